@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include <qcoro/qcorotask.h>
+
+// A row as the database gives it: column name (letter case of the query) -> value
+// (QString, or a null QVariant for NULL).
+using Row = QVariantMap;
+
+// A failure of the database itself (open, prepare, step), with SQLite's message.
+class DatabaseException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SqliteConnection;  // the connection, only ever touched on the database thread
+
+// The one access object of the representative's local database. The connection lives on one
+// database thread; every operation is awaited from the GUI thread and resumes there.
+class DatabaseHelper {
+ public:
+  static DatabaseHelper& instance();
+
+  // Opens (creating or upgrading) the database of the current session's e-mail, if not open.
+  QCoro::Task<void> database();
+  // Drops the cached connection (logout); the next operation opens the current session's file.
+  QCoro::Task<void> fecharConexao();
+  // Full path of the file that `database()` opens for the current session.
+  QString caminhoBase() const;
+
+  QCoro::Task<qint64> insert(const QString& table, const QVariantMap& values);
+  // Inserts whole rows (values in the table's column order, or in `columns` when given) as
+  // bound parameters, in multi-row statements, inside one transaction unless one is open.
+  QCoro::Task<qint64> insertTable(const QString& table, QList<QVariantList> rows,
+                                  QStringList columns = {});
+  QCoro::Task<int> update(const QVariantMap& values);
+  QCoro::Task<int> updateQuery(const QString& sql, const QVariantList& args = {});
+  QCoro::Task<QList<Row>> queryAllRows(const QString& table, const QStringList& columns = {},
+                                       const QString& where = {}, const QString& orderBy = {},
+                                       const QVariantList& whereArgs = {});
+  QCoro::Task<QList<Row>> customQueryAllRows(const QString& sql, const QVariantList& args = {});
+  QCoro::Task<Row> queryFirstSelect(const QString& sql, const QVariantList& args = {});
+  QCoro::Task<std::optional<int>> queryRowCount(const QVariantList& args);
+  QCoro::Task<int> deleteAll(const QString& table);
+  QCoro::Task<int> deleteCustom(const QString& table, const QString& where,
+                                const QVariantList& args);
+  QCoro::Task<void> deleteBase(const QString& fileName);
+  QString gerarIdLocal();
+
+  QCoro::Task<QString> buscarFaixa();
+  QCoro::Task<QString> findNextAvailableId(qint64 inicio);
+  // Moves an order from `antigo` to `novo` in pedidos, pedidos_itens, OBSPEDIDO and EPPPEDIDO,
+  // all or nothing. Answers the number of pedidos rows changed (0: the order does not exist).
+  QCoro::Task<int> renumerarPedido(const QString& antigo, const QString& novo);
+
+  // Explicit transaction for callers that change several tables as one unit (the data import).
+  QCoro::Task<void> beginTransaction();
+  QCoro::Task<void> commit();
+  QCoro::Task<void> rollback();
+
+  // Runs `work` on the database thread with the open connection (for bulk work that must not
+  // cross threads row by row). Exceptions thrown by `work` reach the awaiting coroutine.
+  QCoro::Task<QVariant> run(std::function<QVariant(SqliteConnection&)> work);
+
+  // Names of the tables of the schema, in creation order.
+  static const QStringList& tabelas();
+  // Columns of a table of the schema (letter case ignored for the lookup); empty when unknown.
+  static QStringList colunas(const QString& table);
+
+ private:
+  DatabaseHelper();
+  ~DatabaseHelper();
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};

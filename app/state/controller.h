@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <utility>
+
+// Non-template base so that pages can connect to any controller's signal.
+class ControllerBase : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+ signals:
+  // A new state record was published; read it with state().
+  void stateChanged();
+};
+
+// A screen controller owns one immutable state record and publishes a new one per step.
+// A record equal to the current one (operator== compares the record's props) is dropped,
+// except the very first record published.
+template <class State>
+class Controller : public ControllerBase {
+ public:
+  explicit Controller(State initial, QObject* parent = nullptr)
+      : ControllerBase(parent), state_(std::move(initial)) {}
+
+  const State& state() const { return state_; }
+
+ protected:
+  void emitState(State next) {
+    if (published_ && next == state_) return;
+    published_ = true;
+    state_ = std::move(next);
+    emit stateChanged();
+  }
+
+ private:
+  State state_;
+  bool published_ = false;
+};

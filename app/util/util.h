@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "model/auth_model.h"
+
+class Util {
+ public:
+  // The in-memory session record. Its first use decodes the text stored under "auth" (an empty
+  // record when there is none); a stored text that cannot be decoded throws RepositoryException.
+  static AuthModel& AUTH();
+  static void setAUTH(const AuthModel& auth);
+  // Forgets the in-memory record so that the next AUTH() reads the store again (tests, restart).
+  static void resetAUTH();
+
+  // The session's company id and representative code, falling back to the stored "auth" text
+  // when the in-memory record lacks them. Empty when neither has them.
+  static QString idEmpresa();
+  static QString codigoVendedor();
+
+  // Pads or cuts `value` to `width` characters; side 0 fills on the left, anything else right.
+  static QString completarDados(const QString& value, int width, const QString& fill, int side);
+};

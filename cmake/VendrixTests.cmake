@@ -1,0 +1,20 @@
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+# One executable per test file; files under unit/ and integration/ link the core library only,
+# files under ui/ and e2e/ the widget library. Every test runs on the offscreen platform.
+function(vendrix_add_tests folder library)
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  foreach(_t IN LISTS _tests)
+    get_filename_component(_name ${_t} NAME_WE)
+    set(_target ${folder}_${_name})
+    add_executable(${_target} ${_t})
+    target_link_libraries(${_target} PRIVATE ${library} vendrix_test_support GTest::gtest Qt6::Test)
+    target_compile_definitions(${_target} PRIVATE
+      VENDRIX_BINARY_DIR="${CMAKE_BINARY_DIR}" VENDRIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${_target}
+      TEST_PREFIX "${folder}."
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" LABELS ${folder} TIMEOUT 300)
+  endforeach()
+endfunction()
