@@ -1,12 +1,109 @@
 #include "vendrix.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTextStream>
+#include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
-#include <QWidget>
+
+#include "engine/engine.h"
+#include "local/box.h"
+#include "page/home/home_router.h"
+#include "page/login/login_router.h"
+#include "page/privacidade/politica_page.h"
+#include "ui/assets.h"
+#include "ui/icons.h"
+#include "ui/messages.h"
+#include "ui/navigator.h"
+#include "ui/text_styles.h"
+#include "ui/theme_config.h"
+#include "util/install_settings.h"
+
+namespace {
+QPointer<Vendrix>& current() {
+  static QPointer<Vendrix> v;
+  return v;
+}
+void log(const QString& line) { QTextStream(stdout) << line << Qt::endl; }
+}  // namespace
+
+bool Vendrix::prepare(const QString& assetsPath, const QStringList& arguments) {
+  static bool prepared = false;
+  if (prepared) return true;
+  prepared = true;
+
+  // One language: Portuguese (Brazil), also for the toolkit's own texts.
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  auto* translator = new QTranslator(qApp);
+  const QStringList folders = {assetsPath + "/translations",
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+  bool translated = false;
+  for (const QString& folder : folders) {
+    if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_", folder)) {
+      QCoreApplication::installTranslator(translator);
+      translated = true;
+      break;
+    }
+  }
+  if (!translated) log("Traduções do Qt para pt_BR não encontradas");
+
+  Assets::setRoot(assetsPath);
+  if (!TextStyles::loadFonts(assetsPath)) log("Fonte mplus1 não encontrada em " + assetsPath);
+  if (!Icons::load(assetsPath)) log("Fonte de ícones não encontrada em " + assetsPath);
+  ThemeConfig::apply(*qApp);
+
+  InstallSettings::instance().applyArguments(arguments);
+  BOX.open(Box::defaultFilePath());
+  if (!BOX.loadProblem().isEmpty()) log(BOX.loadProblem());
+  return true;
+}
 
 int Vendrix::start(vendrix::engine::Project* project) {
   if (!project || !project->window) return 1;
+  Engine::setProject(project);
+  prepare(project->assetsPath, project->arguments);
   auto* layout = new QVBoxLayout(project->window);
-  layout->addWidget(new QLabel("Vendrix", project->window));
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* app = new Vendrix(project->window);
+  layout->addWidget(app);
+  if (!BOX.loadProblem().isEmpty()) {
+    // Said once the window is up, so the representative knows settings were reset.
+    const QString problem = BOX.loadProblem();
+    QTimer::singleShot(1500, app, [app, problem] { Messages::showError(app, problem); });
+  }
   return 0;
 }
+
+Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
+  setObjectName("vendrix");
+  current() = this;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  navigator_ = new Navigator(&binding_.scope(), this);
+  layout->addWidget(navigator_);
+  navigator_->setRoutes({
+      {"/", &LoginRouter::page},
+      {"/auth", &LoginRouter::page},
+      {"/home", &HomeRouter::page},
+      {"/politica-privacidade",
+       [](const RouteContext& c) -> QWidget* {
+         auto* page = new PoliticaPage;
+         QObject::connect(page, &PoliticaPage::voltar, c.navigator, [nav = c.navigator] {
+           nav->pop();
+         });
+         return page;
+       }},
+  });
+  navigator_->push("/");
+}
+
+Vendrix::~Vendrix() {
+  // Pages go before the root scope they look objects up in.
+  delete navigator_;
+  BOX.flush();
+}
+
+Vendrix* Vendrix::instance() { return current(); }

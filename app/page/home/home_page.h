@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+
+#include "page/home/home_controller.h"
+#include "ui/base_state.h"
+#include "ui/config_menu_tile.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class LoadingCarregamento;
+class CustomAppbar;
+
+class HomePage : public BaseState<HomeController> {
+  Q_OBJECT
+ public:
+  explicit HomePage(std::unique_ptr<Scope> scope, QWidget* parent = nullptr);
+
+  const QList<ConfigMenuTile>& tiles() const { return tiles_; }
+  QString versao() const { return versao_; }
+  LoadingCarregamento* barra() const { return barra_; }
+  QCoro::Task<void> importarDados();
+  void sair();
+
+ signals:
+  // The start steps after the first frame are done (tests wait on it).
+  void iniciada();
+
+ protected:
+  void onReady() override;
+
+ private:
+  QCoro::Task<void> iniciar();
+  QWidget* buildMenu();
+  QWidget* buildPainel();
+  void build(const HomeState& s);
+  void listener(const HomeState& s);
+
+  QList<ConfigMenuTile> tiles_;
+  QString versao_;
+  CustomAppbar* appbar_;
+  QStackedWidget* body_;
+  QWidget* menu_;
+  QWidget* painel_;
+  QVBoxLayout* painelLayout_;
+  LoadingCarregamento* barra_ = nullptr;
+  QListWidget* linhas_;
+  QPushButton* fechar_;
+  QLabel* versaoLabel_;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "ui/navigator.h"
+
+class LoginRouter {
+ public:
+  static QWidget* page(const RouteContext& context);
+};

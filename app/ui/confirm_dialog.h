@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QPushButton;
+
+// A question over the whole window with a red "no" and a green "yes" button. Drawn as an overlay
+// inside the window, so it is modal without a nested event loop; tapping outside closes it with
+// "no" when it is dismissible.
+class ConfirmDialog : public QWidget {
+  Q_OBJECT
+ public:
+  struct Options {
+    QString title;
+    QString text;
+    QString noText = "Não";
+    QString yesText = "Sim";
+    bool dismissible = true;
+  };
+
+  // Opens the dialog over `context`'s window and answers true for the yes button.
+  static QCoro::Task<bool> ask(QWidget* context, Options options);
+
+  ConfirmDialog(QWidget* window, const Options& options);
+  ~ConfirmDialog() override;
+  void answer(bool yes);
+
+ signals:
+  void answered(bool yes);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void place();
+  QWidget* box_;
+  bool dismissible_;
+  bool done_ = false;
+};
