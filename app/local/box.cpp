@@ -76,7 +76,7 @@ bool decodeValue(const QJsonValue& json, QVariant* out) {
 }
 
 QVariant normalised(const QVariant& value) {
-  if (!value.isValid() || value.isNull()) return {};
+  if (!value.isValid()) return {};  // a null QString is still a text (empty)
   switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::QString:
