@@ -37,7 +37,9 @@ void toCents(double magnitude, std::string* integerPart, std::string* cents) {
   *integerPart = firstNonZero == std::string::npos ? "0" : integerPart->substr(firstNonZero);
 }
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
 
 }  // namespace
 

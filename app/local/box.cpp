@@ -1,8 +1,8 @@
 #include "local/box.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,7 +125,9 @@ void Box::watchApplication() {
   qAddPostRoutine([] { Box::instance().flush(); });
 }
 
-QString Box::defaultFilePath() { return Paths::appData() + QStringLiteral("/vendrix_box.json"); }
+QString Box::defaultFilePath() {
+  return Paths::appData() + QStringLiteral("/vendrix_box.json");
+}
 
 void Box::open(const QString& filePath) {
   // Anything still pending belongs to the previous file.
@@ -185,7 +187,9 @@ void Box::open(const QString& filePath) {
   qInfo().noquote() << "box:" << loadProblem_;
 }
 
-QVariant Box::read(const QString& key) const { return values_.value(key); }
+QVariant Box::read(const QString& key) const {
+  return values_.value(key);
+}
 
 void Box::write(const QString& key, const QVariant& value) {
   const QVariant v = normalised(value);

@@ -29,7 +29,11 @@ std::optional<std::string> run(const std::string& input, bool sealing) {
 }  // namespace
 
 namespace Dpapi {
-std::optional<std::string> protect(const std::string& plain) { return run(plain, true); }
-std::optional<std::string> unprotect(const std::string& sealed) { return run(sealed, false); }
+std::optional<std::string> protect(const std::string& plain) {
+  return run(plain, true);
+}
+std::optional<std::string> unprotect(const std::string& sealed) {
+  return run(sealed, false);
+}
 }  // namespace Dpapi
 #endif

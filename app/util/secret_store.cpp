@@ -59,7 +59,7 @@ std::optional<Key> readKeyFile(const QByteArray& path, bool* unusable) {
     *unusable = errno != ENOENT;
     return std::nullopt;
   }
-  struct stat st{};
+  struct stat st {};
   Key key{};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
             (st.st_mode & 077) == 0 && st.st_size == static_cast<off_t>(key.size());
@@ -169,7 +169,9 @@ std::optional<QByteArray> unseal(const QByteArray& sealed) {
 
 }  // namespace
 
-QString SecretStore::keyFilePath() { return Paths::appData() + QStringLiteral("/vendrix_secret.key"); }
+QString SecretStore::keyFilePath() {
+  return Paths::appData() + QStringLiteral("/vendrix_secret.key");
+}
 
 std::optional<QString> SecretStore::protect(const QString& plain) {
   const auto sealed = seal(plain.toUtf8());

@@ -1,3 +1,5 @@
+#include "local/box.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -6,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "local/box.h"
 #include "support/temp_store.h"
 
 namespace {
@@ -82,8 +83,8 @@ TEST(Box, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
     EXPECT_FALSE(BOX.loadProblem().isEmpty());
     EXPECT_FALSE(BOX.contains("a"));
     EXPECT_FALSE(QFile::exists(path));
-    const QStringList aside = QDir(QFileInfo(path).absolutePath())
-                                  .entryList({"vendrix_box.json.corrupt-*"}, QDir::Files);
+    const QStringList aside =
+        QDir(QFileInfo(path).absolutePath()).entryList({"vendrix_box.json.corrupt-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(fileBytes(QFileInfo(path).absolutePath() + "/" + aside.first()), content);
 
