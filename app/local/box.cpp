@@ -193,16 +193,19 @@ QVariant Box::read(const QString& key) const {
 
 void Box::write(const QString& key, const QVariant& value) {
   const QVariant v = normalised(value);
-  if (!v.isValid()) {
-    if (!values_.contains(key)) return;
-    values_.remove(key);
-  } else {
-    auto it = values_.constFind(key);
-    if (it != values_.constEnd() && it->typeId() == v.typeId() && *it == v) return;
-    values_.insert(key, v);
+  const auto it = values_.constFind(key);
+  const bool unchanged = v.isValid()
+                             ? (it != values_.constEnd() && it->typeId() == v.typeId() && *it == v)
+                             : it == values_.constEnd();
+  if (!unchanged) {
+    if (v.isValid())
+      values_.insert(key, v);
+    else
+      values_.remove(key);
+    dirty_ = true;
   }
-  dirty_ = true;
-  scheduleSave();
+  // Also for an unchanged value: a save that failed earlier is still pending and is retried.
+  if (dirty_) scheduleSave();
 }
 
 void Box::writeIfNull(const QString& key, const QVariant& value) {

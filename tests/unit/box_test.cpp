@@ -1,12 +1,15 @@
 #include "local/box.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 #include "support/temp_store.h"
 
@@ -96,42 +99,70 @@ TEST(Box, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
   }
 }
 
+// Keeps the store's folder from being written until unblock() runs.
+struct Blocker {
+  const char* what;
+  std::function<bool(const QString& folder)> block;
+  std::function<bool(const QString& folder)> unblock;
+};
+
 TEST(Box, FailedSaveKeepsChangesAndIsRetried) {
-  TempStore store;
-  // A file where the store's folder should be: no user, not even root, can save there.
-  const QString blocked = store.path("bloqueado");
-  {
-    QFile f(blocked);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  std::vector<Blocker> blockers{
+      // A file where the folder should be: not even root can save there.
+      {"file in place of the folder",
+       [](const QString& folder) {
+         QFile f(folder);
+         return f.open(QIODevice::WriteOnly);
+       },
+       [](const QString& folder) { return QFile::remove(folder) && QDir().mkpath(folder); }},
+  };
+  if (::geteuid() != 0) {
+    blockers.push_back({"read-only folder",
+                        [](const QString& folder) {
+                          return QDir().mkpath(folder) &&
+                                 QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+                        },
+                        [](const QString& folder) {
+                          return QFile::setPermissions(
+                              folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                        }});
   }
-  const QString path = blocked + "/vendrix_box.json";
-  BOX.resetForTests();
-  BOX.open(path);
-  QSignalSpy failed(&BOX, &Box::saveFailed);
+  for (const Blocker& blocker : blockers) {
+    SCOPED_TRACE(blocker.what);
+    TempStore store;
+    const QString folder = store.path("bloqueado");
+    ASSERT_TRUE(blocker.block(folder));
+    const QString path = folder + "/vendrix_box.json";
+    BOX.resetForTests();
+    BOX.open(path);
+    QSignalSpy failed(&BOX, &Box::saveFailed);
 
-  BOX.write("ultimopedido", 41);
-  BOX.write("mudarfaixa", QString("1000"));
-  EXPECT_FALSE(BOX.flush());
-  ASSERT_GE(failed.count(), 1);
-  const QString message = failed.last().first().toString();
-  EXPECT_TRUE(message.contains("Não foi possível salvar")) << message.toStdString();
-  EXPECT_EQ(BOX.saveProblem(), message);
-  EXPECT_EQ(BOX.read("ultimopedido").toInt(), 41);
+    BOX.write("ultimopedido", 41);
+    BOX.write("mudarfaixa", QString("1000"));
+    EXPECT_FALSE(BOX.flush());
+    ASSERT_GE(failed.count(), 1);
+    const QString message = failed.last().first().toString();
+    EXPECT_TRUE(message.contains("Não foi possível salvar")) << message.toStdString();
+    EXPECT_EQ(BOX.saveProblem(), message);
+    EXPECT_EQ(BOX.read("ultimopedido").toInt(), 41);
 
-  // The timer of a later write retries too (and fails again while the folder is blocked).
-  BOX.write("ultimopedido", 42);
-  EXPECT_TRUE(failed.wait(5000));
-  EXPECT_EQ(BOX.read("ultimopedido").toInt(), 42);
+    // A later write retries on its own (and fails again while the folder is blocked), also
+    // when it writes a value the store already holds.
+    BOX.write("ultimopedido", 41);
+    EXPECT_TRUE(failed.wait(5000));
+    BOX.write("ultimopedido", 42);
+    EXPECT_TRUE(failed.wait(5000));
+    EXPECT_EQ(BOX.read("ultimopedido").toInt(), 42);
 
-  // Once the folder can be written, the next flush saves everything kept in memory.
-  ASSERT_TRUE(QFile::remove(blocked));
-  ASSERT_TRUE(QDir().mkpath(blocked));
-  EXPECT_TRUE(BOX.flush());
-  EXPECT_TRUE(BOX.saveProblem().isEmpty());
-  BOX.resetForTests();
-  BOX.open(path);
-  EXPECT_EQ(BOX.read("ultimopedido").toInt(), 42);
-  EXPECT_EQ(BOX.read("mudarfaixa").toString(), "1000");
+    // Once the folder can be written, the next flush saves everything kept in memory.
+    ASSERT_TRUE(blocker.unblock(folder));
+    EXPECT_TRUE(BOX.flush());
+    EXPECT_TRUE(BOX.saveProblem().isEmpty());
+    BOX.resetForTests();
+    BOX.open(path);
+    EXPECT_EQ(BOX.read("ultimopedido").toInt(), 42);
+    EXPECT_EQ(BOX.read("mudarfaixa").toString(), "1000");
+  }
 }
 
 }  // namespace
