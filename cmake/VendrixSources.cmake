@@ -17,3 +17,8 @@ foreach(_f IN LISTS _all_app_sources)
     list(APPEND VENDRIX_CORE_SOURCES ${_f})
   endif()
 endforeach()
+
+# Moc must run again when the globbed file list changes (a new header with Q_OBJECT): the list is
+# written to a file that the code generators depend on, and that file changes with the list.
+string(REPLACE ";" "\n" _source_list "${VENDRIX_CORE_SOURCES};${VENDRIX_UI_SOURCES}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vendrix_sources.txt CONTENT "${_source_list}\n")
