@@ -2,11 +2,13 @@
 
 #include <QPointer>
 #include <exception>
+#include <functional>
 
 #include "exceptions/repository_exception.h"
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
+#include "local/sqlite_statement.h"
 #include "repositories/home/import_writer.h"
 #include "repositories/home/tuple_reader.h"
 #include "util/diagnostic_log.h"
@@ -19,6 +21,10 @@ QString tabelaDoEsquema(const QString& chave) {
     if (t.compare(chave, Qt::CaseInsensitive) == 0) return t;
   return {};
 }
+
+// Work handed to the database thread. Always given to DatabaseHelper::run as a named object:
+// g++ 12 destroys a lambda temporary written inside a co_await expression twice.
+using Trabalho = std::function<QVariant(SqliteConnection&)>;
 
 class ChaveDesconhecida : public std::runtime_error {
  public:
@@ -69,7 +75,13 @@ QCoro::Task<void> HomeController::findAllData() {
     co_await db.beginTransaction();
     transacao = true;
     for (const ImportPayload::Tabela& t : payload.tabelas) lista_.append({t.nome, false});
-    for (const QString& tabela : tabelas) co_await db.deleteAll(tabela);
+    {
+      Trabalho esvaziar = [tabelas](SqliteConnection& c) {
+        for (const QString& t : tabelas) c.exec(QStringLiteral("DELETE FROM \"") + t + u'"');
+        return QVariant();
+      };
+      co_await db.run(std::move(esvaziar));
+    }
     if (!self) throw std::runtime_error("tela encerrada durante a importação");
     publicar(HomeStatus::loading);
 
@@ -82,20 +94,26 @@ QCoro::Task<void> HomeController::findAllData() {
         if (!colunas.isEmpty()) {
           // The two known product layouts: a failure is logged and the import goes on, with
           // the products left empty (the savepoint of the insert undid its rows).
-          QString falha = (co_await db.run([tabela, valor, colunas](SqliteConnection& c) {
-                            try {
-                              ImportWriter::inserir(c, tabela, valor, colunas);
-                              return QVariant();
-                            } catch (const std::exception& e) {
-                              return QVariant(QString::fromUtf8(e.what()));
-                            }
-                          })).toString();
+          Trabalho inserir = [tabela, valor, colunas](SqliteConnection& c) {
+            try {
+              ImportWriter::inserir(c, tabela, valor, colunas);
+              return QVariant();
+            } catch (const std::exception& e) {
+              return QVariant(QString::fromUtf8(e.what()));
+            }
+          };
+          const QString falha = (co_await db.run(std::move(inserir))).toString();
           if (!falha.isEmpty())
             DiagnosticLog::line(QStringLiteral("Erro ao inserir PRODUTOS"), falha);
         } else {
-          co_await db.run([tabela, valor](SqliteConnection& c) {
-            return QVariant(ImportWriter::inserir(c, tabela, valor));
-          });
+          Trabalho inserir = [tabela, valor](SqliteConnection& c) {
+            try {
+              return QVariant(ImportWriter::inserir(c, tabela, valor));
+            } catch (const TupleFormatException& e) {
+              throw TupleFormatException(tabela.toStdString() + ": " + e.what());
+            }
+          };
+          co_await db.run(std::move(inserir));
         }
       }
       if (!self) throw std::runtime_error("tela encerrada durante a importação");
@@ -107,7 +125,11 @@ QCoro::Task<void> HomeController::findAllData() {
 
     if (!BOX.read(QStringLiteral("mudarfaixa")).toString().isEmpty()) {
       const QString faixa = BOX.read(QStringLiteral("faixa")).toString();
-      const Row row = co_await db.queryFirstSelect(QStringLiteral("select inicio,fim from FAIXAS"));
+      Trabalho ler = [](SqliteConnection& c) {
+        SqliteStatement st = c.prepare(QStringLiteral("select inicio,fim from FAIXAS"));
+        return st.step() ? QVariant(st.row()) : QVariant(Row());
+      };
+      const Row row = (co_await db.run(std::move(ler))).toMap();
       const QString importada = row.value(QStringLiteral("inicio")).toString() +
                                 QStringLiteral(" - ") + row.value(QStringLiteral("fim")).toString();
       if (faixa == importada) {

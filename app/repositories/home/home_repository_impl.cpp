@@ -9,6 +9,23 @@
 #include "util/diagnostic_log.h"
 #include "util/util.h"
 
+namespace {
+
+struct Leitura {
+  std::optional<ImportPayload> payload;
+  QString erro;
+};
+
+QFuture<Leitura> lerAsync(QByteArray body) {
+  return QtConcurrent::run([body = std::move(body)] {
+    Leitura l;
+    l.payload = ImportPayload::ler(body, &l.erro);
+    return l;
+  });
+}
+
+}  // namespace
+
 QCoro::Task<ImportPayload> HomeRepositoryImpl::findAllData() {
   const QString ie = Util::idEmpresa();
   const QString cv = Util::codigoVendedor();
@@ -22,7 +39,7 @@ QCoro::Task<ImportPayload> HomeRepositoryImpl::findAllData() {
   QueryItems query;
   query.append({QStringLiteral("ie"), ie});
   query.append({QStringLiteral("cv"), cv});
-  const ApiResponse response = co_await api_->post(QStringLiteral("get_json_dados.php"), query);
+  ApiResponse response = co_await api_->post(QStringLiteral("get_json_dados.php"), query);
   ApiErrors::verificar(ApiEndpoint::dados, response);
   // The client hands this answer on decoded, so the server has to declare it as JSON.
   if (!response.declaredJson())
@@ -30,16 +47,8 @@ QCoro::Task<ImportPayload> HomeRepositoryImpl::findAllData() {
                              QStringLiteral("resposta não declarada como JSON"));
 
   // Tens of megabytes at benchmark sizes: read them away from the window's thread.
-  struct Lido {
-    std::optional<ImportPayload> payload;
-    QString erro;
-  };
-  const QByteArray body = response.body;
-  Lido lido = co_await QtConcurrent::run([body] {
-    Lido l;
-    l.payload = ImportPayload::ler(body, &l.erro);
-    return l;
-  });
+  QFuture<Leitura> future = lerAsync(std::move(response.body));
+  Leitura lido = co_await future;
   if (!lido.payload) ApiErrors::falhaResposta(ApiEndpoint::dados, lido.erro);
   co_return std::move(*lido.payload);
 }

@@ -37,8 +37,7 @@ qint64 ImportWriter::inserir(SqliteConnection& connection, const QString& tabela
   qint64 total = 0;
   while (reader.next(linha)) {
     if (linha.size() != largura) {
-      throw TupleFormatException(QStringLiteral("%1: a tupla %2 tem %3 valores; esperados %4")
-                                     .arg(tabela)
+      throw TupleFormatException(QStringLiteral("a tupla %1 tem %2 valores; esperados %3")
                                      .arg(total + lote.size() + 1)
                                      .arg(linha.size())
                                      .arg(largura)
