@@ -16,15 +16,17 @@
 
 namespace {
 constexpr int kShadowDepth = 8;
-constexpr int kMargin = 16;        // from the window's top and right edges
-constexpr int kPaddingH = 24;      // text padding left and right
-constexpr int kPaddingV = 16;      // text padding top and bottom
+constexpr int kMargin = 16;    // from the window's top and right edges
+constexpr int kPaddingH = 24;  // text padding left and right
+constexpr int kPaddingV = 16;  // text padding top and bottom
 constexpr int kMinHeight = 80;
 constexpr qreal kRadius = 12;
 constexpr qreal kOvershoot = 0.3;  // the elastic curve passes its end by about a quarter
 constexpr int kSwipeDistance = 20;
 
-QFont bannerFont() { return TextStyles::textSemiBold(16); }
+QFont bannerFont() {
+  return TextStyles::textSemiBold(16);
+}
 
 PaintedIcons::Glyph glyphFor(Banner::Kind kind) {
   switch (kind) {
@@ -39,8 +41,12 @@ PaintedIcons::Glyph glyphFor(Banner::Kind kind) {
 }
 }  // namespace
 
-int Banner::widthFor(Kind kind) { return kind == Kind::Error ? 380 : 360; }
-int Banner::maxLinesFor(Kind kind) { return kind == Kind::Error ? 5 : 4; }
+int Banner::widthFor(Kind kind) {
+  return kind == Kind::Error ? 380 : 360;
+}
+int Banner::maxLinesFor(Kind kind) {
+  return kind == Kind::Error ? 5 : 4;
+}
 QColor Banner::colorFor(Kind kind) {
   const ColorsApp& c = ColorsApp::instance();
   switch (kind) {

@@ -62,8 +62,12 @@ void ModalOverlay::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), veil_);
 }
 
-void ModalOverlay::keyPressEvent(QKeyEvent* event) { event->accept(); }
-bool ModalOverlay::focusNextPrevChild(bool) { return true; }
+void ModalOverlay::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+}
+bool ModalOverlay::focusNextPrevChild(bool) {
+  return true;
+}
 
 bool ModalOverlay::blocks(QObject* receiver) const {
   if (!receiver || !receiver->isWidgetType()) return false;

@@ -15,11 +15,17 @@ Spinner::Spinner(Kind kind, const QColor& color, int size, QWidget* parent)
   connect(animation_, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
-bool Spinner::isSpinning() const { return animation_->state() == QAbstractAnimation::Running; }
+bool Spinner::isSpinning() const {
+  return animation_->state() == QAbstractAnimation::Running;
+}
 
 // Runs only while visible, so a hidden spinner costs nothing.
-void Spinner::showEvent(QShowEvent*) { animation_->start(); }
-void Spinner::hideEvent(QHideEvent*) { animation_->stop(); }
+void Spinner::showEvent(QShowEvent*) {
+  animation_->start();
+}
+void Spinner::hideEvent(QHideEvent*) {
+  animation_->stop();
+}
 
 void Spinner::paintEvent(QPaintEvent*) {
   QPainter p(this);

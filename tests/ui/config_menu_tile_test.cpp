@@ -1,3 +1,5 @@
+#include "ui/config_menu_tile.h"
+
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -8,7 +10,6 @@
 #include <QWidgetAction>
 
 #include "support/ui_fixture.h"
-#include "ui/config_menu_tile.h"
 #include "ui/custom_appbar.h"
 #include "ui/custom_button.h"
 #include "ui/painted_icons.h"
@@ -26,9 +27,9 @@ class TilesTest : public ::testing::Test {
                             settings};
     };
     // Settings tiles mixed in among the cards, as nothing forces them to the end.
-    tiles_ = {tile("Pedidos", false),       tile("Configurações", true),
-              tile("Clientes", false),      tile("Política Privacidade", true),
-              tile("Produtos", false),      tile("Sair", true)};
+    tiles_ = {tile("Pedidos", false),  tile("Configurações", true),
+              tile("Clientes", false), tile("Política Privacidade", true),
+              tile("Produtos", false), tile("Sair", true)};
   }
 
   QList<ConfigMenuTile> tiles_;

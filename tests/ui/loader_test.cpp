@@ -1,3 +1,5 @@
+#include "ui/loader.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -9,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "support/ui_fixture.h"
-#include "ui/loader.h"
 #include "ui/progress_dialog.h"
 
 namespace {

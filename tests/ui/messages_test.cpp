@@ -1,3 +1,5 @@
+#include "ui/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -9,7 +11,6 @@
 #include "support/animation_clock.h"
 #include "support/ui_fixture.h"
 #include "ui/banner.h"
-#include "ui/messages.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ class MessagesTest : public ::testing::Test {
     if (Banner* b = Messages::current()) delete b;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  static void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 
   AnimationClock clock_;
   QWidget window_;

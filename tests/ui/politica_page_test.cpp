@@ -1,3 +1,5 @@
+#include "page/privacidade/politica_page.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -7,7 +9,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "page/privacidade/politica_page.h"
 #include "support/ui_fixture.h"
 #include "ui/top_bar.h"
 
@@ -44,14 +45,16 @@ TEST(PoliticaPageTest, HasTheFortyOneBlocksInOrder) {
   EXPECT_EQ(counts[static_cast<int>(Kind::SectionHeading)], 9);
   EXPECT_EQ(counts[static_cast<int>(Kind::Gap)], 10);
   EXPECT_EQ(counts[static_cast<int>(Kind::Paragraph)], 21);
-  EXPECT_EQ(blocks.first().text, QStringLiteral("Política de Uso do Aplicativo de Força de Vendas"));
+  EXPECT_EQ(blocks.first().text,
+            QStringLiteral("Política de Uso do Aplicativo de Força de Vendas"));
   EXPECT_EQ(blocks[32].text,
             QStringLiteral("Em caso de desligamento da empresa, informe imediatamente o "
                            "departamento de recursos humanos e devolva qualquer equipamento ou "
                            "informações relacionadas ao aplicativo."));
-  EXPECT_EQ(blocks.last().text,
-            QStringLiteral("Além disso, lembre-se de que essa política pode ser adaptada de "
-                           "acordo com as necessidades e regulamentos específicos da sua empresa."));
+  EXPECT_EQ(
+      blocks.last().text,
+      QStringLiteral("Além disso, lembre-se de que essa política pode ser adaptada de "
+                     "acordo com as necessidades e regulamentos específicos da sua empresa."));
   EXPECT_EQ(page.topBar()->titleLabel()->text(), QStringLiteral("Política de Privacidade"));
 }
 

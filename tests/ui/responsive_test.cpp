@@ -1,8 +1,8 @@
+#include "ui/responsive.h"
+
 #include <gtest/gtest.h>
 
 #include <QWidget>
-
-#include "ui/responsive.h"
 
 namespace {
 
@@ -13,10 +13,10 @@ TEST(ResponsiveTest, BreakpointsAndGridShare) {
     double share;  // BS::getSize(1200, width)
   };
   const Case cases[] = {
-      {0, true, false, false, 1200},       {749.9, true, false, false, 1200},
-      {750, false, true, false, 600},      {1099.9, false, true, false, 600},
-      {1100, false, false, true, 300},     {1649.9, false, false, true, 300},
-      {1650, false, false, false, 200},    {3840, false, false, false, 200},
+      {0, true, false, false, 1200},    {749.9, true, false, false, 1200},
+      {750, false, true, false, 600},   {1099.9, false, true, false, 600},
+      {1100, false, false, true, 300},  {1649.9, false, false, true, 300},
+      {1650, false, false, false, 200}, {3840, false, false, false, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
