@@ -11,6 +11,7 @@
 #include "support/animation_clock.h"
 #include "support/ui_fixture.h"
 #include "ui/banner.h"
+#include "ui/compositing.h"
 
 namespace {
 
@@ -174,14 +175,25 @@ TEST_F(MessagesTest, EmptyErrorStillShowsARedBanner) {
   EXPECT_EQ(middle.rgb(), QColor(0xFF, 0x52, 0x52).rgb());
 }
 
-TEST_F(MessagesTest, SitsAtTheTopRightOfTheWindow) {
-  Messages::showInfo(&window_, QStringLiteral("Aviso"));
-  Banner* banner = Messages::current();
-  clock_.advanceBy(1300);
-  const QRect card(banner->mapToGlobal(banner->cardRect().topLeft()), banner->cardRect().size());
-  const QRect win(window_.mapToGlobal(QPoint(0, 0)), window_.size());
-  EXPECT_EQ(card.top(), win.top() + 16);
-  EXPECT_EQ(card.right(), win.right() - 16);
+TEST_F(MessagesTest, SitsAtTheTopRightOfTheWindowWithOrWithoutSeeThroughWindows) {
+  for (int seeThrough : {1, 0}) {
+    SCOPED_TRACE(seeThrough);
+    Compositing::setOverride(seeThrough);
+    Messages::showInfo(&window_, QStringLiteral("Aviso"));
+    Banner* banner = Messages::current();
+    clock_.advanceBy(100);
+    auto globalCard = [&] {
+      return QRect(banner->mapToGlobal(banner->cardRect().topLeft()), banner->cardRect().size());
+    };
+    const QRect win(window_.mapToGlobal(QPoint(0, 0)), window_.size());
+    EXPECT_LT(globalCard().top(), win.top() + 16);  // still coming down
+    clock_.advanceBy(1200);
+    EXPECT_EQ(globalCard().top(), win.top() + 16);
+    EXPECT_EQ(globalCard().right(), win.right() - 16);
+    QTest::mouseClick(banner, Qt::LeftButton, {}, banner->cardRect().center());
+    EXPECT_EQ(Messages::current(), nullptr);
+  }
+  Compositing::setOverride(-1);
 }
 
 }  // namespace
