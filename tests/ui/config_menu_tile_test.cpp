@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -98,6 +100,30 @@ TEST_F(TilesTest, CardsAreaHoldsOnlyCardTilesAndAClickAnywhereRunsTheAction) {
   QTest::mouseClick(clientes, Qt::LeftButton, {},
                     QPoint(clientes->width() / 2, clientes->height() - 10));
   EXPECT_EQ(ran_, QStringList({"Clientes", "Clientes"}));
+}
+
+TEST_F(TilesTest, CardsWrapAndScrollInANarrowWindow) {
+  QWidget window;
+  window.resize(420, 400);
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* area = qobject_cast<QScrollArea*>(ConfigMenuTile::cards(tiles_, &window));
+  ASSERT_NE(area, nullptr);
+  layout->addWidget(area);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  // Two cards to a row here: three cards take two rows, taller than the window.
+  QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+  const QList<TileCard*> cards = area->findChildren<TileCard*>();
+  ASSERT_EQ(cards.size(), 3);
+  EXPECT_EQ(cards[0]->y(), cards[1]->y());
+  EXPECT_GT(cards[2]->y(), cards[0]->y());
+  for (TileCard* card : cards) {
+    const QRect inArea(card->mapTo(area->widget(), QPoint(0, 0)), card->size());
+    EXPECT_TRUE(area->widget()->rect().contains(inArea)) << card->label().toStdString();
+    EXPECT_LE(inArea.right(), area->viewport()->width());
+  }
 }
 
 TEST_F(TilesTest, ActionThatRemovesItsOwnCardIsSafe) {
