@@ -17,6 +17,8 @@ class Box : public QObject {
   // Loads the store from `filePath`. A file that cannot be read as a store is renamed aside
   // (".corrupt-<time>") and the store starts empty; loadProblem() then tells what happened.
   void open(const QString& filePath);
+  // Where the application keeps its store: Paths::appData() + "/vendrix_box.json".
+  static QString defaultFilePath();
   QString filePath() const { return path_; }
   QString loadProblem() const { return loadProblem_; }
 
@@ -40,6 +42,7 @@ class Box : public QObject {
  private:
   Box();
   void scheduleSave();
+  void watchApplication();
 
   QString path_;
   QVariantMap values_;

@@ -19,6 +19,8 @@ class ControllerBase : public QObject {
 template <class State>
 class Controller : public ControllerBase {
  public:
+  using StateType = State;
+
   explicit Controller(State initial, QObject* parent = nullptr)
       : ControllerBase(parent), state_(std::move(initial)) {}
 

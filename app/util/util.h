@@ -12,6 +12,11 @@ class Util {
   static void setAUTH(const AuthModel& auth);
   // Forgets the in-memory record so that the next AUTH() reads the store again (tests, restart).
   static void resetAUTH();
+  // After a login or an edit of the session: keeps `auth` in memory and writes it under "auth"
+  // with senha and senhaftp emptied (the stored record never holds a password).
+  static void salvarSessao(const AuthModel& auth);
+  // Logout: "auth" becomes absent and the in-memory record empty; every other key stays.
+  static void encerrarSessao();
 
   // The session's company id and representative code, falling back to the stored "auth" text
   // when the in-memory record lacks them. Empty when neither has them.

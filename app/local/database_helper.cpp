@@ -1,0 +1,352 @@
+#include "local/database_helper.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <type_traits>
+#include <variant>
+
+#include <qcoro/qcorofuture.h>
+
+#include "local/box.h"
+#include "local/bulk_inserter.h"
+#include "local/numeracao_pedido.h"
+#include "local/schema.h"
+#include "local/sqlite_connection.h"
+#include "util/paths.h"
+#include "util/util.h"
+
+namespace {
+
+void registrar(const QString& linha) {
+  std::fprintf(stdout, "%s\n", linha.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+QString quoted(const QString& name) {
+  QString q = name;
+  q.replace('"', QStringLiteral("\"\""));
+  return '"' + q + '"';
+}
+
+// The database file name comes from outside text (the e-mail, the login screen's field): it must
+// name a file directly inside the documents folder.
+bool nomeSeguro(const QString& nome) {
+  return !nome.contains('/') && !nome.contains('\\') && !nome.contains(QStringLiteral("..")) &&
+         !nome.contains(':') && !nome.contains(QChar(0));
+}
+
+QString arquivoDaBase(const QString& nome) {
+  if (!nomeSeguro(nome)) {
+    throw DatabaseException(
+        QStringLiteral("Nome de banco local inválido: %1").arg(nome).toStdString());
+  }
+  const QString pasta = Paths::documents();
+  if (pasta.isEmpty()) throw DatabaseException("Pasta de documentos indisponível");
+  return QDir(pasta).filePath(nome);
+}
+
+template <typename R>
+struct Resultado {
+  std::conditional_t<std::is_void_v<R>, std::monostate, std::optional<R>> valor;
+  std::exception_ptr erro;
+};
+
+}  // namespace
+
+struct DatabaseHelper::Impl {
+  Impl() {
+    // One thread that never expires: the connection is always used from the same thread and
+    // operations run one after another in the order they were asked for.
+    pool.setMaxThreadCount(1);
+    pool.setExpiryTimeout(-1);
+  }
+  ~Impl() {
+    pool.waitForDone();
+    conexao.reset();
+  }
+
+  // The file the current session opens, or why it cannot be opened. Read on the GUI thread
+  // (session record, folders) and handed to the database thread.
+  struct Alvo {
+    QString caminho;
+    QString erro;
+  };
+  static Alvo alvoAtual() {
+    try {
+      return {arquivoDaBase(Util::AUTH().email.value_or(QString()) + QStringLiteral(".db")), {}};
+    } catch (const std::exception& e) {
+      return {{}, QString::fromUtf8(e.what())};
+    }
+  }
+
+  // Database thread: the cached connection, opening (and creating or upgrading) it when empty.
+  SqliteConnection& aberta(const Alvo& alvo) {
+    if (!conexao) {
+      if (!alvo.erro.isEmpty()) throw DatabaseException(alvo.erro.toStdString());
+      auto nova = std::make_unique<SqliteConnection>(alvo.caminho);
+      Schema::preparar(*nova);
+      conexao = std::move(nova);
+    }
+    return *conexao;
+  }
+
+  // Runs `fn()` on the database thread; the awaiting coroutine resumes on its own thread with
+  // the result or the exception.
+  template <typename F>
+  QCoro::Task<std::invoke_result_t<F>> naThread(F fn) {
+    using R = std::invoke_result_t<F>;
+    QFuture<Resultado<R>> future = QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
+      Resultado<R> r;
+      try {
+        if constexpr (std::is_void_v<R>) {
+          fn();
+        } else {
+          r.valor = fn();
+        }
+      } catch (...) {
+        r.erro = std::current_exception();
+      }
+      return r;
+    });
+    Resultado<R> r = co_await future;
+    if (r.erro) std::rethrow_exception(r.erro);
+    if constexpr (!std::is_void_v<R>) co_return std::move(*r.valor);
+  }
+
+  // Runs `fn(connection)` on the database thread with the open connection.
+  template <typename F>
+  auto comConexao(F fn) {
+    return naThread([this, alvo = alvoAtual(), fn = std::move(fn)]() mutable {
+      return fn(aberta(alvo));
+    });
+  }
+
+  QThreadPool pool;
+  std::unique_ptr<SqliteConnection> conexao;  // database thread only
+
+  std::mutex idMutex;
+  qint64 ultimoIdMs = 0;
+};
+
+DatabaseHelper& DatabaseHelper::instance() {
+  static DatabaseHelper helper;
+  return helper;
+}
+
+DatabaseHelper::DatabaseHelper() : d(std::make_unique<Impl>()) {}
+DatabaseHelper::~DatabaseHelper() = default;
+
+QString DatabaseHelper::caminhoBase() const { return Impl::alvoAtual().caminho; }
+
+QCoro::Task<void> DatabaseHelper::database() {
+  co_await d->comConexao([](SqliteConnection&) {});
+}
+
+QCoro::Task<void> DatabaseHelper::fecharConexao() {
+  co_await d->naThread([this] { d->conexao.reset(); });
+}
+
+QCoro::Task<qint64> DatabaseHelper::insert(const QString& table, const QVariantMap& values) {
+  QString sql = QStringLiteral("INSERT OR REPLACE INTO ") + quoted(table);
+  QVariantList args;
+  if (values.isEmpty()) {
+    sql += QStringLiteral(" DEFAULT VALUES");
+  } else {
+    QStringList cols, marks;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+      cols.append(quoted(it.key()));
+      marks.append(QStringLiteral("?"));
+      args.append(it.value());
+    }
+    sql += " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ')';
+  }
+  co_return co_await d->comConexao([sql, args](SqliteConnection& c) {
+    SqliteStatement st = c.prepare(sql);
+    st.bindAll(args);
+    st.run();
+    return c.lastInsertRowId();
+  });
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertTable(const QString& table, QList<QVariantList> rows,
+                                                QStringList columns) {
+  co_return co_await d->comConexao(
+      [table, rows = std::move(rows), columns = std::move(columns)](SqliteConnection& c) {
+        return BulkInserter::inserir(c, table, rows, columns);
+      });
+}
+
+QCoro::Task<int> DatabaseHelper::update(const QVariantMap& values) {
+  if (!values.contains(QStringLiteral("id"))) throw DatabaseException("Atualização sem id");
+  QStringList sets;
+  QVariantList args;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    sets.append(quoted(it.key()) + QStringLiteral(" = ?"));
+    args.append(it.value());
+  }
+  args.append(values.value(QStringLiteral("id")));
+  const QString sql = QStringLiteral("UPDATE pedidos SET ") + sets.join(QStringLiteral(", ")) +
+                      QStringLiteral(" WHERE id = ?");
+  co_return co_await updateQuery(sql, args);
+}
+
+QCoro::Task<int> DatabaseHelper::updateQuery(const QString& sql, const QVariantList& args) {
+  co_return co_await d->comConexao([sql, args](SqliteConnection& c) {
+    SqliteStatement st = c.prepare(sql);
+    st.bindAll(args);
+    st.run();
+    return c.changes();
+  });
+}
+
+QCoro::Task<QList<Row>> DatabaseHelper::queryAllRows(const QString& table,
+                                                     const QStringList& columns,
+                                                     const QString& where,
+                                                     const QString& orderBy,
+                                                     const QVariantList& whereArgs) {
+  const QString sql = QStringLiteral("SELECT DISTINCT ") +
+                      (columns.isEmpty() ? QStringLiteral("*") : columns.join(',')) +
+                      QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE 1=1 ") + where +
+                      ' ' + orderBy;
+  co_return co_await customQueryAllRows(sql, whereArgs);
+}
+
+QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
+                                                           const QVariantList& args) {
+  try {
+    co_return co_await d->comConexao([sql, args](SqliteConnection& c) {
+      SqliteStatement st = c.prepare(sql);
+      st.bindAll(args);
+      QList<Row> rows;
+      while (st.step()) rows.append(st.row());
+      return rows;
+    });
+  } catch (const std::exception& e) {
+    registrar(QStringLiteral("Erro na consulta ao banco local: ") + QString::fromUtf8(e.what()));
+  }
+  co_return QList<Row>{};
+}
+
+QCoro::Task<Row> DatabaseHelper::queryFirstSelect(const QString& sql, const QVariantList& args) {
+  co_return co_await d->comConexao([sql, args](SqliteConnection& c) {
+    SqliteStatement st = c.prepare(sql);
+    st.bindAll(args);
+    return st.step() ? st.row() : Row{};
+  });
+}
+
+QCoro::Task<std::optional<int>> DatabaseHelper::queryRowCount(const QVariantList& args) {
+  const Row row = co_await queryFirstSelect(
+      QStringLiteral(
+          "SELECT COUNT(*) qtde FROM pedidos_itens where cod_produto = ? and id_pedido = ?"),
+      args);
+  const QVariant qtde = row.value(QStringLiteral("qtde"));
+  if (qtde.isNull()) co_return std::nullopt;
+  co_return qtde.toInt();
+}
+
+QCoro::Task<int> DatabaseHelper::deleteAll(const QString& table) {
+  co_return co_await updateQuery(QStringLiteral("DELETE FROM ") + quoted(table));
+}
+
+QCoro::Task<int> DatabaseHelper::deleteCustom(const QString& table, const QString& where,
+                                              const QVariantList& args) {
+  co_return co_await updateQuery(
+      QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + where, args);
+}
+
+QCoro::Task<void> DatabaseHelper::deleteBase(const QString& fileName) {
+  const QString caminho = arquivoDaBase(fileName);
+  co_await d->naThread([this, caminho] {
+    if (!QFileInfo(caminho).isFile()) return;
+    // The cached connection is emptied whenever a database file goes, and closed before its
+    // own file is removed.
+    d->conexao.reset();
+    for (const QString& sufixo : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                  QStringLiteral("-shm")}) {
+      QFile arquivo(caminho + sufixo);
+      if (arquivo.exists() && !arquivo.remove()) {
+        throw DatabaseException(QStringLiteral("Não foi possível apagar %1: %2")
+                                    .arg(arquivo.fileName(), arquivo.errorString())
+                                    .toStdString());
+      }
+    }
+  });
+}
+
+QString DatabaseHelper::gerarIdLocal() {
+  qint64 ms = QDateTime::currentMSecsSinceEpoch();
+  {
+    // Two orders created in the same millisecond would share an id and merge: take the next one.
+    std::lock_guard lock(d->idMutex);
+    if (ms <= d->ultimoIdMs) ms = d->ultimoIdMs + 1;
+    d->ultimoIdMs = ms;
+  }
+  return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+}
+
+QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
+  NumeracaoPedido::Entrada entrada;
+  if (BOX.contains(QStringLiteral("mudarfaixa"))) {
+    entrada.mudarfaixa = BOX.read(QStringLiteral("mudarfaixa")).toString();
+  }
+  entrada.ultimopedido = BOX.read(QStringLiteral("ultimopedido")).toString();
+  if (BOX.contains(QStringLiteral("ultimafaixa"))) {
+    entrada.ultimafaixa = BOX.read(QStringLiteral("ultimafaixa")).toString();
+  }
+  const NumeracaoPedido::Saida saida = co_await d->comConexao(
+      [entrada](SqliteConnection& c) { return NumeracaoPedido::proximo(c, entrada); });
+  if (saida.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *saida.ultimafaixa);
+  co_return saida.numero;
+}
+
+QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {
+  co_return co_await d->comConexao(
+      [inicio](SqliteConnection& c) { return NumeracaoPedido::primeiroLivre(c, inicio); });
+}
+
+QCoro::Task<int> DatabaseHelper::renumerarPedido(const QString& antigo, const QString& novo) {
+  co_return co_await d->comConexao([antigo, novo](SqliteConnection& c) {
+    return NumeracaoPedido::renumerar(c, antigo, novo);
+  });
+}
+
+QCoro::Task<void> DatabaseHelper::beginTransaction() {
+  co_await d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("BEGIN")); });
+}
+
+QCoro::Task<void> DatabaseHelper::commit() {
+  co_await d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("COMMIT")); });
+}
+
+QCoro::Task<void> DatabaseHelper::rollback() {
+  co_await d->comConexao([](SqliteConnection& c) {
+    // SQLite may have rolled back already (some errors end the transaction themselves).
+    if (c.inTransaction()) c.exec(QStringLiteral("ROLLBACK"));
+  });
+}
+
+QCoro::Task<QVariant> DatabaseHelper::run(std::function<QVariant(SqliteConnection&)> work) {
+  co_return co_await d->comConexao(std::move(work));
+}
+
+const QStringList& DatabaseHelper::tabelas() {
+  static const QStringList nomes = [] {
+    QStringList n;
+    for (const Schema::Tabela& t : Schema::tabelas()) n.append(t.nome);
+    return n;
+  }();
+  return nomes;
+}
+
+QStringList DatabaseHelper::colunas(const QString& table) {
+  const Schema::Tabela* t = Schema::tabela(table);
+  return t ? t->colunas : QStringList{};
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class SqliteConnection;
+
+// The local database's tables (every column of type text, no keys, no indexes) and the steps
+// that bring a file to the current version.
+class Schema {
+ public:
+  static constexpr int kVersion = 2;
+
+  struct Tabela {
+    QString nome;
+    QStringList colunas;
+  };
+  // In creation order, names in their exact letter case.
+  static const QList<Tabela>& tabelas();
+  // The table of that name, letter case ignored as SQLite does; nullptr when unknown.
+  static const Tabela* tabela(const QString& nome);
+  static QString createTable(const Tabela& tabela);
+
+  // Creates a new file's tables or upgrades an older file, each in one transaction, and records
+  // the version. A file of a newer version is left as it is.
+  static void preparar(SqliteConnection& connection);
+};

@@ -1,0 +1,58 @@
+#include "local/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include "local/database_helper.h"
+
+SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
+  const QByteArray file = QFile::encodeName(path);
+  const int rc = sqlite3_open_v2(file.constData(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                                : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw DatabaseException(QStringLiteral("Não foi possível abrir o banco local %1: %2")
+                                .arg(path, message)
+                                .toStdString());
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  // Another process (a backup copy, an inspection tool) may hold the file for a moment.
+  sqlite3_busy_timeout(db_, 5000);
+}
+
+SqliteConnection::~SqliteConnection() {
+  // close_v2 also rolls back an unfinished transaction.
+  if (db_) sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::exec(const QString& sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
+    sqlite3_free(error);
+    throw DatabaseException(
+        QStringLiteral("Falha ao executar comando SQL: %1").arg(message).toStdString());
+  }
+}
+
+SqliteStatement SqliteConnection::prepare(const QString& sql) { return SqliteStatement(db_, sql); }
+
+qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+int SqliteConnection::changes() const { return sqlite3_changes(db_); }
+
+bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+int SqliteConnection::userVersion() {
+  SqliteStatement st = prepare(QStringLiteral("PRAGMA user_version"));
+  return st.step() ? st.value(0).toInt() : 0;
+}
+
+void SqliteConnection::setUserVersion(int version) {
+  exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include "local/sqlite_statement.h"
+
+struct sqlite3;
+
+// One open SQLite database file (RAII over sqlite3*). Owned and used by the database thread only.
+class SqliteConnection {
+ public:
+  // Opens `path` for reading and writing, creating the file when missing.
+  explicit SqliteConnection(const QString& path);
+  ~SqliteConnection();
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  const QString& path() const { return path_; }
+  sqlite3* handle() const { return db_; }
+
+  // Runs one or more statements without parameters (schema, transactions, pragmas).
+  void exec(const QString& sql);
+  // Prepares exactly one statement.
+  SqliteStatement prepare(const QString& sql);
+
+  qint64 lastInsertRowId() const;
+  int changes() const;
+  bool inTransaction() const;
+
+  // PRAGMA user_version: the schema version kept in the file header.
+  int userVersion();
+  void setUserVersion(int version);
+
+ private:
+  QString path_;
+  sqlite3* db_ = nullptr;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+class QStackedLayout;
+class Scope;
+class Navigator;
+
+struct RouteContext {
+  Scope* root = nullptr;
+  Navigator* navigator = nullptr;
+  QVariant arguments;
+};
+// Builds a route's screen for one visit (a fresh scope, repository and controller each time).
+using RouteFactory = std::function<QWidget*(const RouteContext&)>;
+
+// Named routes with arguments, stacked in the window. A pushed route's task completes with the
+// value given to pop() when the route leaves the stack (an invalid QVariant when it is dropped
+// by a replacement of the whole stack).
+class Navigator : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Navigator(Scope* root, QWidget* parent = nullptr);
+  ~Navigator() override;
+
+  void setRoutes(QMap<QString, RouteFactory> routes);
+  bool hasRoute(const QString& name) const { return routes_.contains(name); }
+
+  // With preventDuplicates, pushing the route already on top does nothing (answers at once).
+  QCoro::Task<QVariant> push(QString route, QVariant arguments = {}, bool preventDuplicates = true);
+  // Replaces the whole stack with one route; nothing below it remains to go back to.
+  void replaceAll(const QString& route, const QVariant& arguments = {});
+  // Goes back one step with an optional result for the opener. Does nothing on the last route.
+  void pop(const QVariant& result = {});
+
+  bool canPop() const { return entries_.size() > 1; }
+  int depth() const { return entries_.size(); }
+  QString currentRoute() const;
+  QVariant arguments() const;
+  QWidget* currentPage() const;
+  QStringList routeNames() const;
+
+  // Duration of the fade-in of a new screen; 0 disables it.
+  void setTransitionMs(int ms) { transitionMs_ = ms; }
+
+  static Navigator* of(const QWidget* widget);
+
+ signals:
+  void routeChanged(const QString& route);
+
+ private:
+  struct Entry;
+  QWidget* build(const QString& route, const QVariant& arguments);
+  void show(QWidget* page);
+  void finishEntry(Entry& entry, const QVariant& result);
+
+  Scope* root_;
+  QStackedLayout* stack_;
+  QMap<QString, RouteFactory> routes_;
+  QList<std::shared_ptr<Entry>> entries_;
+  int transitionMs_ = 250;
+};
