@@ -73,6 +73,7 @@ Banner::Banner(Kind kind, const QString& text, QWidget* context)
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
+  setAccessibleName(text);
   layoutText();
   place(context);
 

@@ -49,7 +49,7 @@ CustomAppbar::CustomAppbar(const QList<ConfigMenuTile>& tiles, QWidget* parent)
   settings_->setAutoRaise(true);
   settings_->setStyleSheet(
       QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
-                     "QToolButton:hover, QToolButton:focus { background: rgba(0,0,0,20); }"
+                     "QToolButton:hover { background: rgba(0,0,0,20); }"
                      "QToolButton:pressed { background: rgba(0,0,0,40); }"));
   settings_->setCursor(Qt::PointingHandCursor);
   row->addWidget(settings_);

@@ -27,7 +27,7 @@ TopBar::TopBar(const QString& title, QWidget* parent)
   back_->setAutoRaise(true);
   back_->setStyleSheet(
       QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
-                     "QToolButton:hover, QToolButton:focus { background: rgba(0,0,0,20); }"
+                     "QToolButton:hover { background: rgba(0,0,0,20); }"
                      "QToolButton:pressed { background: rgba(0,0,0,40); }"));
   back_->setCursor(Qt::PointingHandCursor);
   connect(back_, &QToolButton::clicked, this, &TopBar::backClicked);
