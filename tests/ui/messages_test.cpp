@@ -47,7 +47,8 @@ TEST_F(MessagesTest, BannerFollowsItsTimelineOnTheAnimationClock) {
   clock_.advanceBy(2);  // 1201 ms
   EXPECT_EQ(banner->phase(), Banner::Phase::Shown);
   EXPECT_DOUBLE_EQ(banner->slide(), 1.0);
-  EXPECT_EQ(banner->cardRect().top(), 16);
+  EXPECT_EQ(banner->mapToGlobal(banner->cardRect().topLeft()).y(),
+            window_.mapToGlobal(QPoint(0, 0)).y() + 16);
 
   clock_.advanceBy(4199 - 1201);
   ASSERT_TRUE(banner);
