@@ -10,21 +10,24 @@
 #include <QTextLayout>
 
 #include "ui/colors_app.h"
+#include "ui/compositing.h"
 #include "ui/painted_icons.h"
 #include "ui/shadow.h"
 #include "ui/text_styles.h"
 
 namespace {
 constexpr int kShadowDepth = 8;
-constexpr int kMargin = 16;        // from the window's top and right edges
-constexpr int kPaddingH = 24;      // text padding left and right
-constexpr int kPaddingV = 16;      // text padding top and bottom
+constexpr int kMargin = 16;    // from the window's top and right edges
+constexpr int kPaddingH = 24;  // text padding left and right
+constexpr int kPaddingV = 16;  // text padding top and bottom
 constexpr int kMinHeight = 80;
 constexpr qreal kRadius = 12;
 constexpr qreal kOvershoot = 0.3;  // the elastic curve passes its end by about a quarter
 constexpr int kSwipeDistance = 20;
 
-QFont bannerFont() { return TextStyles::textSemiBold(16); }
+QFont bannerFont() {
+  return TextStyles::textSemiBold(16);
+}
 
 PaintedIcons::Glyph glyphFor(Banner::Kind kind) {
   switch (kind) {
@@ -39,8 +42,12 @@ PaintedIcons::Glyph glyphFor(Banner::Kind kind) {
 }
 }  // namespace
 
-int Banner::widthFor(Kind kind) { return kind == Kind::Error ? 380 : 360; }
-int Banner::maxLinesFor(Kind kind) { return kind == Kind::Error ? 5 : 4; }
+int Banner::widthFor(Kind kind) {
+  return kind == Kind::Error ? 380 : 360;
+}
+int Banner::maxLinesFor(Kind kind) {
+  return kind == Kind::Error ? 5 : 4;
+}
 QColor Banner::colorFor(Kind kind) {
   const ColorsApp& c = ColorsApp::instance();
   switch (kind) {
@@ -61,10 +68,12 @@ Banner::Banner(Kind kind, const QString& text, QWidget* context)
       text_(text),
       timeline_(new QSequentialAnimationGroup(this)) {
   setObjectName(QStringLiteral("banner"));
-  setAttribute(Qt::WA_TranslucentBackground);
+  translucent_ = Compositing::translucentWindows();
+  if (translucent_) setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
+  setAccessibleName(text);
   layoutText();
   place(context);
 
@@ -162,8 +171,13 @@ void Banner::layoutText() {
   cardHeight_ = std::max(kMinHeight, textHeight + 2 * kPaddingV);
 }
 
+int Banner::shadowRoom() const {
+  return translucent_ ? Shadow::margin(kShadowDepth) : 0;
+}
+
 QRect Banner::cardRect() const {
-  const int m = Shadow::margin(kShadowDepth);
+  if (!translucent_) return QRect(0, 0, widthFor(kind_), cardHeight_);
+  const int m = shadowRoom();
   const int travel = restY_ + cardHeight_ + m;
   const int y = qRound(restY_ - (1.0 - slide_) * travel);
   return QRect(m, y, widthFor(kind_), cardHeight_);
@@ -171,36 +185,49 @@ QRect Banner::cardRect() const {
 
 void Banner::place(QWidget* context) {
   QWidget* window = context ? context->window() : QApplication::activeWindow();
-  QRect area;
   if (window && window->isVisible()) {
-    area = QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    area_ = QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
   } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    area = screen->availableGeometry();
+    area_ = screen->availableGeometry();
   } else {
-    area = QRect(0, 0, 800, 600);
+    area_ = QRect(0, 0, 800, 600);
   }
   restY_ = kMargin;
-  const int m = Shadow::margin(kShadowDepth);
+  const int m = shadowRoom();
   const int w = widthFor(kind_) + 2 * m;
+  if (!translucent_) {
+    setFixedSize(w, cardHeight_);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, w, cardHeight_), kRadius, kRadius);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    setSlide(slide_);
+    return;
+  }
   // Room below the resting place for the elastic overshoot.
   const int h = restY_ + cardHeight_ + m + qCeil(kOvershoot * (restY_ + cardHeight_ + m));
-  setGeometry(area.right() + 1 - kMargin + m - w, area.top(), w, h);
+  setGeometry(area_.right() + 1 - kMargin + m - w, area_.top(), w, h);
 }
 
 void Banner::updateMask() {
+  if (!translucent_) return;
   // Once the banner has come to rest nothing is drawn below it: let clicks there reach the
   // window underneath.
   if (phase() == Phase::SlidingIn) {
     clearMask();
   } else {
-    const int m = Shadow::margin(kShadowDepth);
-    setMask(QRegion(0, 0, width(), restY_ + cardHeight_ + m));
+    setMask(QRegion(0, 0, width(), restY_ + cardHeight_ + shadowRoom()));
   }
 }
 
 void Banner::setSlide(qreal value) {
   slide_ = value;
-  update();
+  if (translucent_) {
+    update();
+    return;
+  }
+  const int travel = restY_ + cardHeight_;
+  move(area_.right() + 1 - kMargin - width(),
+       area_.top() + qRound(restY_ - (1.0 - slide_) * travel));
 }
 
 void Banner::dismiss() {
@@ -216,11 +243,15 @@ void Banner::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRect card = cardRect();
-  Shadow::paint(p, card, kRadius, kShadowDepth, QColor(0, 0, 0, 66));
+  if (translucent_) Shadow::paint(p, card, kRadius, kShadowDepth, QColor(0, 0, 0, 66));
 
   QPainterPath shape;
   shape.addRoundedRect(card, kRadius, kRadius);
-  p.fillPath(shape, colorFor(kind_));
+  // An opaque window is cut round by its mask; filling it whole keeps the corners clean.
+  if (translucent_)
+    p.fillPath(shape, colorFor(kind_));
+  else
+    p.fillRect(rect(), colorFor(kind_));
 
   // The big faint icon behind the text, from the top-left corner.
   p.save();

@@ -56,12 +56,17 @@ class Banner : public QWidget {
   void layoutText();
   void place(QWidget* context);
   void updateMask();
+  int shadowRoom() const;
 
   Kind kind_;
   QString text_;
   QString shownText_;
   int cardHeight_ = 80;
   int restY_ = 16;
+  // Without see-through windows the banner is an opaque window of the card's size that moves
+  // itself; with them it is a fixed slot in which the card, with its shadow, slides.
+  bool translucent_ = true;
+  QRect area_;  // the reported-on window, in screen coordinates
   qreal slide_ = 0.0;
   QSequentialAnimationGroup* timeline_;
   QPoint pressPos_;

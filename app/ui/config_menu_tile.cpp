@@ -14,9 +14,13 @@ QWidget* ConfigMenuTile::build(QWidget* parent) const {
   return isConfigMenu ? menuRow(parent) : card(parent);
 }
 
-QWidget* ConfigMenuTile::menuRow(QWidget* parent) const { return new TileMenuRow(*this, parent); }
+QWidget* ConfigMenuTile::menuRow(QWidget* parent) const {
+  return new TileMenuRow(*this, parent);
+}
 
-QWidget* ConfigMenuTile::card(QWidget* parent) const { return new TileCard(*this, parent); }
+QWidget* ConfigMenuTile::card(QWidget* parent) const {
+  return new TileCard(*this, parent);
+}
 
 QList<ConfigMenuTile> ConfigMenuTile::settingsTiles(const QList<ConfigMenuTile>& tiles) {
   QList<ConfigMenuTile> out;
@@ -33,7 +37,8 @@ QList<ConfigMenuTile> ConfigMenuTile::cardTiles(const QList<ConfigMenuTile>& til
 }
 
 bool ConfigMenuTile::smallDisplay(const QWidget* widget) {
-  QScreen* screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen =
+      widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
   if (!screen) return false;
   const QSize size = screen->size();
   return std::min(size.width(), size.height()) < 600;

@@ -31,7 +31,8 @@ CustomAppbar::CustomAppbar(const QList<ConfigMenuTile>& tiles, QWidget* parent)
   const QPixmap image = Assets::image(QStringLiteral("assets/images/tavisco.png"));
   if (!image.isNull()) {
     const qreal dpr = devicePixelRatioF();
-    QPixmap fitted = image.scaled(QSize(80, 50) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap fitted =
+        image.scaled(QSize(80, 50) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     fitted.setDevicePixelRatio(dpr);
     logo->setPixmap(fitted);
   }
@@ -46,6 +47,10 @@ CustomAppbar::CustomAppbar(const QList<ConfigMenuTile>& tiles, QWidget* parent)
   settings_->setIconSize(QSize(24, 24));
   settings_->setFixedSize(48, 48);
   settings_->setAutoRaise(true);
+  settings_->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
+                     "QToolButton:hover { background: rgba(0,0,0,20); }"
+                     "QToolButton:pressed { background: rgba(0,0,0,40); }"));
   settings_->setCursor(Qt::PointingHandCursor);
   row->addWidget(settings_);
 

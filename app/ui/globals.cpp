@@ -5,7 +5,9 @@
 
 #include "ui/theme_config.h"
 
-const ThemeData& tema() { return ThemeConfig::theme(); }
+const ThemeData& tema() {
+  return ThemeConfig::theme();
+}
 
 void focus(QWidget* context) {
   QWidget* window = context ? context->window() : QApplication::activeWindow();

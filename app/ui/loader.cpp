@@ -39,4 +39,6 @@ void Loader::hide(QWidget* page, bool& flag) {
   if (overlay) overlay->dismiss();
 }
 
-QWidget* Loader::overlayOf(const QWidget* page) { return openLoaders().value(page); }
+QWidget* Loader::overlayOf(const QWidget* page) {
+  return openLoaders().value(page);
+}

@@ -34,7 +34,8 @@ void ModalOverlay::dismiss() {
   dismissed_ = true;
   qApp->removeEventFilter(this);
   host_->removeEventFilter(this);
-  const bool hadFocus = hasFocus();
+  // Give the focus back only if it is still ours (nothing else took it meanwhile).
+  const bool hadFocus = host_->focusWidget() == this;
   hide();
   if (hadFocus && previousFocus_ && previousFocus_->isVisible())
     previousFocus_->setFocus(Qt::OtherFocusReason);
@@ -61,8 +62,12 @@ void ModalOverlay::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), veil_);
 }
 
-void ModalOverlay::keyPressEvent(QKeyEvent* event) { event->accept(); }
-bool ModalOverlay::focusNextPrevChild(bool) { return true; }
+void ModalOverlay::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+}
+bool ModalOverlay::focusNextPrevChild(bool) {
+  return true;
+}
 
 bool ModalOverlay::blocks(QObject* receiver) const {
   if (!receiver || !receiver->isWidgetType()) return false;
@@ -106,6 +111,16 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event) {
       if (blocks(watched)) {
         event->accept();
         return true;
+      }
+      break;
+    case QEvent::FocusIn:
+      // Something under the veil took the focus (code, or a click's focus change that happens
+      // before any filter): remember it as the one to restore and keep the keys ourselves.
+      if (blocks(watched) && watched != this) {
+        previousFocus_ = static_cast<QWidget*>(watched);
+        QTimer::singleShot(0, this, [this] {
+          if (!dismissed_) setFocus(Qt::OtherFocusReason);
+        });
       }
       break;
     case QEvent::ShortcutOverride:

@@ -154,8 +154,7 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
 }
 }  // namespace
 
-void PaintedIcons::paint(QPainter& painter, Glyph glyph, const QRectF& rect,
-                         const QColor& color) {
+void PaintedIcons::paint(QPainter& painter, Glyph glyph, const QRectF& rect, const QColor& color) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   const qreal side = std::min(rect.width(), rect.height());

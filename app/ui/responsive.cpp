@@ -2,17 +2,29 @@
 
 #include <QWidget>
 
-bool Responsive::isMobile(double width) { return width < 750; }
-bool Responsive::isTablet(double width) { return width >= 750 && width < 1100; }
-bool Responsive::isDesktop(double width) { return width >= 1100 && width < 1650; }
+bool Responsive::isMobile(double width) {
+  return width < 750;
+}
+bool Responsive::isTablet(double width) {
+  return width >= 750 && width < 1100;
+}
+bool Responsive::isDesktop(double width) {
+  return width >= 1100 && width < 1650;
+}
 
 double Responsive::windowWidth(const QWidget* widget) {
   return widget ? widget->window()->width() : 0.0;
 }
 
-bool Responsive::isMobile(const QWidget* widget) { return isMobile(windowWidth(widget)); }
-bool Responsive::isTablet(const QWidget* widget) { return isTablet(windowWidth(widget)); }
-bool Responsive::isDesktop(const QWidget* widget) { return isDesktop(windowWidth(widget)); }
+bool Responsive::isMobile(const QWidget* widget) {
+  return isMobile(windowWidth(widget));
+}
+bool Responsive::isTablet(const QWidget* widget) {
+  return isTablet(windowWidth(widget));
+}
+bool Responsive::isDesktop(const QWidget* widget) {
+  return isDesktop(windowWidth(widget));
+}
 
 double BS::getSize(double x, double windowWidth) {
   if (Responsive::isMobile(windowWidth)) return x;

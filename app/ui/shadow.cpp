@@ -40,7 +40,9 @@ void blurAlpha(QImage& img, int radius) {
 }
 }  // namespace
 
-int Shadow::margin(int depth) { return 2 * depth + 4; }
+int Shadow::margin(int depth) {
+  return 2 * depth + 4;
+}
 
 void Shadow::paint(QPainter& painter, const QRectF& rect, qreal radius, int depth,
                    const QColor& color) {

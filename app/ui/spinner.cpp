@@ -15,11 +15,17 @@ Spinner::Spinner(Kind kind, const QColor& color, int size, QWidget* parent)
   connect(animation_, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
-bool Spinner::isSpinning() const { return animation_->state() == QAbstractAnimation::Running; }
+bool Spinner::isSpinning() const {
+  return animation_->state() == QAbstractAnimation::Running;
+}
 
 // Runs only while visible, so a hidden spinner costs nothing.
-void Spinner::showEvent(QShowEvent*) { animation_->start(); }
-void Spinner::hideEvent(QHideEvent*) { animation_->stop(); }
+void Spinner::showEvent(QShowEvent*) {
+  animation_->start();
+}
+void Spinner::hideEvent(QHideEvent*) {
+  animation_->stop();
+}
 
 void Spinner::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -32,27 +38,20 @@ void Spinner::paintEvent(QPaintEvent*) {
 }
 
 void Spinner::paintArchedCircles(QPainter& p, qreal t) {
-  // Three arcs, one on each third of the ring, turning together; their length breathes so the
-  // ring seems to open and close.
+  // Three concentric arcs turning at different speeds, the middle one the other way; their
+  // length breathes so the rings seem to open and close.
   const qreal size = width();
-  const qreal stroke = size / 12.0;
-  const QRectF ring = QRectF(0, 0, size, size).adjusted(stroke, stroke, -stroke, -stroke);
+  const qreal stroke = size / 16.0;
   const qreal breathe = 0.5 - 0.5 * std::cos(t * 2 * M_PI);  // 0 .. 1 .. 0
-  const qreal span = 30 + 60 * breathe;                      // degrees of each arc
-  const qreal rotation = -360.0 * t;
-  p.setPen(QPen(color_, stroke, Qt::SolidLine, Qt::RoundCap));
   p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(color_, stroke, Qt::SolidLine, Qt::RoundCap));
+  const qreal turns[3] = {1.0, -2.0, 3.0};
   for (int i = 0; i < 3; ++i) {
-    const qreal start = rotation + i * 120.0;
+    const qreal inset = stroke + i * size * 0.16;
+    const QRectF ring = QRectF(0, 0, size, size).adjusted(inset, inset, -inset, -inset);
+    const qreal span = 90 + 150 * (i % 2 ? 1.0 - breathe : breathe);
+    const qreal start = turns[i] * 360.0 * t + i * 40.0;
     p.drawArc(ring, qRound(start * 16), qRound(span * 16));
-  }
-  // A smaller inner ring of arcs turning the other way gives the arched look.
-  const qreal inset = size * 0.22;
-  const QRectF inner = ring.adjusted(inset, inset, -inset, -inset);
-  p.setPen(QPen(color_, stroke * 0.8, Qt::SolidLine, Qt::RoundCap));
-  for (int i = 0; i < 3; ++i) {
-    const qreal start = -rotation + i * 120.0 + 60.0;
-    p.drawArc(inner, qRound(start * 16), qRound((90 - 60 * breathe) * 16));
   }
 }
 

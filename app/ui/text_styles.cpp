@@ -19,8 +19,8 @@ bool TextStyles::loadFonts(const QString& assetsPath) {
   if (registered) return true;
   const QDir dir(assetsPath + QStringLiteral("/fonts/mplus1"));
   QString realFamily;
-  for (const QString& file : dir.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")},
-                                           QDir::Files, QDir::Name)) {
+  for (const QString& file :
+       dir.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
     const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
     if (id < 0) continue;
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -33,11 +33,25 @@ bool TextStyles::loadFonts(const QString& assetsPath) {
   return true;
 }
 
-QString TextStyles::family() { return QString::fromLatin1(kFamily); }
+QString TextStyles::family() {
+  return QString::fromLatin1(kFamily);
+}
 
-QFont TextStyles::textLight(int size) { return make(QFont::Light, size); }
-QFont TextStyles::textRegular(int size) { return make(QFont::Normal, size); }
-QFont TextStyles::textMedium(int size) { return make(QFont::Medium, size); }
-QFont TextStyles::textSemiBold(int size) { return make(QFont::DemiBold, size); }
-QFont TextStyles::textBold(int size) { return make(QFont::Bold, size); }
-QFont TextStyles::textButtonLabel() { return textBold(14); }
+QFont TextStyles::textLight(int size) {
+  return make(QFont::Light, size);
+}
+QFont TextStyles::textRegular(int size) {
+  return make(QFont::Normal, size);
+}
+QFont TextStyles::textMedium(int size) {
+  return make(QFont::Medium, size);
+}
+QFont TextStyles::textSemiBold(int size) {
+  return make(QFont::DemiBold, size);
+}
+QFont TextStyles::textBold(int size) {
+  return make(QFont::Bold, size);
+}
+QFont TextStyles::textButtonLabel() {
+  return textBold(14);
+}

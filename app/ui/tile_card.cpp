@@ -76,7 +76,8 @@ void TileCard::mouseReleaseEvent(QMouseEvent* event) {
   const bool wasPressed = pressed_;
   pressed_ = false;
   update();
-  if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+  if (wasPressed && event->button() == Qt::LeftButton &&
+      rect().contains(event->position().toPoint()))
     run();
 }
 

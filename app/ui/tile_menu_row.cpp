@@ -53,7 +53,8 @@ void TileMenuRow::mouseReleaseEvent(QMouseEvent* event) {
   const bool wasPressed = pressed_;
   pressed_ = false;
   update();
-  if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+  if (wasPressed && event->button() == Qt::LeftButton &&
+      rect().contains(event->position().toPoint()))
     run();
 }
 

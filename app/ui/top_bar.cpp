@@ -25,6 +25,10 @@ TopBar::TopBar(const QString& title, QWidget* parent)
   back_->setIconSize(QSize(24, 24));
   back_->setFixedSize(48, 48);
   back_->setAutoRaise(true);
+  back_->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
+                     "QToolButton:hover { background: rgba(0,0,0,20); }"
+                     "QToolButton:pressed { background: rgba(0,0,0,40); }"));
   back_->setCursor(Qt::PointingHandCursor);
   connect(back_, &QToolButton::clicked, this, &TopBar::backClicked);
 
@@ -43,7 +47,9 @@ void TopBar::addActionWidget(QWidget* widget) {
   placeTitle();
 }
 
-void TopBar::resizeEvent(QResizeEvent*) { placeTitle(); }
+void TopBar::resizeEvent(QResizeEvent*) {
+  placeTitle();
+}
 
 void TopBar::placeTitle() {
   // The title is centred on the whole bar, not on the room left between the buttons.

@@ -47,8 +47,7 @@ const QList<PoliticaPage::Block>& PoliticaPage::blocks() {
       {K::Paragraph,
        QStringLiteral("Use o aplicativo para se comunicar com clientes de forma profissional e "
                       "respeitosa.")},
-      {K::Paragraph,
-       QStringLiteral("Evite o uso inadequado, como spam ou comunicação ofensiva.")},
+      {K::Paragraph, QStringLiteral("Evite o uso inadequado, como spam ou comunicação ofensiva.")},
       {K::Gap, {}},
       {K::SectionHeading, QStringLiteral("Treinamento e Conscientização")},
       {K::Paragraph,
