@@ -5,8 +5,8 @@
 #include "util/install_settings.h"
 
 ApplicationBinding::ApplicationBinding() {
-  scope_.provide<ApiClient>([](Scope&) {
-    return std::make_shared<ApiClient>(InstallSettings::instance().serverUrl());
+  scope_.provide<ApiClient>([](Scope&) -> std::shared_ptr<ApiClient> {
+    return std::make_shared<ApiClient>(InstallSettings::current().serverUrl());
   });
   scope_.provide<AuthRepository>([](Scope& s) -> std::shared_ptr<AuthRepository> {
     return std::make_shared<AuthRepositoryImpl>(s.get<ApiClient>());

@@ -4,7 +4,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
-#include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "ui/navigator.h"
 #include "ui/text_styles.h"
 #include "ui/theme_config.h"
+#include "util/diagnostic_log.h"
 #include "util/install_settings.h"
 
 namespace {
@@ -27,7 +27,7 @@ QPointer<Vendrix>& current() {
   static QPointer<Vendrix> v;
   return v;
 }
-void log(const QString& line) { QTextStream(stdout) << line << Qt::endl; }
+void log(const QString& line) { DiagnosticLog::line(line); }
 }  // namespace
 
 bool Vendrix::prepare(const QString& assetsPath, const QStringList& arguments) {
@@ -54,10 +54,9 @@ bool Vendrix::prepare(const QString& assetsPath, const QStringList& arguments) {
   if (!TextStyles::loadFonts(assetsPath)) log("Fonte mplus1 não encontrada em " + assetsPath);
   if (!Icons::load(assetsPath)) log("Fonte de ícones não encontrada em " + assetsPath);
   ThemeConfig::apply(*qApp);
+  QApplication::setFont(TextStyles::textRegular(14));
 
-  InstallSettings::instance().applyArguments(arguments);
-  BOX.open(Box::defaultFilePath());
-  if (!BOX.loadProblem().isEmpty()) log(BOX.loadProblem());
+  InstallSettings::current().applyArguments(arguments);
   return true;
 }
 
@@ -65,6 +64,8 @@ int Vendrix::start(vendrix::engine::Project* project) {
   if (!project || !project->window) return 1;
   Engine::setProject(project);
   prepare(project->assetsPath, project->arguments);
+  BOX.open(Box::defaultFilePath());
+  if (!BOX.loadProblem().isEmpty()) log(BOX.loadProblem());
   auto* layout = new QVBoxLayout(project->window);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* app = new Vendrix(project->window);

@@ -14,7 +14,8 @@ class Vendrix : public QWidget {
  public:
   // Builds the application inside the host's window. Answers 0 on success.
   static int start(vendrix::engine::Project* project);
-  // Process-wide preparation: locale and translations, fonts, theme, the store. Idempotent.
+  // Process-wide preparation: locale and translations, fonts, theme, installation settings.
+  // Idempotent. The store is opened by start().
   static bool prepare(const QString& assetsPath, const QStringList& arguments);
 
   explicit Vendrix(QWidget* parent = nullptr);

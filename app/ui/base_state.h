@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "state/controller.h"
 #include "state/scope.h"
 
 class Navigator;

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSysInfo>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 #include "local/box.h"
@@ -21,12 +20,12 @@
 #include "ui/navigator.h"
 #include "ui/spinner.h"
 #include "ui/text_styles.h"
+#include "util/diagnostic_log.h"
 #include "util/clock.h"
 #include "util/util.h"
 
 namespace {
 
-void log(const QString& line) { QTextStream(stdout) << line << Qt::endl; }
 
 // The operating system's build number on Windows ("10.0.19045" gives 19045), its version
 // elsewhere.
@@ -190,7 +189,7 @@ void HomePage::build(const HomeState& s) {
                                        devicePixelRatioF()));
         hl->addWidget(check);
       } else {
-        auto* spin = new Spinner(holder);
+        auto* spin = new Spinner(Spinner::Kind::Circular, Qt::white, 22, holder);
         spin->setObjectName("spinner");
         spin->setFixedSize(22, 22);
         hl->addWidget(spin);
@@ -203,6 +202,9 @@ void HomePage::build(const HomeState& s) {
 }
 
 void HomePage::listener(const HomeState& s) {
+  if (s.finalizou && !finalizouAntes_ && s.status != HomeStatus::error)
+    DiagnosticLog::line("Importação de dados concluída");
+  finalizouAntes_ = s.finalizou;
   // The progress panel stands in for the loader on this screen.
   matchAny<void>(s.status, {
                                .any = [this] { hideLoader(); },
@@ -222,7 +224,7 @@ QCoro::Task<void> HomePage::iniciar() {
     co_await DatabaseHelper::instance().database();
   } catch (const std::exception& e) {
     // The menu stays; the first screen that needs the database reports the failure.
-    log(QStringLiteral("Erro ao abrir o banco local: ") + QString::fromUtf8(e.what()));
+    DiagnosticLog::line(QStringLiteral("Erro ao abrir o banco local: ") + QString::fromUtf8(e.what()));
     if (self) emit iniciada();
     co_return;
   }
@@ -240,7 +242,7 @@ QCoro::Task<void> HomePage::iniciar() {
   try {
     auth = Util::AUTH();
   } catch (const std::exception& e) {
-    log(QStringLiteral("Erro ao ler a sessão: ") + QString::fromUtf8(e.what()));
+    DiagnosticLog::line(QStringLiteral("Erro ao ler a sessão: ") + QString::fromUtf8(e.what()));
   }
   if (auth.codigo.has_value()) {
     const QString marcador =
@@ -256,8 +258,11 @@ QCoro::Task<void> HomePage::iniciar() {
 
 QCoro::Task<void> HomePage::importarDados() {
   QPointer<HomePage> self(this);
-  const bool sim = co_await ConfirmDialog::ask(
-      this, {.title = "Dados", .text = "Gostaria de efetuar a importação de Dados"});
+  // Built before the co_await: g++ 12 mishandles temporaries inside a co_await expression.
+  ConfirmDialog::Options pergunta;
+  pergunta.title = QStringLiteral("Dados");
+  pergunta.text = QStringLiteral("Gostaria de efetuar a importação de Dados");
+  const bool sim = co_await ConfirmDialog::ask(this, pergunta);
   if (self && sim) controller().findAllData();
 }
 

@@ -50,4 +50,5 @@ class HomePage : public BaseState<HomeController> {
   QListWidget* linhas_;
   QPushButton* fechar_;
   QLabel* versaoLabel_;
+  bool finalizouAntes_ = false;
 };

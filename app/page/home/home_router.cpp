@@ -7,7 +7,8 @@
 QWidget* HomeRouter::page(const RouteContext& context) {
   auto scope = std::make_unique<Scope>(context.root);
   scope->provide<HomeRepository>([](Scope& s) -> std::shared_ptr<HomeRepository> {
-    return std::make_shared<HomeRepositoryImpl>(s.get<ApiClient>());
+    // The shared client lives in the root scope for the whole run.
+    return std::make_shared<HomeRepositoryImpl>(s.get<ApiClient>().get());
   });
   scope->provide<HomeController>([](Scope& s) {
     return std::make_shared<HomeController>(s.get<HomeRepository>());

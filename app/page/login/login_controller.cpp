@@ -1,14 +1,10 @@
 #include "page/login/login_controller.h"
 
 #include <QPointer>
-#include <QTextStream>
 
 #include "exceptions/unauthorized_exception.h"
+#include "util/diagnostic_log.h"
 #include "util/util.h"
-
-namespace {
-void log(const QString& line) { QTextStream(stdout) << line << Qt::endl; }
-}  // namespace
 
 LoginController::LoginController(std::shared_ptr<AuthRepository> repository)
     : Controller<LoginState>(LoginState{}), repository_(std::move(repository)) {}
@@ -23,12 +19,12 @@ QCoro::Task<void> LoginController::login(QString usuario, QString senha) {
     Util::salvarSessao(auth);
     emitState(state().copyWith({.status = LoginStatus::success}));
   } catch (const UnauthorizedException&) {
-    log("Login ou senha inválidos");
+    DiagnosticLog::line("Login ou senha inválidos");
     if (self)
       emitState(state().copyWith(
           {.status = LoginStatus::loginError, .errorMessage = "Login ou senha inválidos"}));
   } catch (const std::exception& e) {
-    log(QStringLiteral("Erro ao realizar login: ") + QString::fromUtf8(e.what()));
+    DiagnosticLog::line(QStringLiteral("Erro ao realizar login: ") + QString::fromUtf8(e.what()));
     if (self)
       emitState(state().copyWith(
           {.status = LoginStatus::error, .errorMessage = "Erro ao realizar login"}));
@@ -42,7 +38,7 @@ void LoginController::validarSesssao() {
     emitState(state().copyWith(
         {.status = auth.codigo.has_value() ? LoginStatus::success : LoginStatus::initial}));
   } catch (const std::exception& e) {
-    log(QStringLiteral("Erro ao realizar login: ") + QString::fromUtf8(e.what()));
+    DiagnosticLog::line(QStringLiteral("Erro ao realizar login: ") + QString::fromUtf8(e.what()));
     emitState(
         state().copyWith({.status = LoginStatus::error, .errorMessage = "Erro ao realizar login"}));
   }

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +22,7 @@
 #include "ui/icons.h"
 #include "ui/navigator.h"
 #include "ui/text_styles.h"
+#include "util/diagnostic_log.h"
 #include "util/secret_store.h"
 
 namespace {
@@ -259,15 +259,17 @@ QCoro::Task<void> LoginPage::deletarBase() {
     showError("Informe o usuário no campo.");
     co_return;
   }
-  const bool sim = co_await ConfirmDialog::ask(
-      this, {.title = "Dados",
-             .text = "Gostaria de deletar todos os dados ?\n"
-                     "É irreversível essa ação e será encerrado o APP"});
+  // Built before the co_await: g++ 12 mishandles temporaries inside a co_await expression.
+  ConfirmDialog::Options pergunta;
+  pergunta.title = QStringLiteral("Dados");
+  pergunta.text = QStringLiteral(
+      "Gostaria de deletar todos os dados ?\nÉ irreversível essa ação e será encerrado o APP");
+  const bool sim = co_await ConfirmDialog::ask(this, pergunta);
   if (!self || !sim) co_return;
   try {
     co_await DatabaseHelper::instance().deleteBase(usuario + ".db");
   } catch (const std::exception& e) {
-    QTextStream(stdout) << "Erro ao deletar o banco local: " << e.what() << Qt::endl;
+    DiagnosticLog::line("Erro ao deletar o banco local", QString::fromUtf8(e.what()));
     if (self) showError("Não foi possível deletar o banco local: nome de usuário inválido.");
     co_return;
   }
