@@ -49,7 +49,9 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
   return *this;
 }
 
-int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int SqliteStatement::parameterCount() const {
+  return sqlite3_bind_parameter_count(stmt_);
+}
 
 void SqliteStatement::bind(int index, const QVariant& value) {
   int rc;
@@ -90,7 +92,8 @@ void SqliteStatement::bind(int index, const QVariant& value) {
     }
     default: {
       const QString s = value.toString();
-      rc = sqlite3_bind_text16(stmt_, index, s.isEmpty() ? static_cast<const void*>(kEmpty) : s.utf16(),
+      rc = sqlite3_bind_text16(stmt_, index,
+                               s.isEmpty() ? static_cast<const void*>(kEmpty) : s.utf16(),
                                int(s.size() * 2), SQLITE_TRANSIENT);
     }
   }
@@ -124,9 +127,13 @@ void SqliteStatement::run() {
   }
 }
 
-void SqliteStatement::reset() { sqlite3_reset(stmt_); }
+void SqliteStatement::reset() {
+  sqlite3_reset(stmt_);
+}
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+int SqliteStatement::columnCount() const {
+  return sqlite3_column_count(stmt_);
+}
 
 QStringList SqliteStatement::columnNames() const {
   if (names_.isEmpty()) {
