@@ -74,7 +74,7 @@ double baseline(const QString& path, const QList<QVariantList>& rows) {
   QFile::remove(path);
   sqlite3* h = nullptr;
   sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
-                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   const QByteArray create =
       Schema::createTable(*Schema::tabela(QStringLiteral("PRODUTOS"))).toUtf8();
   sqlite3_exec(h, create.constData(), nullptr, nullptr, nullptr);

@@ -8,8 +8,10 @@
 
 SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
   const QByteArray file = QFile::encodeName(path);
+  // The connection is confined to the database thread: no locking on every call.
   const int rc =
-      sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      sqlite3_open_v2(file.constData(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));

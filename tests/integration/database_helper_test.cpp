@@ -122,6 +122,10 @@ TEST_F(DatabaseHelperTest, OperationsBindValuesAndKeepTheQuerysLetterCase) {
   ASSERT_EQ(achados.size(), 1);
   EXPECT_EQ(achados.first(), (Row{{"CODCLI", "77"}, {"nome", nome}, {"ST", "ST"}}));
   EXPECT_EQ(await(db().queryAllRows("CLIENTES")).size(), 2);  // no condition: every row
+  EXPECT_EQ(await(db().queryAllRows("CLIENTES", {"CODCLI", "UF", "valor"}, {}, "order by CODCLI")),
+            (QList<Row>{{{"CODCLI", "77"}, {"UF", "PE"}, {"valor", "0"}},
+                        {{"CODCLI", "78"}, {"UF", ""}, {"valor", "0"}}}));
+  EXPECT_EQ(await(db().queryFirstSelect("select 1 a, 2 a")), (Row{{"a", "2"}}));
 
   const Row sol = await(db().queryFirstSelect("select IE, nome from CLIENTES where CODCLI = ?",
                                               {78}));  // an integer matches the text "78"
