@@ -1,8 +1,8 @@
 #include "local/box.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +76,7 @@ bool decodeValue(const QJsonValue& json, QVariant* out) {
 }
 
 QVariant normalised(const QVariant& value) {
-  if (!value.isValid() || value.isNull()) return {};
+  if (!value.isValid()) return {};  // a null QString is still a text (empty)
   switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::QString:
@@ -125,7 +125,9 @@ void Box::watchApplication() {
   qAddPostRoutine([] { Box::instance().flush(); });
 }
 
-QString Box::defaultFilePath() { return Paths::appData() + QStringLiteral("/vendrix_box.json"); }
+QString Box::defaultFilePath() {
+  return Paths::appData() + QStringLiteral("/vendrix_box.json");
+}
 
 void Box::open(const QString& filePath) {
   // Anything still pending belongs to the previous file.
@@ -185,20 +187,25 @@ void Box::open(const QString& filePath) {
   qInfo().noquote() << "box:" << loadProblem_;
 }
 
-QVariant Box::read(const QString& key) const { return values_.value(key); }
+QVariant Box::read(const QString& key) const {
+  return values_.value(key);
+}
 
 void Box::write(const QString& key, const QVariant& value) {
   const QVariant v = normalised(value);
-  if (!v.isValid()) {
-    if (!values_.contains(key)) return;
-    values_.remove(key);
-  } else {
-    auto it = values_.constFind(key);
-    if (it != values_.constEnd() && it->typeId() == v.typeId() && *it == v) return;
-    values_.insert(key, v);
+  const auto it = values_.constFind(key);
+  const bool unchanged = v.isValid()
+                             ? (it != values_.constEnd() && it->typeId() == v.typeId() && *it == v)
+                             : it == values_.constEnd();
+  if (!unchanged) {
+    if (v.isValid())
+      values_.insert(key, v);
+    else
+      values_.remove(key);
+    dirty_ = true;
   }
-  dirty_ = true;
-  scheduleSave();
+  // Also for an unchanged value: a save that failed earlier is still pending and is retried.
+  if (dirty_) scheduleSave();
 }
 
 void Box::writeIfNull(const QString& key, const QVariant& value) {

@@ -44,7 +44,11 @@ QString appData() {
   return ensured(base + QStringLiteral("/vendrix"));
 }
 
-void setDocumentsOverride(const QString& path) { documentsOverride() = path; }
-void setAppDataOverride(const QString& path) { appDataOverride() = path; }
+void setDocumentsOverride(const QString& path) {
+  documentsOverride() = path;
+}
+void setAppDataOverride(const QString& path) {
+  appDataOverride() = path;
+}
 
 }  // namespace Paths

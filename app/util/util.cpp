@@ -58,9 +58,13 @@ AuthModel& Util::AUTH() {
   return *auth;
 }
 
-void Util::setAUTH(const AuthModel& auth) { cachedAuth() = auth; }
+void Util::setAUTH(const AuthModel& auth) {
+  cachedAuth() = auth;
+}
 
-void Util::resetAUTH() { cachedAuth().reset(); }
+void Util::resetAUTH() {
+  cachedAuth().reset();
+}
 
 void Util::salvarSessao(const AuthModel& auth) {
   setAUTH(auth);

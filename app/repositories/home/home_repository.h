@@ -1,0 +1,17 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "repositories/home/import_payload.h"
+
+// Server side of the home screen: the data import payload.
+class HomeRepository {
+ public:
+  virtual ~HomeRepository() = default;
+
+  // POST get_json_dados.php with the session's company and representative. Throws
+  // RepositoryException: an empty message when either is missing (nothing is sent), "Tempo
+  // excedido ao buscar dados" on a time-out, "Erro ao buscar dados" for any other failure,
+  // including an answer that is not a JSON object of texts.
+  virtual QCoro::Task<ImportPayload> findAllData() = 0;
+};

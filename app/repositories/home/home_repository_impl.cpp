@@ -1,0 +1,54 @@
+#include "repositories/home/home_repository_impl.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "exceptions/repository_exception.h"
+#include "rest_cliente/api_errors.h"
+#include "util/diagnostic_log.h"
+#include "util/util.h"
+
+namespace {
+
+struct Leitura {
+  std::optional<ImportPayload> payload;
+  QString erro;
+};
+
+QFuture<Leitura> lerAsync(QByteArray body) {
+  return QtConcurrent::run([body = std::move(body)] {
+    Leitura l;
+    l.payload = ImportPayload::ler(body, &l.erro);
+    return l;
+  });
+}
+
+}  // namespace
+
+QCoro::Task<ImportPayload> HomeRepositoryImpl::findAllData() {
+  const QString ie = Util::idEmpresa();
+  const QString cv = Util::codigoVendedor();
+  if (ie.isEmpty() || cv.isEmpty()) {
+    DiagnosticLog::line(QStringLiteral("Sessão sem empresa ou vendedor: importação não enviada"));
+    throw RepositoryException(QString());
+  }
+  if (!api_) throw RepositoryException(ApiErrors::mensagemTransporte(ApiEndpoint::dados));
+
+  // (built apart: g++ 12 rejects a braced list inside a co_await expression)
+  QueryItems query;
+  query.append({QStringLiteral("ie"), ie});
+  query.append({QStringLiteral("cv"), cv});
+  ApiResponse response = co_await api_->post(QStringLiteral("get_json_dados.php"), query);
+  ApiErrors::verificar(ApiEndpoint::dados, response);
+  // The client hands this answer on decoded, so the server has to declare it as JSON.
+  if (!response.declaredJson())
+    ApiErrors::falhaResposta(ApiEndpoint::dados,
+                             QStringLiteral("resposta não declarada como JSON"));
+
+  // Tens of megabytes at benchmark sizes: read them away from the window's thread.
+  QFuture<Leitura> future = lerAsync(std::move(response.body));
+  Leitura lido = co_await future;
+  if (!lido.payload) ApiErrors::falhaResposta(ApiEndpoint::dados, lido.erro);
+  co_return std::move(*lido.payload);
+}

@@ -1,0 +1,141 @@
+#include "rest_cliente/api_client.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QJsonDocument>
+#include <QMetaEnum>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+ApiClient::ApiClient(const QString& baseUrl, QObject* parent)
+    : QObject(parent), baseUrl_(baseUrl), manager_(this) {
+  if (!baseUrl_.isEmpty() && !baseUrl_.endsWith(u'/')) baseUrl_ += u'/';
+}
+
+void ApiClient::setTimeouts(int connectMs, int receiveMs) {
+  connectMs_ = qMax(0, connectMs);
+  receiveMs_ = qMax(0, receiveMs);
+}
+
+QString ApiClient::encodeQuery(const QueryItems& query) {
+  QString out;
+  for (const auto& [key, value] : query) {
+    if (!out.isEmpty()) out += u'&';
+    out += QString::fromLatin1(QUrl::toPercentEncoding(key));
+    out += u'=';
+    out += QString::fromLatin1(QUrl::toPercentEncoding(value));
+  }
+  return out;
+}
+
+QUrl ApiClient::buildUrl(const QString& base, const QString& path, const QueryItems& query) {
+  QString address = base;
+  if (!path.isEmpty()) {
+    if (address.endsWith(u'/') && path.startsWith(u'/'))
+      address += path.mid(1);
+    else
+      address += path;
+  }
+  QUrl url(address);
+  // StrictMode keeps the encoded query exactly as built: "%2B" stays "%2B" instead of turning
+  // into a "+" that the server would read as a space.
+  if (!query.isEmpty()) url.setQuery(encodeQuery(query), QUrl::StrictMode);
+  return url;
+}
+
+QUrl ApiClient::url(const QString& path, const QueryItems& query) const {
+  return buildUrl(baseUrl_, path, query);
+}
+
+QCoro::Task<ApiResponse> ApiClient::get(const QString& path, const QueryItems& query) {
+  QNetworkRequest request(url(path, query));
+  co_return co_await send(&manager_, request, "GET", {}, connectMs_, receiveMs_);
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(const QString& path, const QueryItems& query,
+                                         const QByteArray& body, const QByteArray& contentType) {
+  QNetworkRequest request(url(path, query));
+  if (!contentType.isEmpty()) request.setRawHeader("Content-Type", contentType);
+  co_return co_await send(&manager_, request, "POST", body, connectMs_, receiveMs_);
+}
+
+QCoro::Task<ApiResponse> ApiClient::postJson(const QString& path, const QJsonObject& body) {
+  co_return co_await post(path, {}, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                          "application/json");
+}
+
+QCoro::Task<ApiResponse> ApiClient::getOneOff(const QString& path, const QueryItems& query,
+                                              int timeoutMs) const {
+  co_return co_await getUrlOneOff(url(path, query), timeoutMs);
+}
+
+QCoro::Task<ApiResponse> ApiClient::getUrlOneOff(QUrl url, int timeoutMs) {
+  // A manager of its own for this request. It must outlive the coroutine's resumption, which
+  // happens inside the reply's finished signal, so it is released with deleteLater.
+  auto* manager = new QNetworkAccessManager();
+  QNetworkRequest request(url);
+  ApiResponse response = co_await send(manager, request, "GET", {}, timeoutMs, timeoutMs);
+  manager->deleteLater();
+  co_return response;
+}
+
+QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetworkRequest request,
+                                         QByteArray verb, QByteArray body, int connectMs,
+                                         int receiveMs) {
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::NoLessSafeRedirectPolicy);
+  // Qt's transfer time-out measures silence; it ends the reply as "cancelled".
+  request.setTransferTimeout(receiveMs);
+  QNetworkReply* reply =
+      verb == "GET" ? manager->get(request) : manager->sendCustomRequest(request, verb, body);
+
+  // Until the request has gone out, the connect time-out applies.
+  auto connectExpired = std::make_shared<bool>(false);
+  if (connectMs > 0) {
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, connectExpired] {
+      *connectExpired = true;
+      reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, timer, &QTimer::stop);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, &QTimer::stop);
+    timer->start(connectMs);
+  }
+
+  QPointer<QNetworkReply> guard(reply);
+  co_await reply;
+
+  ApiResponse out;
+  if (!guard) {
+    out.error = ApiErrorKind::transport;
+    out.errorString = QStringLiteral("ReplyDiscarded");
+    co_return out;
+  }
+  out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (reply->isOpen()) out.body = reply->readAll();
+  out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+  const QNetworkReply::NetworkError err = reply->error();
+  // Qt's own error text repeats the address, query and password included: keep only the kind.
+  out.errorString =
+      QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(err));
+  if (*connectExpired || err == QNetworkReply::TimeoutError ||
+      (err == QNetworkReply::OperationCanceledError && receiveMs > 0)) {
+    out.error = ApiErrorKind::timeout;
+    out.status = 0;
+  } else if (out.status >= 400) {
+    out.error = ApiErrorKind::httpStatus;
+  } else if (err != QNetworkReply::NoError) {
+    out.error = ApiErrorKind::transport;
+  } else if (out.status == 0) {
+    out.error = ApiErrorKind::transport;
+  }
+  if (out.error == ApiErrorKind::httpStatus)
+    out.errorString = QStringLiteral("HTTP %1").arg(out.status);
+  if (out.error == ApiErrorKind::timeout) out.errorString = QStringLiteral("tempo excedido");
+  reply->deleteLater();
+  co_return out;
+}

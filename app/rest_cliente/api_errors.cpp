@@ -1,0 +1,97 @@
+#include "rest_cliente/api_errors.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <stdexcept>
+
+#include "exceptions/repository_exception.h"
+#include "exceptions/unauthorized_exception.h"
+#include "util/diagnostic_log.h"
+
+QString ApiErrors::mensagemTransporte(ApiEndpoint endpoint) {
+  switch (endpoint) {
+    case ApiEndpoint::login:
+      return QStringLiteral("Erro ao realizar login");
+    case ApiEndpoint::dados:
+      return QStringLiteral("Erro ao buscar dados");
+    case ApiEndpoint::enviarPedido:
+      return QStringLiteral("Erro ao enviar pedido");
+    case ApiEndpoint::pedidoOnline:
+      return QStringLiteral("Erro ao buscar faixa");
+    case ApiEndpoint::saldoEstoque:
+      return QStringLiteral("Erro ao buscar saldo");
+    case ApiEndpoint::cep:
+      return QStringLiteral("Erro ao buscar CEP");
+  }
+  return {};
+}
+
+QString ApiErrors::mensagemTempo(ApiEndpoint endpoint) {
+  switch (endpoint) {
+    case ApiEndpoint::dados:
+      return QStringLiteral("Tempo excedido ao buscar dados");
+    case ApiEndpoint::enviarPedido:
+    case ApiEndpoint::pedidoOnline:
+      return QStringLiteral("Tempo excedido ao enviar os dados");
+    default:
+      return mensagemTransporte(endpoint);
+  }
+}
+
+QString ApiErrors::mensagemResposta(ApiEndpoint endpoint) {
+  switch (endpoint) {
+    case ApiEndpoint::login:
+      return QStringLiteral("Erro ao realizar login");
+    case ApiEndpoint::dados:
+      return QStringLiteral("Erro ao buscar dados");
+    case ApiEndpoint::enviarPedido:
+      return QStringLiteral("Erro ao enviar pedido");
+    case ApiEndpoint::pedidoOnline:
+      return QStringLiteral("Erro ao buscar faixa");
+    case ApiEndpoint::saldoEstoque:
+      return QStringLiteral("Erro ao buscar saldo");
+    case ApiEndpoint::cep:
+      return QStringLiteral("Erro ao buscar CEP");
+  }
+  return {};
+}
+
+void ApiErrors::verificar(ApiEndpoint endpoint, const ApiResponse& response) {
+  if (response.ok()) return;
+  if (endpoint == ApiEndpoint::login && response.error == ApiErrorKind::httpStatus &&
+      response.status == 403) {
+    DiagnosticLog::line(QStringLiteral("Permissão negada"));
+    throw UnauthorizedException();
+  }
+  const QString message =
+      response.timedOut() ? mensagemTempo(endpoint) : mensagemTransporte(endpoint);
+  DiagnosticLog::line(message, response.errorString);
+  throw RepositoryException(message);
+}
+
+void ApiErrors::falhaResposta(ApiEndpoint endpoint, const QString& detalhe) {
+  switch (endpoint) {
+    case ApiEndpoint::enviarPedido:
+      // The send logs its own wording for an unusable answer.
+      DiagnosticLog::line(QStringLiteral("Erro ao enviar pedidos"), detalhe);
+      throw RepositoryException(mensagemResposta(endpoint));
+    case ApiEndpoint::dados:
+    case ApiEndpoint::pedidoOnline:
+      DiagnosticLog::line(mensagemResposta(endpoint), detalhe);
+      throw RepositoryException(mensagemResposta(endpoint));
+    default:
+      DiagnosticLog::line(mensagemResposta(endpoint), detalhe);
+      throw std::runtime_error(detalhe.toStdString());
+  }
+}
+
+QJsonObject ApiErrors::objeto(ApiEndpoint endpoint, const ApiResponse& response) {
+  verificar(endpoint, response);
+  QJsonParseError parseError;
+  const QJsonDocument doc = QJsonDocument::fromJson(response.body, &parseError);
+  if (parseError.error != QJsonParseError::NoError)
+    falhaResposta(endpoint,
+                  QStringLiteral("resposta não é JSON (%1)").arg(parseError.errorString()));
+  if (!doc.isObject()) falhaResposta(endpoint, QStringLiteral("resposta não é um objeto JSON"));
+  return doc.object();
+}

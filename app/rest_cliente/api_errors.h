@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include "rest_cliente/api_response.h"
+
+// The company-server requests whose failures are told apart.
+enum class ApiEndpoint {
+  login,         // get_login_v3.php
+  dados,         // get_json_dados.php (the data import)
+  enviarPedido,  // post_json_pedidos.php
+  pedidoOnline,  // get_pedido_online.php
+  saldoEstoque,  // get_estoque.php
+  cep,           // the postal-code service
+};
+
+// Turns failed answers into the failure each request reports, writing the same message to the
+// diagnostic log (with the kind of failure, never the address).
+//  - login: status 403 -> UnauthorizedException; any other transport failure or error status ->
+//    RepositoryException("Erro ao realizar login");
+//  - dados / enviarPedido / pedidoOnline: time-out -> "Tempo excedido ao buscar dados" /
+//    "Tempo excedido ao enviar os dados"; other transport failures and error statuses ->
+//    "Erro ao buscar dados" / "Erro ao enviar pedido" / "Erro ao buscar faixa";
+//  - saldoEstoque / cep: any transport failure -> "Erro ao buscar saldo" / "Erro ao buscar CEP".
+// A body that is not what the request expects is a "body" failure: a RepositoryException with
+// the request's message for dados, enviarPedido and pedidoOnline, a plain std::runtime_error
+// (passed on to the caller's generic handling) for login, saldoEstoque and cep.
+class ApiErrors {
+ public:
+  // Throws when the request did not get an answer or got an error status.
+  static void verificar(ApiEndpoint endpoint, const ApiResponse& response);
+  // verificar(), then the body as a JSON object (throwing a body failure otherwise).
+  static QJsonObject objeto(ApiEndpoint endpoint, const ApiResponse& response);
+  // Throws the body failure of the request, logging `detalhe` with its message.
+  [[noreturn]] static void falhaResposta(ApiEndpoint endpoint, const QString& detalhe);
+
+  // The messages, for callers that log or compare them.
+  static QString mensagemTempo(ApiEndpoint endpoint);
+  static QString mensagemTransporte(ApiEndpoint endpoint);
+  static QString mensagemResposta(ApiEndpoint endpoint);
+};

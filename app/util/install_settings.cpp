@@ -1,0 +1,128 @@
+#include "util/install_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <optional>
+
+namespace {
+
+struct Key {
+  const char* section;
+  const char* key;
+};
+
+// Every setting, as section/key of the ini file.
+constexpr Key kKeys[] = {{"server", "url"}, {"server", "cep_url"}, {"ftp", "host"},
+                         {"ftp", "port"},   {"ftp", "user"},       {"ftp", "password"},
+                         {"ftp", "folder"}};
+
+QString withSlash(QString url) {
+  url = url.trimmed();
+  if (!url.isEmpty() && !url.endsWith(u'/')) url += u'/';
+  return url;
+}
+
+QString envName(const Key& k) {
+  return QStringLiteral("VENDRIX_%1_%2")
+      .arg(QString::fromLatin1(k.section).toUpper(), QString::fromLatin1(k.key).toUpper());
+}
+
+// "--server-cep-url" for server/cep_url.
+QString argName(const Key& k) {
+  return QStringLiteral("--%1-%2").arg(QString::fromLatin1(k.section),
+                                       QString::fromLatin1(k.key).replace(u'_', u'-'));
+}
+
+std::optional<InstallSettings>& currentSlot() {
+  static std::optional<InstallSettings> slot;
+  return slot;
+}
+
+}  // namespace
+
+InstallSettings::InstallSettings()
+    : serverUrl_(QStringLiteral("http://127.0.0.1:8787/apidados/")),
+      cepUrl_(QStringLiteral("http://127.0.0.1:8787/viacep/")),
+      ftpHost_(QStringLiteral("127.0.0.1")),
+      ftpPort_(21),
+      ftpUser_(QStringLiteral("vendrix")),
+      ftpFolder_(QStringLiteral("backups")) {}
+
+InstallSettings& InstallSettings::current() {
+  auto& slot = currentSlot();
+  if (!slot) slot = load(defaultIniPath());
+  return *slot;
+}
+
+void InstallSettings::setCurrent(const InstallSettings& settings) {
+  currentSlot() = settings;
+}
+
+QString InstallSettings::defaultIniPath() {
+  const QString dir =
+      QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+  return QDir(dir).filePath(QStringLiteral("vendrix.ini"));
+}
+
+InstallSettings InstallSettings::load(const QString& iniPath, const QProcessEnvironment& env) {
+  InstallSettings s;
+  if (!iniPath.isEmpty() && QFileInfo::exists(iniPath)) {
+    QSettings ini(iniPath, QSettings::IniFormat);
+    for (const Key& k : kKeys) {
+      const QString name =
+          QStringLiteral("%1/%2").arg(QString::fromLatin1(k.section), QString::fromLatin1(k.key));
+      if (ini.contains(name)) s.set(k.section, k.key, ini.value(name).toString());
+    }
+  }
+  for (const Key& k : kKeys) {
+    const QString name = envName(k);
+    if (env.contains(name)) s.set(k.section, k.key, env.value(name));
+  }
+  return s;
+}
+
+void InstallSettings::applyArguments(const QStringList& arguments) {
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& arg = arguments.at(i);
+    for (const Key& k : kKeys) {
+      const QString name = argName(k);
+      if (arg.startsWith(name + u'=')) {
+        set(k.section, k.key, arg.mid(name.size() + 1));
+      } else if (arg == name && i + 1 < arguments.size()) {
+        set(k.section, k.key, arguments.at(++i));
+      }
+    }
+  }
+}
+
+bool InstallSettings::set(const QString& section, const QString& key, const QString& value) {
+  const QString name = section + u'/' + key;
+  if (name == u"server/url") {
+    serverUrl_ = withSlash(value);
+  } else if (name == u"server/cep_url") {
+    cepUrl_ = withSlash(value);
+  } else if (name == u"ftp/host") {
+    ftpHost_ = value.trimmed();
+  } else if (name == u"ftp/port") {
+    bool ok = false;
+    const int port = value.trimmed().toInt(&ok);
+    if (ok && port > 0 && port < 65536) ftpPort_ = port;
+  } else if (name == u"ftp/user") {
+    ftpUser_ = value;
+  } else if (name == u"ftp/password") {
+    ftpPassword_ = value;
+  } else if (name == u"ftp/folder") {
+    ftpFolder_ = value.trimmed();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+QString InstallSettings::describe() const {
+  return QStringLiteral("servidor %1, CEP %2, FTP %3@%4:%5/%6 (senha %7)")
+      .arg(serverUrl_, cepUrl_, ftpUser_, ftpHost_, QString::number(ftpPort_), ftpFolder_,
+           ftpPassword_.isEmpty() ? QStringLiteral("vazia") : QStringLiteral("definida"));
+}

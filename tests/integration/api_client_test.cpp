@@ -1,0 +1,205 @@
+#include "rest_cliente/api_client.h"
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "exceptions/repository_exception.h"
+#include "exceptions/unauthorized_exception.h"
+#include "rest_cliente/api_errors.h"
+#include "support/demo_server.h"
+
+namespace {
+
+// One server for the whole file; each test resets its faults.
+class ApiClientTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new QTemporaryDir();
+    QFile users(dir_->filePath("users.json"));
+    users.open(QIODevice::WriteOnly);
+    // A user whose password holds every character that breaks a naively built query.
+    users.write(QJsonDocument(QJsonArray{
+                                  QJsonObject{{"usuario", "demo"}, {"senha", "vendrix123"}},
+                                  QJsonObject{{"usuario", "joão silva"}, {"senha", kSpecial}},
+                              })
+                    .toJson());
+    users.close();
+    server_ = new DemoServer(DemoServer::Options{.usersFile = dir_->filePath("users.json")});
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete dir_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
+    server_->reset();
+  }
+
+  static constexpr const char* kSpecial = "a&b#c+d%e f=é%41";
+  static inline DemoServer* server_ = nullptr;
+  static inline QTemporaryDir* dir_ = nullptr;
+};
+
+// What the login request turns an answer into (the mapping the login repository applies).
+QString loginOutcome(const ApiResponse& response) {
+  try {
+    const QJsonObject body = ApiErrors::objeto(ApiEndpoint::login, response);
+    return QStringLiteral("ok:") +
+           body.value("result").toArray().first().toObject().value("codigo").toString();
+  } catch (const UnauthorizedException&) {
+    return QStringLiteral("unauthorized");
+  } catch (const RepositoryException& e) {
+    return QStringLiteral("repository:") + e.message();
+  } catch (const std::exception&) {
+    return QStringLiteral("other");
+  }
+}
+
+TEST_F(ApiClientTest, LoginAnswersAreMappedAsTheTableSays) {
+  struct Case {
+    const char* name;
+    QString fault;  // empty: none
+    QString password;
+    int timeoutMs;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"accepted", {}, "vendrix123", 0, "ok:101"},
+      {"wrong password", {}, "errada", 0, "unauthorized"},
+      {"status 403", "status=403", "vendrix123", 0, "unauthorized"},
+      {"status 500", "status=500", "vendrix123", 0, "repository:Erro ao realizar login"},
+      {"time-out", "delay=4000", "vendrix123", 300, "repository:Erro ao realizar login"},
+      {"not JSON", "nojson=1", "vendrix123", 0, "other"},
+  };
+  ApiClient client(server_->baseUrl());
+  for (const Case& c : cases) {
+    server_->reset();
+    if (!c.fault.isEmpty()) server_->setFault("get_login_v3.php", c.fault);
+    const ApiResponse r = QCoro::waitFor(
+        client.getOneOff("get_login_v3.php", {{"u", "demo"}, {"s", c.password}}, c.timeoutMs));
+    EXPECT_EQ(loginOutcome(r), c.expected) << c.name;
+  }
+}
+
+TEST_F(ApiClientTest, SpecialCharactersReachTheServerIntact) {
+  ApiClient client(server_->baseUrl());
+  const QString value = QString::fromUtf8(kSpecial);
+  const ApiResponse echo =
+      QCoro::waitFor(client.get("echo.php", {{"s", value}, {"chave & #", "x+y"}}));
+  ASSERT_TRUE(echo.ok());
+  const QJsonArray query = QJsonDocument::fromJson(echo.body).object().value("query").toArray();
+  ASSERT_EQ(query.size(), 2);
+  EXPECT_EQ(query[0].toArray()[0].toString(), "s");
+  EXPECT_EQ(query[0].toArray()[1].toString(), value);
+  EXPECT_EQ(query[1].toArray()[0].toString(), "chave & #");
+  EXPECT_EQ(query[1].toArray()[1].toString(), "x+y");
+
+  // And the login of a user whose name and password carry them is accepted.
+  const ApiResponse login = QCoro::waitFor(
+      client.getOneOff("get_login_v3.php", {{"u", QStringLiteral("joão silva")}, {"s", value}}));
+  EXPECT_EQ(login.status, 200);
+  EXPECT_EQ(loginOutcome(login), "ok:102");
+}
+
+// Message of the RepositoryException an answer becomes, or "other:" for any other failure.
+QString outcome(ApiEndpoint endpoint, const ApiResponse& response) {
+  try {
+    ApiErrors::objeto(endpoint, response);
+    return QStringLiteral("ok");
+  } catch (const RepositoryException& e) {
+    return e.message();
+  } catch (const std::exception&) {
+    return QStringLiteral("other");
+  }
+}
+
+TEST_F(ApiClientTest, FailuresOfTheSharedClientAreToldApart) {
+  ApiClient client(server_->baseUrl());
+  client.setTimeouts(2000, 300);
+  struct Case {
+    const char* name;
+    const char* endpoint;
+    QString fault;
+    ApiEndpoint api;
+    ApiErrorKind kind;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"import time-out", "get_json_dados.php", "delay=4000", ApiEndpoint::dados,
+       ApiErrorKind::timeout, "Tempo excedido ao buscar dados"},
+      {"import status", "get_json_dados.php", "status=500", ApiEndpoint::dados,
+       ApiErrorKind::httpStatus, "Erro ao buscar dados"},
+      {"import not JSON", "get_json_dados.php", "nojson=1", ApiEndpoint::dados, ApiErrorKind::none,
+       "Erro ao buscar dados"},
+      {"import cut short", "get_json_dados.php", "abort=1", ApiEndpoint::dados,
+       ApiErrorKind::transport, "Erro ao buscar dados"},
+      {"online time-out", "get_pedido_online.php", "delay=4000", ApiEndpoint::pedidoOnline,
+       ApiErrorKind::timeout, "Tempo excedido ao enviar os dados"},
+      {"online status", "get_pedido_online.php", "status=503", ApiEndpoint::pedidoOnline,
+       ApiErrorKind::httpStatus, "Erro ao buscar faixa"},
+      {"send time-out", "post_json_pedidos.php", "delay=4000", ApiEndpoint::enviarPedido,
+       ApiErrorKind::timeout, "Tempo excedido ao enviar os dados"},
+      {"send not JSON", "post_json_pedidos.php", "nojson=1", ApiEndpoint::enviarPedido,
+       ApiErrorKind::none, "Erro ao enviar pedido"},
+      {"stock status", "get_estoque.php", "status=500", ApiEndpoint::saldoEstoque,
+       ApiErrorKind::httpStatus, "Erro ao buscar saldo"},
+      {"stock time-out", "get_estoque.php", "delay=4000", ApiEndpoint::saldoEstoque,
+       ApiErrorKind::timeout, "Erro ao buscar saldo"},
+      {"stock not JSON", "get_estoque.php", "nojson=1", ApiEndpoint::saldoEstoque,
+       ApiErrorKind::none, "other"},
+  };
+  for (const Case& c : cases) {
+    server_->reset();
+    server_->setFault(c.endpoint, c.fault);
+    const QueryItems query{{"ie", "1"},
+                           {"cv", "0042"},
+                           {"codpro", "12"},
+                           {"codigo_vendedor", "0042"},
+                           {"id_empresa", "1"}};
+    const QString path = QString::fromLatin1(c.endpoint);
+    const ApiResponse r = path.startsWith("post_json")
+                              ? QCoro::waitFor(client.postJson(path, QJsonObject{}))
+                          : path == "get_json_dados.php" ? QCoro::waitFor(client.post(path, query))
+                                                         : QCoro::waitFor(client.get(path, query));
+    EXPECT_EQ(int(r.error), int(c.kind)) << c.name;
+    EXPECT_EQ(outcome(c.api, r), c.expected) << c.name;
+  }
+}
+
+TEST_F(ApiClientTest, NoServerIsATransportFailureNotATimeOut) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const quint16 closedPort = probe.serverPort();
+  probe.close();
+  ApiClient client(QStringLiteral("http://127.0.0.1:%1/apidados/").arg(closedPort));
+  const ApiResponse r = QCoro::waitFor(client.post("get_json_dados.php", {{"ie", "1"}}));
+  EXPECT_EQ(r.error, ApiErrorKind::transport);
+  EXPECT_EQ(outcome(ApiEndpoint::dados, r), "Erro ao buscar dados");
+}
+
+TEST_F(ApiClientTest, PostalCodeAndStockAnswersAreRead) {
+  ApiClient client(server_->baseUrl());
+  const ApiResponse cep = QCoro::waitFor(ApiClient::getUrlOneOff(
+      ApiClient::buildUrl(server_->cepUrl(), "ws/01310100/json/", {}), 10000));
+  const QJsonObject endereco = ApiErrors::objeto(ApiEndpoint::cep, cep);
+  EXPECT_EQ(endereco.value("localidade").toString(), QStringLiteral("São Paulo"));
+
+  server_->setFault("viacep", "status=500");
+  const ApiResponse failed = QCoro::waitFor(ApiClient::getUrlOneOff(
+      ApiClient::buildUrl(server_->cepUrl(), "ws/01310100/json/", {}), 10000));
+  EXPECT_EQ(outcome(ApiEndpoint::cep, failed), "Erro ao buscar CEP");
+
+  const ApiResponse saldo =
+      QCoro::waitFor(client.get("get_estoque.php", {{"ie", "1"}, {"codpro", "12"}}));
+  const QJsonObject first =
+      ApiErrors::objeto(ApiEndpoint::saldoEstoque, saldo).value("result").toArray()[0].toObject();
+  EXPECT_EQ(first.value("codigo_produto").toString(), "12");
+  EXPECT_FALSE(first.value("saldo").toString().isEmpty());
+}
+
+}  // namespace

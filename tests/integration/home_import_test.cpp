@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <memory>
+
+#include "local/box.h"
+#include "local/database_helper.h"
+#include "local/sqlite_connection.h"
+#include "local/sqlite_statement.h"
+#include "page/home/home_controller.h"
+#include "repositories/home/home_repository_impl.h"
+#include "rest_cliente/api_client.h"
+#include "support/demo_server.h"
+#include "support/temp_store.h"
+#include "util/util.h"
+
+namespace {
+
+// The import answer as the server writes it: keys in the given order, values JSON-escaped.
+QByteArray payload(const QList<QPair<QString, QString>>& tables) {
+  QByteArray out = "{";
+  for (const auto& [key, value] : tables) {
+    if (out.size() > 1) out += ',';
+    const QByteArray v = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    out += '"' + key.toUtf8() + "\":" + v.mid(1, v.size() - 2);
+  }
+  return out + '}';
+}
+
+class HomeImportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new DemoServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
+    server_->reset();
+    store_ = std::make_unique<TempStore>();
+    sessao("0042", "1");
+    QCoro::waitFor(DatabaseHelper::instance().fecharConexao());
+  }
+  void TearDown() override {
+    QCoro::waitFor(DatabaseHelper::instance().fecharConexao());
+    store_.reset();
+  }
+
+  static void sessao(const QString& codigo, const QString& idEmpresa) {
+    AuthModel auth;
+    auth.email = QStringLiteral("rep@teste.com.br");
+    auth.codigo = codigo;
+    auth.id_empresa = idEmpresa;
+    Util::salvarSessao(auth);
+  }
+
+  struct Result {
+    QList<HomeState> published;
+    HomeState last;
+  };
+  Result importar(int receiveTimeoutMs = 0) {
+    ApiClient api(server_->baseUrl());
+    if (receiveTimeoutMs > 0) api.setTimeouts(5000, receiveTimeoutMs);
+    HomeController controller(std::make_shared<HomeRepositoryImpl>(&api));
+    Result r;
+    QObject::connect(&controller, &ControllerBase::stateChanged,
+                     [&] { r.published.append(controller.state()); });
+    QCoro::waitFor(controller.findAllData());
+    r.last = controller.state();
+    return r;
+  }
+
+  // Straight on the connection (the helper's own query calls are exercised elsewhere).
+  static QList<Row> rows(const QString& sql) {
+    std::function<QVariant(SqliteConnection&)> work = [sql](SqliteConnection& c) {
+      SqliteStatement st = c.prepare(sql);
+      QVariantList out;
+      while (st.step()) out.append(st.row());
+      return QVariant(out);
+    };
+    QList<Row> out;
+    for (const QVariant& v :
+         QCoro::waitFor(DatabaseHelper::instance().run(std::move(work))).toList())
+      out.append(v.toMap());
+    return out;
+  }
+  static void exec(const QString& sql) {
+    std::function<QVariant(SqliteConnection&)> work = [sql](SqliteConnection& c) {
+      c.exec(sql);
+      return QVariant();
+    };
+    QCoro::waitFor(DatabaseHelper::instance().run(std::move(work)));
+  }
+  static int count(const QString& table) {
+    return rows("select count(*) n from " + table).value(0).value("n").toInt();
+  }
+  // Every row of every table, to compare before and after a failed import.
+  static QList<QList<Row>> snapshot() {
+    QList<QList<Row>> all;
+    for (const QString& t : DatabaseHelper::tabelas()) all.append(rows("select * from " + t));
+    return all;
+  }
+  static QStringList linhas(const HomeState& s) {
+    QStringList out;
+    for (const BaseStatusModel& l : s.listImport) out << l.nome + (l.status ? "+" : "-");
+    return out;
+  }
+
+  static inline DemoServer* server_ = nullptr;
+  std::unique_ptr<TempStore> store_;
+};
+
+TEST_F(HomeImportTest, ImportsTheServersDataAndPublishesProgressPerTable) {
+  // An order written on this machine is not part of the payload and must survive.
+  exec("insert into pedidos (id, cliente, envio) values ('20260101120000123', '1', 'A')");
+  BOX.write("ultimopedido", "120077");
+
+  const Result r = importar();
+  ASSERT_NE(r.last.status, HomeStatus::error) << r.last.errorMessage.value_or("").toStdString();
+  EXPECT_TRUE(r.last.finalizou);
+  const QStringList expected{"DADOS+",  "CLIENTES+", "PARAMETR+", "PRODUTOS+", "NEGPRAZO+",
+                             "DEPTO+",  "PRAZOS+",   "TABPRECO+", "FAIXAS+",   "NEGOCIA+",
+                             "RESUMO+", "TITULOS+",  "BANCOS+",   "PRODUTO2+", "NEGOCIACAOESP+"};
+  EXPECT_EQ(linhas(r.last), expected);
+  // One state per table, loading for the even ones and sync for the odd ones.
+  QList<HomeStatus> perTable;
+  for (const HomeState& s : r.published) {
+    const qsizetype done = std::count_if(s.listImport.begin(), s.listImport.end(),
+                                         [](const BaseStatusModel& l) { return l.status; });
+    if (done >= 2 && !s.finalizou) perTable.append(s.status);
+  }
+  ASSERT_EQ(perTable.size(), 14);
+  for (qsizetype i = 0; i < perTable.size(); ++i)
+    EXPECT_EQ(perTable[i], i % 2 == 0 ? HomeStatus::loading : HomeStatus::sync) << i;
+  EXPECT_FALSE(r.published.first().finalizou);
+
+  EXPECT_EQ(count("CLIENTES"), 300);
+  EXPECT_EQ(count("PRODUTOS"), 3000);
+  EXPECT_EQ(count("TABPRECO"), 9000);
+  EXPECT_EQ(count("pedidos"), 1);
+  EXPECT_EQ(rows("select inicio, fim from FAIXAS").value(0).value("fim").toString(), "129999");
+  EXPECT_EQ(BOX.read("ultimopedido").toInt(), 0);
+  EXPECT_EQ(BOX.read("mudarfaixa").toString(), "");
+}
+
+TEST_F(HomeImportTest, PayloadEdgeCases) {
+  ASSERT_NE(importar().last.status, HomeStatus::error);  // the full data set first
+
+  // Only CLIENTES, empty: emptied, nothing else touched.
+  server_->setPayload(payload({{"CLIENTES", ""}}));
+  Result r = importar();
+  EXPECT_NE(r.last.status, HomeStatus::error);
+  EXPECT_EQ(linhas(r.last), (QStringList{"DADOS+", "CLIENTES+"}));
+  EXPECT_EQ(count("CLIENTES"), 0);
+  EXPECT_EQ(count("PRODUTOS"), 3000);
+
+  // Texts with commas, parentheses and doubled quotes, NULL, a number; a single tuple without
+  // parentheses; a key in other letter case.
+  server_->setPayload(payload(
+      {{"clientes",
+        "('1','Mercado D''Ávila (Filial 2), Ltda','Rua A, 10','100.5',NULL,'b','c','SP','1','',"
+        "'','0','A','x','0','ISENTO',7)"},
+       {"RESUMO", "'Vendas: R$ 1.000,00 (mês)'"},
+       {"DEPTO", "'COM','COMERCIAL'"}}));
+  r = importar();
+  ASSERT_NE(r.last.status, HomeStatus::error);
+  EXPECT_EQ(linhas(r.last), (QStringList{"DADOS+", "clientes+", "RESUMO+", "DEPTO+"}));
+  const QList<Row> c = rows("select nome, endereco, \"desc\", CODCLI from CLIENTES");
+  ASSERT_EQ(c.size(), 1);
+  EXPECT_EQ(c[0]["nome"].toString(), QStringLiteral("Mercado D'Ávila (Filial 2), Ltda"));
+  EXPECT_EQ(c[0]["endereco"].toString(), "Rua A, 10");
+  EXPECT_TRUE(c[0]["desc"].isNull());
+  EXPECT_EQ(c[0]["CODCLI"].toString(), "7");
+  EXPECT_EQ(rows("select mensagem from RESUMO").value(0).value("mensagem").toString(),
+            QStringLiteral("Vendas: R$ 1.000,00 (mês)"));
+  EXPECT_EQ(count("DEPTO"), 1);
+}
+
+TEST_F(HomeImportTest, ProductsFollowTheFirstTupleAndTheirFailureIsOnlyLogged) {
+  struct Case {
+    const char* name;
+    QString produtos;
+    int rows;
+    bool undconsNull;  // the seven-column list leaves undcons without a value
+  };
+  const Case cases[] = {
+      {"eight columns",
+       "('1','A','A 0012.50E000030','G','1','P','6','R1'),('2','B','d','G','1',"
+       "'','1','')",
+       2, false},
+      {"seven columns", "('1','A','A 0012.50E000030','G','1','P','6'),('2','B','d','G','1','','1')",
+       2, true},
+      {"failing insert", "('1','A','d','G','1','P','6','R1'),('2','B','d','G','1','','1','R','x')",
+       0, false},
+      {"malformed tuples", "('1','A','d','G','1','P','6','R1'),('2','B", 0, false},
+  };
+  for (const Case& c : cases) {
+    server_->setPayload(payload({{"PRODUTOS", c.produtos}, {"DEPTO", "('C','COMERCIAL')"}}));
+    const Result r = importar();
+    EXPECT_NE(r.last.status, HomeStatus::error) << c.name;
+    EXPECT_EQ(linhas(r.last), (QStringList{"DADOS+", "PRODUTOS+", "DEPTO+"})) << c.name;
+    EXPECT_EQ(count("PRODUTOS"), c.rows) << c.name;
+    EXPECT_EQ(count("DEPTO"), 1) << c.name;  // later tables still imported
+    if (c.rows > 0) {
+      EXPECT_EQ(rows("select undcons from PRODUTOS where codigo = '1'")
+                    .value(0)
+                    .value("undcons")
+                    .isNull(),
+                c.undconsNull)
+          << c.name;
+    }
+  }
+}
+
+TEST_F(HomeImportTest, RangeCheckAfterTheImport) {
+  struct Case {
+    const char* name;
+    QVariant faixa;
+    QString faixaDepois;
+  };
+  const Case cases[] = {
+      {"same range", "120001 - 129999", "120001 - 129999"},
+      {"different range", "110001 - 119999", ""},
+      {"no range stored", QVariant(), ""},
+  };
+  for (const Case& c : cases) {
+    BOX.write("faixa", c.faixa);
+    BOX.write("mudarfaixa", "120500");
+    server_->setPayload(payload({{"FAIXAS", "('120001','129999')"}}));
+    const Result r = importar();
+    ASSERT_NE(r.last.status, HomeStatus::error) << c.name;
+    EXPECT_EQ(BOX.read("mudarfaixa").toString(), "") << c.name;
+    EXPECT_EQ(BOX.read("faixa").toString(), c.faixaDepois) << c.name;
+  }
+}
+
+TEST_F(HomeImportTest, MissingCompanyOrRepresentativeSendsNothing) {
+  // Were the request sent, this fault would make the message "Erro ao buscar dados".
+  server_->setFault("get_json_dados.php", "status=500");
+  for (auto [codigo, empresa] : {std::pair{"", "1"}, std::pair{"0042", ""}}) {
+    sessao(codigo, empresa);
+    const Result r = importar();
+    EXPECT_EQ(r.last.status, HomeStatus::error);
+    EXPECT_EQ(r.last.errorMessage, QString(""));
+    EXPECT_TRUE(r.last.finalizou);
+  }
+}
+
+TEST_F(HomeImportTest, AFailedImportLeavesEveryTableAsItWas) {
+  ASSERT_NE(importar().last.status, HomeStatus::error);
+  const QList<QList<Row>> before = snapshot();
+  ASSERT_EQ(before.value(0).size(), 300);
+
+  struct Case {
+    const char* name;
+    QByteArray payload;  // empty: the generated data set
+    QString fault;
+    QString message;
+  };
+  const Case cases[] = {
+      {"second pass fails after tables were refilled",
+       payload({{"CLIENTES", "('1','X','','','','','','','','','','','','','','','1')"},
+                {"PRODUTOS", "('1','A','d','G','1','P','6','R1')"},
+                {"TABPRECO", "('1','TAB01','9.90','0','5','0','',''),('2','TAB01'"}}),
+       {},
+       "Erro ao buscar os Dados"},
+      {"wrong number of values",
+       payload({{"CLIENTES", "('1','X')"}}),
+       {},
+       "Erro ao buscar os Dados"},
+      {"a key that names no table",
+       payload({{"CLIENTES", ""}, {"CLIENTES_X", "('1')"}}),
+       {},
+       "Erro ao buscar os Dados"},
+      {"SQL in a value",
+       payload({{"CLIENTES", "('1');DELETE FROM PRODUTOS;--"}}),
+       {},
+       "Erro ao buscar os Dados"},
+      {"request killed midway", {}, "abort=1", "Erro ao buscar dados"},
+      {"server error", {}, "status=500", "Erro ao buscar dados"},
+      {"not JSON", {}, "nojson=1", "Erro ao buscar dados"},
+      {"time-out", {}, "delay=4000", "Tempo excedido ao buscar dados"},
+  };
+  for (const Case& c : cases) {
+    server_->reset();
+    if (!c.payload.isEmpty()) server_->setPayload(c.payload);
+    if (!c.fault.isEmpty()) server_->setFault("get_json_dados.php", c.fault);
+    BOX.write("ultimopedido", "120010");
+    const Result r = importar(1000);
+    EXPECT_EQ(r.last.status, HomeStatus::error) << c.name;
+    EXPECT_EQ(r.last.errorMessage.value_or("?"), c.message) << c.name;
+    EXPECT_TRUE(r.last.finalizou) << c.name;
+    EXPECT_TRUE(snapshot() == before) << c.name;
+    EXPECT_EQ(BOX.read("ultimopedido").toString(), "120010") << c.name;
+  }
+  // And the database is usable afterwards: no transaction was left open.
+  server_->reset();
+  EXPECT_NE(importar().last.status, HomeStatus::error);
+}
+
+}  // namespace

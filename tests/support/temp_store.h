@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include "local/box.h"
+#include "util/paths.h"
+#include "util/util.h"
+
+// A fresh application data folder and documents folder in a temporary directory, with the store
+// opened there. restart() drops everything in memory and loads the store again, as a new start
+// of the program would.
+class TempStore {
+ public:
+  TempStore() {
+    Paths::setAppDataOverride(dir_.filePath("data"));
+    Paths::setDocumentsOverride(dir_.filePath("documents"));
+    BOX.resetForTests();
+    Util::resetAUTH();
+    BOX.open(Box::defaultFilePath());
+  }
+  ~TempStore() {
+    BOX.resetForTests();
+    Util::resetAUTH();
+    Paths::setAppDataOverride(QString());
+    Paths::setDocumentsOverride(QString());
+  }
+  TempStore(const TempStore&) = delete;
+  TempStore& operator=(const TempStore&) = delete;
+
+  // Saves what is pending (answers whether the disk took it), then starts over from the file.
+  bool restart() {
+    const bool saved = BOX.flush();
+    BOX.resetForTests();
+    Util::resetAUTH();
+    BOX.open(Box::defaultFilePath());
+    return saved;
+  }
+
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+};

@@ -1,0 +1,67 @@
+#include "util/install_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(InstallSettingsTest, FileThenEnvironmentThenArguments) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("vendrix.ini");
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "[server]\nurl=http://10.0.0.5/apidados\ncep_url=http://cep.local/\n"
+      "[ftp]\nhost=ftp.local\nport=2121\nuser=copia\npassword=s3gredo\nfolder=bk\n");
+  f.close();
+
+  InstallSettings fromFile = InstallSettings::load(ini, QProcessEnvironment());
+  EXPECT_EQ(fromFile.serverUrl(), "http://10.0.0.5/apidados/");  // the slash is added
+  EXPECT_EQ(fromFile.cepUrl(), "http://cep.local/");
+  EXPECT_EQ(fromFile.ftpHost(), "ftp.local");
+  EXPECT_EQ(fromFile.ftpPort(), 2121);
+  EXPECT_EQ(fromFile.ftpUser(), "copia");
+  EXPECT_EQ(fromFile.ftpPassword(), "s3gredo");
+  EXPECT_EQ(fromFile.ftpFolder(), "bk");
+
+  QProcessEnvironment env;
+  env.insert("VENDRIX_SERVER_URL", "http://127.0.0.1:9999/apidados/");
+  env.insert("VENDRIX_FTP_PASSWORD", "outra");
+  InstallSettings s = InstallSettings::load(ini, env);
+  EXPECT_EQ(s.serverUrl(), "http://127.0.0.1:9999/apidados/");
+  EXPECT_EQ(s.ftpPassword(), "outra");
+  EXPECT_EQ(s.ftpHost(), "ftp.local");
+
+  s.applyArguments({"vendrix", "--server-url=http://127.0.0.1:1234/apidados/", "--ftp-port", "21",
+                    "--server-cep-url=http://127.0.0.1:1234/viacep", "--unrelated=1"});
+  EXPECT_EQ(s.serverUrl(), "http://127.0.0.1:1234/apidados/");
+  EXPECT_EQ(s.cepUrl(), "http://127.0.0.1:1234/viacep/");
+  EXPECT_EQ(s.ftpPort(), 21);
+  EXPECT_EQ(s.ftpPassword(), "outra");
+}
+
+TEST(InstallSettingsTest, MissingFileGivesLoopbackDefaultsAndTheLogLineHidesThePassword) {
+  InstallSettings s = InstallSettings::load("/nonexistent/vendrix.ini", QProcessEnvironment());
+  EXPECT_TRUE(s.serverUrl().startsWith("http://127.0.0.1:"));
+  EXPECT_TRUE(s.serverUrl().endsWith("apidados/"));
+  EXPECT_EQ(s.ftpHost(), "127.0.0.1");
+  EXPECT_EQ(s.ftpPort(), 21);
+
+  s.applyArguments({"--ftp-password=Segredo#1", "--ftp-port=notanumber"});
+  EXPECT_EQ(s.ftpPort(), 21);
+  EXPECT_EQ(s.ftpPassword(), "Segredo#1");
+  EXPECT_FALSE(s.describe().contains("Segredo#1"));
+}
+
+TEST(InstallSettingsTest, TheShippedFileReadsAsTheDefaults) {
+  const InstallSettings shipped =
+      InstallSettings::load(VENDRIX_SOURCE_DIR "/config/vendrix.ini", QProcessEnvironment());
+  const InstallSettings builtIn;
+  EXPECT_EQ(shipped.serverUrl(), builtIn.serverUrl());
+  EXPECT_EQ(shipped.cepUrl(), builtIn.cepUrl());
+  EXPECT_EQ(shipped.ftpHost(), builtIn.ftpHost());
+}
+
+}  // namespace
