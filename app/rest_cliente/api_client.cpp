@@ -10,6 +10,18 @@
 #include <QTimer>
 #include <memory>
 
+namespace {
+
+bool incomplete(QNetworkReply* reply, const QByteArray& body) {
+  const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+  if (!encoding.isEmpty() && encoding != "identity") return false;  // the length is compressed
+  bool ok = false;
+  const qint64 declared = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+  return ok && declared != body.size();
+}
+
+}  // namespace
+
 ApiClient::ApiClient(const QString& baseUrl, QObject* parent)
     : QObject(parent), baseUrl_(baseUrl), manager_(this) {
   if (!baseUrl_.isEmpty() && !baseUrl_.endsWith(u'/')) baseUrl_ += u'/';
@@ -106,6 +118,16 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     timer->start(connectMs);
   }
 
+  // The body is taken as it arrives: a payload of tens of megabytes read whole at the end would
+  // hold the window's thread for a long copy.
+  auto received = std::make_shared<QByteArray>();
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, received] {
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (length > 0 && length < (qint64(1) << 31)) received->reserve(length);
+  });
+  QObject::connect(reply, &QIODevice::readyRead, reply,
+                   [reply, received] { received->append(reply->readAll()); });
+
   QPointer<QNetworkReply> guard(reply);
   co_await reply;
 
@@ -116,7 +138,8 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     co_return out;
   }
   out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->isOpen()) out.body = reply->readAll();
+  if (reply->isOpen()) received->append(reply->readAll());
+  out.body = std::move(*received);
   out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   const QNetworkReply::NetworkError err = reply->error();
   // Qt's own error text repeats the address, query and password included: keep only the kind.
@@ -132,6 +155,11 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     out.error = ApiErrorKind::transport;
   } else if (out.status == 0) {
     out.error = ApiErrorKind::transport;
+  } else if (incomplete(reply, out.body)) {
+    // A connection dropped midway is sometimes reported as a normal end; the declared length
+    // tells the truth.
+    out.error = ApiErrorKind::transport;
+    out.errorString = QStringLiteral("resposta incompleta");
   }
   if (out.error == ApiErrorKind::httpStatus)
     out.errorString = QStringLiteral("HTTP %1").arg(out.status);

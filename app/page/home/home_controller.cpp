@@ -87,7 +87,7 @@ QCoro::Task<void> HomeController::findAllData() {
 
     for (qsizetype i = 0; i < tabelas.size(); ++i) {
       const QString tabela = tabelas.at(i);
-      const QString valor = std::move(payload.tabelas[i].valor);
+      const QByteArray valor = std::move(payload.tabelas[i].valor);
       if (!TupleReader::vazio(valor)) {
         const QStringList colunas =
             tabela == u"PRODUTOS" ? ImportWriter::colunasProdutos(valor) : QStringList();
