@@ -17,3 +17,17 @@ foreach(_f IN LISTS _all_app_sources)
     list(APPEND VENDRIX_CORE_SOURCES ${_f})
   endif()
 endforeach()
+
+# Moc must run again when the globbed file list changes (a new header with Q_OBJECT), which the
+# generated build does not notice by itself: removing the generators' stamps makes them rerun.
+string(REPLACE ";" "\n" _source_list "${VENDRIX_CORE_SOURCES};${VENDRIX_UI_SOURCES}")
+set(_list_file ${CMAKE_BINARY_DIR}/vendrix_sources.txt)
+set(_old_list "")
+if(EXISTS ${_list_file})
+  file(READ ${_list_file} _old_list)
+endif()
+if(NOT _old_list STREQUAL "${_source_list}\n")
+  file(WRITE ${_list_file} "${_source_list}\n")
+  file(REMOVE ${CMAKE_BINARY_DIR}/vendrix_core_autogen/timestamp
+              ${CMAKE_BINARY_DIR}/vendrix_ui_autogen/timestamp)
+endif()

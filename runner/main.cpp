@@ -54,9 +54,11 @@ int main(int argc, char** argv) {
 
   // argv as the toolkit left it: its own options (-platform, ...) are taken out.
   const host::HostOptions options = host::parseHostOptions(entryArguments(argc, argv));
-  for (const QString& problem : options.problems) log(QStringLiteral("vendrix: ignoring ") + problem);
+  for (const QString& problem : options.problems)
+    log(QStringLiteral("vendrix: ignoring ") + problem);
 
-  const QString dataPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
+  const QString dataPath =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
   const QString appPath = QDir(dataPath).filePath(QStringLiteral("app.so"));
   if (!QFileInfo(appPath).isFile()) {
     log(QStringLiteral("vendrix: application not found: ") + QDir::toNativeSeparators(appPath));
@@ -111,8 +113,9 @@ int main(int argc, char** argv) {
     QTimer::singleShot(options.screenshotDelayMs, &window, [&window, &options] {
       if (!options.screenshotPath.isEmpty()) {
         const QString path = QFileInfo(options.screenshotPath).absoluteFilePath();
-        log(window.saveScreenshot(path) ? QStringLiteral("vendrix: screenshot saved to ") + path
-                                        : QStringLiteral("vendrix: could not save screenshot to ") + path);
+        log(window.saveScreenshot(path)
+                ? QStringLiteral("vendrix: screenshot saved to ") + path
+                : QStringLiteral("vendrix: could not save screenshot to ") + path);
       }
       if (options.quitAfterScreenshot) window.close();
     });

@@ -26,7 +26,13 @@ class PluginRegistry {
   virtual QStringList names() const = 0;
 };
 
-// Channel names of the five plug-ins, in registration order.
+// Channel names of the five plug-ins, in registration order. Methods (arguments) -> answer:
+//   kPdfViewer   "open" (path) -> bool: shows the PDF in the system's viewer
+//   kPermissions "check" / "request" (name) -> "granted"
+//   kShare       "shareFiles" (path or list of paths) -> bool: opens the folder of the first file
+//   kLauncher    "canLaunch" / "launch" (absolute path or address with a scheme) -> bool
+//   kWebView     "open" (http or https address) -> bool: shows it in the default browser
+// An unknown method answers an invalid QVariant.
 inline constexpr const char* kPdfViewer = "vendrix/pdf_viewer";
 inline constexpr const char* kPermissions = "vendrix/permissions";
 inline constexpr const char* kShare = "vendrix/share";

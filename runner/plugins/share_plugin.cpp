@@ -7,8 +7,8 @@ namespace vendrix::host {
 QVariant SharePlugin::invoke(const QString& method, const QVariantList& arguments) {
   if (method != QLatin1String("shareFiles")) return {};
   const QVariant first = arguments.value(0);
-  const QString path = first.typeId() == QMetaType::QStringList ? first.toStringList().value(0)
-                                                                 : first.toString();
+  const QString path =
+      first.typeId() == QMetaType::QStringList ? first.toStringList().value(0) : first.toString();
   const QFileInfo file(path);
   if (path.isEmpty() || !file.isFile()) return false;
   return opener_(QUrl::fromLocalFile(file.absolutePath()));

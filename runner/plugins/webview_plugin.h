@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/engine_project.h"
 #include <utility>
 
+#include "engine/engine_project.h"
 #include "opener.h"
 
 namespace vendrix::host {

@@ -193,8 +193,14 @@ QByteArray iconFile() {
   }
   QByteArray out;
   auto u8 = [&](quint8 v) { out.append(char(v)); };
-  auto u16 = [&](quint16 v) { u8(v & 0xFF); u8(v >> 8); };
-  auto u32 = [&](quint32 v) { u16(v & 0xFFFF); u16(v >> 16); };
+  auto u16 = [&](quint16 v) {
+    u8(v & 0xFF);
+    u8(v >> 8);
+  };
+  auto u32 = [&](quint32 v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
   const int count = int(std::size(sizes));
   u16(0);      // reserved
   u16(1);      // type: icon
@@ -203,10 +209,10 @@ QByteArray iconFile() {
   for (int i = 0; i < count; ++i) {
     u8(sizes[i] >= 256 ? 0 : sizes[i]);  // 0 means 256
     u8(sizes[i] >= 256 ? 0 : sizes[i]);
-    u8(0);   // palette
-    u8(0);   // reserved
-    u16(1);  // planes
-    u16(32); // bits per pixel
+    u8(0);    // palette
+    u8(0);    // reserved
+    u16(1);   // planes
+    u16(32);  // bits per pixel
     u32(pngs[i].size());
     u32(offset);
     offset += pngs[i].size();

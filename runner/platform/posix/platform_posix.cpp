@@ -14,10 +14,14 @@ void setUpConsole() {
 ComApartment::ComApartment() = default;
 ComApartment::~ComApartment() = default;
 
-bool placeWindow(NativeWindow, int, int, int, int) { return false; }
+bool placeWindow(NativeWindow, int, int, int, int) {
+  return false;
+}
 
 void applyFrameTheme(NativeWindow) {}
 
-bool isColourSchemeChange(const void*) { return false; }
+bool isColourSchemeChange(const void*) {
+  return false;
+}
 
 }  // namespace vendrix::platform

@@ -1,10 +1,10 @@
 // Standard output of a GUI-subsystem program goes nowhere unless it is tied to a console: the
 // application's diagnostic lines should appear in the command prompt that started the program,
 // or in a console of its own when a debugger runs it.
+// clang-format off
 #include <windows.h>
-
-#include <fcntl.h>
 #include <io.h>
+// clang-format on
 
 #include <cstdio>
 #include <iostream>

@@ -1,7 +1,8 @@
 // Native placement and frame colour of the top-level window.
+// clang-format off
 #include <windows.h>
-
 #include <dwmapi.h>
+// clang-format on
 
 #include <cstdint>
 #include <optional>
