@@ -1,5 +1,7 @@
 #include "local/database_helper.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,8 +13,6 @@
 #include <mutex>
 #include <type_traits>
 #include <variant>
-
-#include <qcoro/qcorofuture.h>
 
 #include "local/box.h"
 #include "local/bulk_inserter.h"
@@ -60,6 +60,8 @@ struct Resultado {
 
 }  // namespace
 
+// Every operation names the task before awaiting it: g++ 12 destroys a lambda temporary written
+// inside a co_await expression twice (the captured texts were freed twice).
 struct DatabaseHelper::Impl {
   Impl() {
     // One thread that never expires: the connection is always used from the same thread and
@@ -123,9 +125,8 @@ struct DatabaseHelper::Impl {
   // Runs `fn(connection)` on the database thread with the open connection.
   template <typename F>
   auto comConexao(F fn) {
-    return naThread([this, alvo = alvoAtual(), fn = std::move(fn)]() mutable {
-      return fn(aberta(alvo));
-    });
+    return naThread(
+        [this, alvo = alvoAtual(), fn = std::move(fn)]() mutable { return fn(aberta(alvo)); });
   }
 
   QThreadPool pool;
@@ -143,14 +144,18 @@ DatabaseHelper& DatabaseHelper::instance() {
 DatabaseHelper::DatabaseHelper() : d(std::make_unique<Impl>()) {}
 DatabaseHelper::~DatabaseHelper() = default;
 
-QString DatabaseHelper::caminhoBase() const { return Impl::alvoAtual().caminho; }
+QString DatabaseHelper::caminhoBase() const {
+  return Impl::alvoAtual().caminho;
+}
 
 QCoro::Task<void> DatabaseHelper::database() {
-  co_await d->comConexao([](SqliteConnection&) {});
+  auto tarefa = d->comConexao([](SqliteConnection&) {});
+  co_await std::move(tarefa);
 }
 
 QCoro::Task<void> DatabaseHelper::fecharConexao() {
-  co_await d->naThread([this] { d->conexao.reset(); });
+  auto tarefa = d->naThread([this] { d->conexao.reset(); });
+  co_await std::move(tarefa);
 }
 
 QCoro::Task<qint64> DatabaseHelper::insert(const QString& table, const QVariantMap& values) {
@@ -167,20 +172,22 @@ QCoro::Task<qint64> DatabaseHelper::insert(const QString& table, const QVariantM
     }
     sql += " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ')';
   }
-  co_return co_await d->comConexao([sql, args](SqliteConnection& c) {
+  auto tarefa = d->comConexao([sql, args](SqliteConnection& c) {
     SqliteStatement st = c.prepare(sql);
     st.bindAll(args);
     st.run();
     return c.lastInsertRowId();
   });
+  co_return co_await std::move(tarefa);
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertTable(const QString& table, QList<QVariantList> rows,
                                                 QStringList columns) {
-  co_return co_await d->comConexao(
+  auto tarefa = d->comConexao(
       [table, rows = std::move(rows), columns = std::move(columns)](SqliteConnection& c) {
         return BulkInserter::inserir(c, table, rows, columns);
       });
+  co_return co_await std::move(tarefa);
 }
 
 QCoro::Task<int> DatabaseHelper::update(const QVariantMap& values) {
@@ -198,18 +205,18 @@ QCoro::Task<int> DatabaseHelper::update(const QVariantMap& values) {
 }
 
 QCoro::Task<int> DatabaseHelper::updateQuery(const QString& sql, const QVariantList& args) {
-  co_return co_await d->comConexao([sql, args](SqliteConnection& c) {
+  auto tarefa = d->comConexao([sql, args](SqliteConnection& c) {
     SqliteStatement st = c.prepare(sql);
     st.bindAll(args);
     st.run();
     return c.changes();
   });
+  co_return co_await std::move(tarefa);
 }
 
 QCoro::Task<QList<Row>> DatabaseHelper::queryAllRows(const QString& table,
                                                      const QStringList& columns,
-                                                     const QString& where,
-                                                     const QString& orderBy,
+                                                     const QString& where, const QString& orderBy,
                                                      const QVariantList& whereArgs) {
   const QString sql = QStringLiteral("SELECT DISTINCT ") +
                       (columns.isEmpty() ? QStringLiteral("*") : columns.join(',')) +
@@ -221,13 +228,14 @@ QCoro::Task<QList<Row>> DatabaseHelper::queryAllRows(const QString& table,
 QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
                                                            const QVariantList& args) {
   try {
-    co_return co_await d->comConexao([sql, args](SqliteConnection& c) {
+    auto tarefa = d->comConexao([sql, args](SqliteConnection& c) {
       SqliteStatement st = c.prepare(sql);
       st.bindAll(args);
       QList<Row> rows;
       while (st.step()) rows.append(st.row());
       return rows;
     });
+    co_return co_await std::move(tarefa);
   } catch (const std::exception& e) {
     registrar(QStringLiteral("Erro na consulta ao banco local: ") + QString::fromUtf8(e.what()));
   }
@@ -235,11 +243,12 @@ QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
 }
 
 QCoro::Task<Row> DatabaseHelper::queryFirstSelect(const QString& sql, const QVariantList& args) {
-  co_return co_await d->comConexao([sql, args](SqliteConnection& c) {
+  auto tarefa = d->comConexao([sql, args](SqliteConnection& c) {
     SqliteStatement st = c.prepare(sql);
     st.bindAll(args);
     return st.step() ? st.row() : Row{};
   });
+  co_return co_await std::move(tarefa);
 }
 
 QCoro::Task<std::optional<int>> DatabaseHelper::queryRowCount(const QVariantList& args) {
@@ -264,13 +273,13 @@ QCoro::Task<int> DatabaseHelper::deleteCustom(const QString& table, const QStrin
 
 QCoro::Task<void> DatabaseHelper::deleteBase(const QString& fileName) {
   const QString caminho = arquivoDaBase(fileName);
-  co_await d->naThread([this, caminho] {
+  auto tarefa = d->naThread([this, caminho] {
     if (!QFileInfo(caminho).isFile()) return;
     // The cached connection is emptied whenever a database file goes, and closed before its
     // own file is removed.
     d->conexao.reset();
-    for (const QString& sufixo : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                  QStringLiteral("-shm")}) {
+    for (const QString& sufixo :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
       QFile arquivo(caminho + sufixo);
       if (arquivo.exists() && !arquivo.remove()) {
         throw DatabaseException(QStringLiteral("Não foi possível apagar %1: %2")
@@ -279,6 +288,7 @@ QCoro::Task<void> DatabaseHelper::deleteBase(const QString& fileName) {
       }
     }
   });
+  co_await std::move(tarefa);
 }
 
 QString DatabaseHelper::gerarIdLocal() {
@@ -301,36 +311,41 @@ QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
   if (BOX.contains(QStringLiteral("ultimafaixa"))) {
     entrada.ultimafaixa = BOX.read(QStringLiteral("ultimafaixa")).toString();
   }
-  const NumeracaoPedido::Saida saida = co_await d->comConexao(
+  auto tarefa = d->comConexao(
       [entrada](SqliteConnection& c) { return NumeracaoPedido::proximo(c, entrada); });
+  const NumeracaoPedido::Saida saida = co_await std::move(tarefa);
   if (saida.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *saida.ultimafaixa);
   co_return saida.numero;
 }
 
 QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {
-  co_return co_await d->comConexao(
+  auto tarefa = d->comConexao(
       [inicio](SqliteConnection& c) { return NumeracaoPedido::primeiroLivre(c, inicio); });
+  co_return co_await std::move(tarefa);
 }
 
 QCoro::Task<int> DatabaseHelper::renumerarPedido(const QString& antigo, const QString& novo) {
-  co_return co_await d->comConexao([antigo, novo](SqliteConnection& c) {
-    return NumeracaoPedido::renumerar(c, antigo, novo);
-  });
+  auto tarefa = d->comConexao(
+      [antigo, novo](SqliteConnection& c) { return NumeracaoPedido::renumerar(c, antigo, novo); });
+  co_return co_await std::move(tarefa);
 }
 
 QCoro::Task<void> DatabaseHelper::beginTransaction() {
-  co_await d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("BEGIN")); });
+  auto tarefa = d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("BEGIN")); });
+  co_await std::move(tarefa);
 }
 
 QCoro::Task<void> DatabaseHelper::commit() {
-  co_await d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("COMMIT")); });
+  auto tarefa = d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("COMMIT")); });
+  co_await std::move(tarefa);
 }
 
 QCoro::Task<void> DatabaseHelper::rollback() {
-  co_await d->comConexao([](SqliteConnection& c) {
+  auto tarefa = d->comConexao([](SqliteConnection& c) {
     // SQLite may have rolled back already (some errors end the transaction themselves).
     if (c.inTransaction()) c.exec(QStringLiteral("ROLLBACK"));
   });
+  co_await std::move(tarefa);
 }
 
 QCoro::Task<QVariant> DatabaseHelper::run(std::function<QVariant(SqliteConnection&)> work) {
