@@ -129,6 +129,38 @@ qint64 contarLinhas() {
 
 void BM_ImportacaoCompleta(benchmark::State& state) {
   ApiClient api(ambiente->baseUrl);
+  double maxStallMs = 0;
+  double segundosTotal = 0;
+  qint64 linhasImportadas = 0;
+  for (auto _ : state) {
+    HomeController controller(std::make_shared<HomeRepositoryImpl>(&api));
+    QElapsedTimer relogio;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(1);
+    double maior = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      maior = std::max(maior, double(gap.nsecsElapsed()) / 1e6);
+      gap.restart();
+    });
+    gap.start();
+    tick.start();
+    relogio.start();
+    QCoro::waitFor(controller.findAllData());
+    const double segundos = double(relogio.nsecsElapsed()) / 1e9;
+    tick.stop();
+    maior = std::max(maior, double(gap.nsecsElapsed()) / 1e6);
+    state.SetIterationTime(segundos);
+    segundosTotal += segundos;
+    if (controller.state().status == HomeStatus::error) {
+      state.SkipWithError("a importação falhou");
+      return;
+    }
+    maxStallMs = std::max(maxStallMs, maior);
+    linhasImportadas = contarLinhas();
+  }
+  // Peak memory of the import itself, before the baseline holds every row in memory at once.
+  const double picoImportacao = picoMb();
   // The raw insert of the same rows, measured once in this run.
   static double baselineSegundos = 0;
   static qint64 baselineLinhas = 0;
@@ -152,41 +184,17 @@ void BM_ImportacaoCompleta(benchmark::State& state) {
         QCoro::waitFor(DatabaseHelper::instance().run(std::move(inserir))).toDouble();
   }
 
-  double maxStallMs = 0;
-  qint64 linhasImportadas = 0;
-  for (auto _ : state) {
-    HomeController controller(std::make_shared<HomeRepositoryImpl>(&api));
-    QElapsedTimer relogio;
-    QElapsedTimer gap;
-    QTimer tick;
-    tick.setInterval(1);
-    double maior = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      maior = std::max(maior, double(gap.nsecsElapsed()) / 1e6);
-      gap.restart();
-    });
-    gap.start();
-    tick.start();
-    relogio.start();
-    QCoro::waitFor(controller.findAllData());
-    const double segundos = double(relogio.nsecsElapsed()) / 1e9;
-    tick.stop();
-    maior = std::max(maior, double(gap.nsecsElapsed()) / 1e6);
-    state.SetIterationTime(segundos);
-    if (controller.state().status == HomeStatus::error) {
-      state.SkipWithError("a importação falhou");
-      return;
-    }
-    maxStallMs = std::max(maxStallMs, maior);
-    linhasImportadas = contarLinhas();
-  }
   state.counters["rows"] = double(linhasImportadas);
   state.counters["rows_per_s"] = benchmark::Counter(
       double(linhasImportadas) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["baseline_rows_per_s"] = double(baselineLinhas) / baselineSegundos;
+  // Import speed over the raw insert's speed, both in rows per second.
+  state.counters["ratio"] =
+      (double(linhasImportadas) * double(state.iterations()) / segundosTotal) /
+      (double(baselineLinhas) / baselineSegundos);
   state.counters["baseline_s"] = baselineSegundos;
   state.counters["max_stall_ms"] = maxStallMs;
-  state.counters["peak_rss_mb"] = picoMb();
+  state.counters["peak_rss_mb"] = picoImportacao;
 }
 BENCHMARK(BM_ImportacaoCompleta)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -201,6 +209,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   ambiente = &amb;
+  {
+    // The server builds its data set on the first request; that is not the client's time.
+    ApiClient api(amb.baseUrl);
+    QCoro::waitFor(api.post("get_json_dados.php", {{"ie", "1"}, {"cv", "0042"}}));
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   ambiente = nullptr;

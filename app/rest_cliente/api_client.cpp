@@ -1,6 +1,7 @@
 #include "rest_cliente/api_client.h"
 
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QJsonDocument>
 #include <QMetaEnum>
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+
+#include "rest_cliente/body_pump.h"
 
 namespace {
 
@@ -118,15 +121,10 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     timer->start(connectMs);
   }
 
-  // The body is taken as it arrives: a payload of tens of megabytes read whole at the end would
-  // hold the window's thread for a long copy.
-  auto received = std::make_shared<QByteArray>();
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, received] {
-    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (length > 0 && length < (qint64(1) << 31)) received->reserve(length);
-  });
-  QObject::connect(reply, &QIODevice::readyRead, reply,
-                   [reply, received] { received->append(reply->readAll()); });
+  // The body is taken as it arrives, a slice per turn of the event loop: a payload of tens of
+  // megabytes copied in one go would hold the window's thread for a long moment.
+  auto* pump = new BodyPump(reply);
+  QObject::connect(reply, &QIODevice::readyRead, pump, &BodyPump::pump);
 
   QPointer<QNetworkReply> guard(reply);
   co_await reply;
@@ -138,8 +136,16 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     co_return out;
   }
   out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->isOpen()) received->append(reply->readAll());
-  out.body = std::move(*received);
+  while (guard && guard->isOpen() && guard->bytesAvailable() > 0) {
+    pump->readSlice();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  }
+  if (!guard) {
+    out.error = ApiErrorKind::transport;
+    out.errorString = QStringLiteral("ReplyDiscarded");
+    co_return out;
+  }
+  out.body = pump->take();
   out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   const QNetworkReply::NetworkError err = reply->error();
   // Qt's own error text repeats the address, query and password included: keep only the kind.

@@ -52,8 +52,7 @@ QCoro::Task<void> HomeController::findAllData() {
       state().copyWith({.status = HomeStatus::loading, .listImport = lista_, .finalizou = false}));
   bool transacao = false;
   try {
-    if (!BOX.read(QStringLiteral("mudarfaixa")).isValid())
-      BOX.write(QStringLiteral("mudarfaixa"), QString());
+    BOX.writeIfNull(QStringLiteral("mudarfaixa"), QString());
 
     lista_.append({QStringLiteral("DADOS"), false});
     publicar(HomeStatus::loading);
