@@ -1,6 +1,7 @@
 #include "rest_cliente/api_client.h"
 
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QJsonDocument>
 #include <QMetaEnum>
@@ -9,6 +10,20 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+
+#include "rest_cliente/body_pump.h"
+
+namespace {
+
+bool incomplete(QNetworkReply* reply, const QByteArray& body) {
+  const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+  if (!encoding.isEmpty() && encoding != "identity") return false;  // the length is compressed
+  bool ok = false;
+  const qint64 declared = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+  return ok && declared != body.size();
+}
+
+}  // namespace
 
 ApiClient::ApiClient(const QString& baseUrl, QObject* parent)
     : QObject(parent), baseUrl_(baseUrl), manager_(this) {
@@ -106,6 +121,11 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     timer->start(connectMs);
   }
 
+  // The body is taken as it arrives, a slice per turn of the event loop: a payload of tens of
+  // megabytes copied in one go would hold the window's thread for a long moment.
+  auto* pump = new BodyPump(reply);
+  QObject::connect(reply, &QIODevice::readyRead, pump, &BodyPump::pump);
+
   QPointer<QNetworkReply> guard(reply);
   co_await reply;
 
@@ -116,7 +136,16 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     co_return out;
   }
   out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->isOpen()) out.body = reply->readAll();
+  while (guard && guard->isOpen() && guard->bytesAvailable() > 0) {
+    pump->readSlice();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  }
+  if (!guard) {
+    out.error = ApiErrorKind::transport;
+    out.errorString = QStringLiteral("ReplyDiscarded");
+    co_return out;
+  }
+  out.body = pump->take();
   out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   const QNetworkReply::NetworkError err = reply->error();
   // Qt's own error text repeats the address, query and password included: keep only the kind.
@@ -132,6 +161,11 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     out.error = ApiErrorKind::transport;
   } else if (out.status == 0) {
     out.error = ApiErrorKind::transport;
+  } else if (incomplete(reply, out.body)) {
+    // A connection dropped midway is sometimes reported as a normal end; the declared length
+    // tells the truth.
+    out.error = ApiErrorKind::transport;
+    out.errorString = QStringLiteral("resposta incompleta");
   }
   if (out.error == ApiErrorKind::httpStatus)
     out.errorString = QStringLiteral("HTTP %1").arg(out.status);

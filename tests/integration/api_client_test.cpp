@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
@@ -29,7 +30,8 @@ class ApiClientTest : public ::testing::Test {
                               })
                     .toJson());
     users.close();
-    server_ = new DemoServer(DemoServer::Options{.usersFile = dir_->filePath("users.json")});
+    server_ = new DemoServer(DemoServer::Options{.ordersDir = dir_->filePath("pedidos"),
+                                                 .usersFile = dir_->filePath("users.json")});
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -200,6 +202,63 @@ TEST_F(ApiClientTest, PostalCodeAndStockAnswersAreRead) {
       ApiErrors::objeto(ApiEndpoint::saldoEstoque, saldo).value("result").toArray()[0].toObject();
   EXPECT_EQ(first.value("codigo_produto").toString(), "12");
   EXPECT_FALSE(first.value("saldo").toString().isEmpty());
+}
+
+TEST_F(ApiClientTest, OrderUploadIsDecodedAndKeptByTheServer) {
+  ApiClient client(server_->baseUrl());
+  const QString header = QStringLiteral(
+      "001234|12345678000195|31012024|31012024|2359|0|0         |"
+      "30/60/90 D|          |N|N|TAB01|000|000|0042");
+  // Bytes whose Base64 differs between the two alphabets ("+/" against "-_").
+  const QByteArray items = QStringLiteral(
+                               "001234|00000123|000006|0012,50|PROMO     |0042|"
+                               "0000,00000 ÿ?>")
+                               .toUtf8();
+  QJsonObject body{{"idempresa", "1"},
+                   {"codvendedor", "0042"},
+                   {"pedido", "001234"},
+                   {"recpedid", QString::fromLatin1(header.toUtf8().toBase64())},
+                   {"recclien", ""},
+                   {"recitens", QString::fromLatin1(items.toBase64(QByteArray::Base64UrlEncoding))},
+                   {"recobs", ""},
+                   {"receep", ""}};
+  const QJsonObject answer = ApiErrors::objeto(
+      ApiEndpoint::enviarPedido, QCoro::waitFor(client.postJson("post_json_pedidos.php", body)));
+  EXPECT_EQ(answer.value("success"), QJsonValue(true));
+
+  const QJsonArray received = server_->pedidos();
+  ASSERT_FALSE(received.isEmpty());
+  const QJsonObject last = received.last().toObject();
+  EXPECT_EQ(last.value("recpedid").toString(), header);
+  EXPECT_EQ(last.value("recitens").toString().toUtf8(), items);
+  EXPECT_FALSE(QDir(dir_->filePath("pedidos")).entryList({"pedido_001234_*.txt"}).isEmpty());
+
+  server_->setFault("post_json_pedidos.php", "refuse=1");
+  const QJsonObject refused = ApiErrors::objeto(
+      ApiEndpoint::enviarPedido, QCoro::waitFor(client.postJson("post_json_pedidos.php", body)));
+  EXPECT_EQ(refused.value("success"), QJsonValue(false));
+}
+
+TEST_F(ApiClientTest, PhotosComeAsJpegPngPageOrNothing) {
+  struct Case {
+    const char* file;
+    ApiErrorKind kind;
+    QByteArray start;  // first bytes of the body
+  };
+  const Case cases[] = {
+      {"p1_hq.jpg", ApiErrorKind::none, "\xFF\xD8"},  // JPEG
+      {"p3_hq.jpg", ApiErrorKind::httpStatus, "<"},   // only as PNG
+      {"p3_hq.png", ApiErrorKind::none, "\x89PNG"},
+      {"p5_hq.jpg", ApiErrorKind::none, "<"},        // an HTML page with status 200
+      {"p7_hq.jpg", ApiErrorKind::httpStatus, "<"},  // missing
+      {"p7_hq.png", ApiErrorKind::httpStatus, "<"},
+  };
+  for (const Case& c : cases) {
+    const ApiResponse r = QCoro::waitFor(ApiClient::getUrlOneOff(
+        ApiClient::buildUrl(server_->rootUrl(), QStringLiteral("/public/fotos/") + c.file, {})));
+    EXPECT_EQ(r.error, c.kind) << c.file;
+    EXPECT_TRUE(r.body.startsWith(c.start)) << c.file;
+  }
 }
 
 }  // namespace

@@ -301,4 +301,31 @@ TEST_F(HomeImportTest, AFailedImportLeavesEveryTableAsItWas) {
   EXPECT_NE(importar().last.status, HomeStatus::error);
 }
 
+TEST_F(HomeImportTest, LeavingTheScreenDuringTheImportUndoesIt) {
+  ASSERT_NE(importar().last.status, HomeStatus::error);
+  const QList<QList<Row>> before = snapshot();
+  server_->setPayload(payload({{"CLIENTES", ""},
+                               {"PRODUTOS", "('1','A','d','G','1','P','6','R1')"},
+                               {"TABPRECO", "('1','TAB01','9.90','0','5','0','','')"}}));
+
+  ApiClient api(server_->baseUrl());
+  auto* controller = new HomeController(std::make_shared<HomeRepositoryImpl>(&api));
+  bool deleted = false;
+  QObject::connect(controller, &ControllerBase::stateChanged, [&] {
+    const auto& lines = controller->state().listImport;
+    const bool firstTableDone = lines.size() > 1 && lines[1].status;
+    if (firstTableDone && !deleted) {
+      deleted = true;
+      controller->deleteLater();  // the screen goes away while the import is half done
+    }
+  });
+  QCoro::waitFor(controller->findAllData());
+  ASSERT_TRUE(deleted);
+  EXPECT_TRUE(snapshot() == before);
+  // No transaction was left open: the next import commits normally.
+  server_->reset();
+  EXPECT_NE(importar().last.status, HomeStatus::error);
+  EXPECT_EQ(count("CLIENTES"), 300);
+}
+
 }  // namespace

@@ -7,7 +7,8 @@
 namespace {
 
 QList<QVariantList> readAll(const QString& text) {
-  TupleReader reader(text);
+  const QByteArray utf8 = text.toUtf8();
+  TupleReader reader(utf8);
   QList<QVariantList> rows;
   QVariantList row;
   while (reader.next(row)) rows.append(row);
@@ -75,10 +76,14 @@ TEST(ImportPayloadTest, KeepsTheServersKeyOrderAndDecodesEscapes) {
   ASSERT_EQ(p->tabelas.size(), 4);
   EXPECT_EQ(p->tabelas[0].nome, "TABPRECO");
   EXPECT_EQ(p->tabelas[1].nome, "CLIENTES");
-  EXPECT_EQ(p->tabelas[1].valor, "");
+  EXPECT_EQ(p->tabelas[1].valor, QByteArray());
   EXPECT_EQ(p->tabelas[2].nome, "produtos");
-  EXPECT_EQ(p->tabelas[2].valor, QStringLiteral("('a\"b','é\\n')"));
-  EXPECT_EQ(p->tabelas[3].valor, "");
+  EXPECT_EQ(p->tabelas[2].valor, QStringLiteral("('a\"b','é\\n')").toUtf8());
+  EXPECT_EQ(p->tabelas[3].valor, QByteArray());
+
+  const auto emoji = ImportPayload::ler(R"j({"RESUMO":"('\ud83d\ude00 ok')"})j", &erro);
+  ASSERT_TRUE(emoji) << erro.toStdString();
+  EXPECT_EQ(QString::fromUtf8(emoji->tabelas[0].valor), QStringLiteral("('\U0001F600 ok')"));
 }
 
 TEST(ImportPayloadTest, RefusesWhatIsNotAnObjectOfTexts) {
@@ -89,7 +94,10 @@ TEST(ImportPayloadTest, RefusesWhatIsNotAnObjectOfTexts) {
                          R"({"CLIENTES":["a"]})",
                          R"({"CLIENTES":"a")",
                          R"({"A":"x"} x)",
-                         "{\"A\":\"x\ny\"}"};
+                         "{\"A\":\"x\ny\"}",
+                         "{\"A\":\"\xff\"}",
+                         R"({"A":"\ud83d"})",
+                         R"({"A":"\q"})"};
   for (const char* json : cases) {
     QString erro;
     EXPECT_FALSE(ImportPayload::ler(json, &erro)) << json;

@@ -52,8 +52,7 @@ QCoro::Task<void> HomeController::findAllData() {
       state().copyWith({.status = HomeStatus::loading, .listImport = lista_, .finalizou = false}));
   bool transacao = false;
   try {
-    if (!BOX.read(QStringLiteral("mudarfaixa")).isValid())
-      BOX.write(QStringLiteral("mudarfaixa"), QString());
+    BOX.writeIfNull(QStringLiteral("mudarfaixa"), QString());
 
     lista_.append({QStringLiteral("DADOS"), false});
     publicar(HomeStatus::loading);
@@ -87,7 +86,7 @@ QCoro::Task<void> HomeController::findAllData() {
 
     for (qsizetype i = 0; i < tabelas.size(); ++i) {
       const QString tabela = tabelas.at(i);
-      const QString valor = std::move(payload.tabelas[i].valor);
+      const QByteArray valor = std::move(payload.tabelas[i].valor);
       if (!TupleReader::vazio(valor)) {
         const QStringList colunas =
             tabela == u"PRODUTOS" ? ImportWriter::colunasProdutos(valor) : QStringList();

@@ -1,13 +1,8 @@
 #include "repositories/home/import_payload.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
-
 namespace {
 
-// Walks the top level of a JSON object. Strings are read with QJsonDocument (each wrapped in an
-// array), which keeps every escape rule in one well-tested place.
+// Walks the top level of a JSON object, keeping the order of its keys.
 class TopLevel {
  public:
   explicit TopLevel(const QByteArray& json) : s_(json) {}
@@ -20,16 +15,18 @@ class TopLevel {
     if (take('}')) return fim(out, erro);
     for (;;) {
       skip();
-      std::optional<QString> chave = string();
+      std::optional<QByteArray> bytes = utf8String();
+      std::optional<QString> chave;
+      if (bytes) chave = QString::fromUtf8(*bytes);
       if (!chave) return falha(erro, "chave inválida");
       skip();
       if (!take(':')) return falha(erro, "esperado \":\"");
       skip();
       ImportPayload::Tabela t{*chave, {}};
       if (peek() == '"') {
-        std::optional<QString> valor = string();
+        std::optional<QByteArray> valor = utf8String();
         if (!valor) return falha(erro, "texto inválido");
-        t.valor = *valor;
+        t.valor = std::move(*valor);
       } else if (s_.mid(pos_, 4) == "null") {
         pos_ += 4;
       } else {
@@ -66,37 +63,104 @@ class TopLevel {
       ++pos_;
     }
   }
-  std::optional<QString> string() {
+  // A JSON string at pos_, decoded (escapes, \uXXXX with surrogate pairs) into UTF-8. Runs of
+  // plain bytes are copied whole: table values are megabytes long, and kept as UTF-8 they need
+  // half the memory of a QString and no conversion of the whole text at once.
+  std::optional<QByteArray> utf8String() {
     if (peek() != '"') return std::nullopt;
-    const qsizetype start = pos_++;
-    bool escaped = false;
-    for (; pos_ < s_.size(); ++pos_) {
-      const char c = s_.at(pos_);
-      if (c == '\\') {
-        escaped = true;
-        ++pos_;  // skip the escaped character
-        continue;
-      }
-      if (c == '"') break;
-    }
-    if (pos_ >= s_.size()) return std::nullopt;
     ++pos_;
-    const QByteArrayView raw(s_.constData() + start + 1, pos_ - start - 2);
-    if (!escaped) {
-      // The common case: no escapes, the bytes are the text (control characters are invalid).
-      for (char c : raw)
-        if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
-      return QString::fromUtf8(raw);
+    const char* p = s_.constData();
+    const qsizetype n = s_.size();
+    QByteArray utf8;
+    qsizetype run = pos_;
+    for (;;) {
+      qsizetype i = pos_;  // a local index: the member would be reloaded on every byte
+      while (i < n) {
+        const unsigned char b = static_cast<unsigned char>(p[i]);
+        if (b == '"' || b == '\\' || b < 0x20) break;
+        ++i;
+      }
+      pos_ = i;
+      if (pos_ >= n) return std::nullopt;
+      const char c = p[pos_];
+      if (c == '"') {
+        if (utf8.isEmpty()) {
+          QByteArray plain(p + run, pos_ - run);
+          ++pos_;
+          if (!QByteArrayView(plain).isValidUtf8()) return std::nullopt;
+          return plain;
+        }
+        utf8.append(p + run, pos_ - run);
+        ++pos_;
+        if (!QByteArrayView(utf8).isValidUtf8()) return std::nullopt;
+        return utf8;
+      }
+      if (c != '\\') return std::nullopt;         // a control character inside a string
+      if (utf8.isEmpty()) utf8.reserve(n - run);  // escapes are rare: one allocation
+      utf8.append(p + run, pos_ - run);
+      if (pos_ + 1 >= n) return std::nullopt;
+      const char e = p[pos_ + 1];
+      pos_ += 2;
+      switch (e) {
+        case '"':
+          utf8 += '"';
+          break;
+        case '\\':
+          utf8 += '\\';
+          break;
+        case '/':
+          utf8 += '/';
+          break;
+        case 'b':
+          utf8 += '\b';
+          break;
+        case 'f':
+          utf8 += '\f';
+          break;
+        case 'n':
+          utf8 += '\n';
+          break;
+        case 'r':
+          utf8 += '\r';
+          break;
+        case 't':
+          utf8 += '\t';
+          break;
+        case 'u': {
+          std::optional<char32_t> cp = hex4();
+          if (!cp) return std::nullopt;
+          if (*cp >= 0xD800 && *cp <= 0xDBFF) {
+            if (pos_ + 1 >= n || p[pos_] != '\\' || p[pos_ + 1] != 'u') return std::nullopt;
+            pos_ += 2;
+            const std::optional<char32_t> low = hex4();
+            if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
+            cp = 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00);
+          } else if (*cp >= 0xDC00 && *cp <= 0xDFFF) {
+            return std::nullopt;
+          }
+          utf8 += QString::fromUcs4(&*cp, 1).toUtf8();
+          break;
+        }
+        default:
+          return std::nullopt;
+      }
+      run = pos_;
     }
-    QByteArray wrapped;
-    wrapped.reserve(raw.size() + 4);
-    wrapped += "[\"";
-    wrapped += raw;
-    wrapped += "\"]";
-    QJsonParseError e;
-    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &e);
-    if (e.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
-    return doc.array().at(0).toString();
+  }
+  std::optional<char32_t> hex4() {
+    if (pos_ + 4 > s_.size()) return std::nullopt;
+    char32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char h = s_.at(pos_ + i);
+      const int d = h >= '0' && h <= '9'   ? h - '0'
+                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                           : -1;
+      if (d < 0) return std::nullopt;
+      v = v * 16 + char32_t(d);
+    }
+    pos_ += 4;
+    return v;
   }
 
   const QByteArray& s_;

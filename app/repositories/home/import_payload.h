@@ -9,8 +9,8 @@
 // appear (JSON objects in Qt sort their keys, and the import must follow the server's order).
 struct ImportPayload {
   struct Tabela {
-    QString nome;   // the key as the server wrote it
-    QString valor;  // the rows as SQL value tuples; empty for none
+    QString nome;      // the key as the server wrote it
+    QByteArray valor;  // the rows as SQL value tuples, UTF-8; empty for none
   };
   QList<Tabela> tabelas;
 

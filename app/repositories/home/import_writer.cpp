@@ -1,60 +1,153 @@
 #include "repositories/home/import_writer.h"
 
-#include <QList>
-#include <QVariantList>
+#include <sqlite3.h>
+
+#include <deque>
+#include <optional>
+#include <vector>
 
 #include "local/bulk_inserter.h"
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
+#include "local/sqlite_statement.h"
 #include "repositories/home/tuple_reader.h"
 
-QStringList ImportWriter::colunasProdutos(const QString& valor) {
-  const qsizetype fecha = valor.indexOf(u')');
-  const QString primeira = fecha < 0 ? valor : valor.left(fecha);
-  if (primeira.split(u',').size() == 8) {
+namespace {
+
+// Counts the pieces of `text` separated by `sep`, as a split would.
+qsizetype pedacos(QByteArrayView text, QByteArrayView sep) {
+  qsizetype n = 1;
+  for (qsizetype from = 0;;) {
+    const qsizetype at = text.indexOf(sep, from);
+    if (at < 0) return n;
+    ++n;
+    from = at + sep.size();
+  }
+}
+
+QString aspas(const QString& nome) {
+  QString q = nome;
+  q.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + q + u'"';
+}
+
+QString insertSql(const QString& tabela, const QStringList& colunas, qsizetype linhas) {
+  QStringList cols;
+  for (const QString& c : colunas) cols.append(aspas(c));
+  QString tupla = QStringLiteral("(?");
+  for (qsizetype i = 1; i < colunas.size(); ++i) tupla += QStringLiteral(",?");
+  tupla += u')';
+  QString sql = QStringLiteral("INSERT INTO ") + aspas(tabela) + QStringLiteral(" (") +
+                cols.join(u',') + QStringLiteral(") VALUES ");
+  sql.reserve(sql.size() + linhas * (tupla.size() + 1));
+  for (qsizetype r = 0; r < linhas; ++r) {
+    if (r) sql += u',';
+    sql += tupla;
+  }
+  return sql;
+}
+
+// Rows read but not yet inserted; texts point into the payload, or into `unquoted` when their
+// quotes had to be undoubled.
+struct Lote {
+  std::vector<TupleReader::Raw> valores;
+  std::deque<QByteArray> unquoted;
+  qsizetype linhas = 0;
+
+  void limpar() {
+    valores.clear();
+    unquoted.clear();
+    linhas = 0;
+  }
+};
+
+void check(sqlite3* db, int rc) {
+  if (rc != SQLITE_OK) throw DatabaseException(std::string("bind: ") + sqlite3_errmsg(db));
+}
+
+void gravar(SqliteConnection& connection, SqliteStatement& st, const Lote& lote) {
+  sqlite3_stmt* h = st.handle();
+  sqlite3* db = connection.handle();
+  int i = 1;
+  for (const TupleReader::Raw& v : lote.valores) {
+    switch (v.kind) {
+      case TupleReader::Raw::text:
+        // The bytes stay alive until the statement has run: SQLITE_STATIC, no copy.
+        check(db, sqlite3_bind_text(h, i, v.size ? v.data : "", int(v.size), SQLITE_STATIC));
+        break;
+      case TupleReader::Raw::integer:
+        check(db, sqlite3_bind_int64(h, i, v.integerValue));
+        break;
+      case TupleReader::Raw::real:
+        check(db, sqlite3_bind_double(h, i, v.realValue));
+        break;
+      case TupleReader::Raw::null:
+        check(db, sqlite3_bind_null(h, i));
+        break;
+    }
+    ++i;
+  }
+  st.run();
+  st.reset();
+}
+
+}  // namespace
+
+QStringList ImportWriter::colunasProdutos(const QByteArray& valor) {
+  const qsizetype fecha = valor.indexOf(')');
+  const QByteArrayView primeira(valor.constData(), fecha < 0 ? valor.size() : fecha);
+  if (pedacos(primeira, ",") == 8) {
     return {"codigo", "nome", "descricao", "desc1", "desc2", "desc3", "desc4", "undcons"};
   }
-  if (primeira.split(QStringLiteral(",'")).size() == 7) {
+  if (pedacos(primeira, ",'") == 7) {
     return {"codigo", "nome", "descricao", "desc1", "desc2", "desc3", "desc4"};
   }
   return {};
 }
 
 qint64 ImportWriter::inserir(SqliteConnection& connection, const QString& tabela,
-                             const QString& valor, QStringList colunas) {
+                             const QByteArray& valor, QStringList colunas) {
   if (colunas.isEmpty()) colunas = DatabaseHelper::colunas(tabela);
   if (colunas.isEmpty()) throw DatabaseException("tabela desconhecida: " + tabela.toStdString());
   const qsizetype largura = colunas.size();
-  // Whole multi-row statements per batch: the inserter prepares its statement once per call.
-  const qsizetype porLote = std::max<qsizetype>(1, BulkInserter::kMaxValues / largura) * 8;
+  // Rows per statement within the bound-value limit that every SQLite build allows.
+  const qsizetype porComando = std::max<qsizetype>(1, BulkInserter::kMaxValues / largura);
 
   SqliteSavepoint savepoint(connection, QStringLiteral("importar_tabela"));
+  std::optional<SqliteStatement> cheio;
   TupleReader reader(valor);
-  QList<QVariantList> lote;
-  lote.reserve(porLote);
-  QVariantList linha;
+  std::vector<TupleReader::Raw> linha;
+  Lote lote;
+  lote.valores.reserve(size_t(porComando * largura));
   qint64 total = 0;
   while (reader.next(linha)) {
-    if (linha.size() != largura) {
+    ++total;
+    if (qsizetype(linha.size()) != largura) {
       throw TupleFormatException(QStringLiteral("a tupla %1 tem %2 valores; esperados %3")
-                                     .arg(total + lote.size() + 1)
+                                     .arg(total)
                                      .arg(linha.size())
                                      .arg(largura)
                                      .toStdString());
     }
-    lote.append(std::move(linha));
-    linha = QVariantList();
-    linha.reserve(largura);
-    if (lote.size() == porLote) {
-      BulkInserter::inserir(connection, tabela, lote, colunas);
-      total += lote.size();
-      lote.clear();
+    for (TupleReader::Raw& v : linha) {
+      if (v.doubledQuotes) {
+        lote.unquoted.push_back(v.unquoted());
+        v.data = lote.unquoted.back().constData();
+        v.size = lote.unquoted.back().size();
+        v.doubledQuotes = false;
+      }
+      lote.valores.push_back(v);
+    }
+    if (++lote.linhas == porComando) {
+      if (!cheio) cheio.emplace(connection.prepare(insertSql(tabela, colunas, porComando)));
+      gravar(connection, *cheio, lote);
+      lote.limpar();
     }
   }
-  if (!lote.isEmpty()) {
-    BulkInserter::inserir(connection, tabela, lote, colunas);
-    total += lote.size();
+  if (lote.linhas > 0) {
+    SqliteStatement resto = connection.prepare(insertSql(tabela, colunas, lote.linhas));
+    gravar(connection, resto, lote);
   }
   savepoint.commit();
   return total;
