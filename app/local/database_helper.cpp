@@ -60,8 +60,6 @@ struct Resultado {
 
 }  // namespace
 
-// Every operation names the task before awaiting it: g++ 12 destroys a lambda temporary written
-// inside a co_await expression twice (the captured texts were freed twice).
 struct DatabaseHelper::Impl {
   Impl() {
     // One thread that never expires: the connection is always used from the same thread and
@@ -99,12 +97,12 @@ struct DatabaseHelper::Impl {
     return *conexao;
   }
 
-  // Runs `fn()` on the database thread; the awaiting coroutine resumes on its own thread with
-  // the result or the exception.
+  // Starts `fn()` on the database thread. Deliberately not a coroutine itself: g++ 12 destroys
+  // some by-value coroutine arguments twice, so callers keep the future in a local and await it.
   template <typename F>
-  QCoro::Task<std::invoke_result_t<F>> naThread(F fn) {
+  QFuture<Resultado<std::invoke_result_t<F>>> naThread(F fn) {
     using R = std::invoke_result_t<F>;
-    QFuture<Resultado<R>> future = QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
+    return QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
       Resultado<R> r;
       try {
         if constexpr (std::is_void_v<R>) {
@@ -117,16 +115,20 @@ struct DatabaseHelper::Impl {
       }
       return r;
     });
-    Resultado<R> r = co_await future;
-    if (r.erro) std::rethrow_exception(r.erro);
-    if constexpr (!std::is_void_v<R>) co_return std::move(*r.valor);
   }
 
-  // Runs `fn(connection)` on the database thread with the open connection.
+  // Starts `fn(connection)` on the database thread with the open connection.
   template <typename F>
   auto comConexao(F fn) {
     return naThread(
         [this, alvo = alvoAtual(), fn = std::move(fn)]() mutable { return fn(aberta(alvo)); });
+  }
+
+  // The awaited outcome: its value, or its exception rethrown on the awaiting thread.
+  template <typename R>
+  static R valor(Resultado<R> r) {
+    if (r.erro) std::rethrow_exception(r.erro);
+    if constexpr (!std::is_void_v<R>) return std::move(*r.valor);
   }
 
   QThreadPool pool;
@@ -149,13 +151,13 @@ QString DatabaseHelper::caminhoBase() const {
 }
 
 QCoro::Task<void> DatabaseHelper::database() {
-  auto tarefa = d->comConexao([](SqliteConnection&) {});
-  co_await std::move(tarefa);
+  auto futuro = d->comConexao([](SqliteConnection&) {});
+  Impl::valor(co_await futuro);
 }
 
 QCoro::Task<void> DatabaseHelper::fecharConexao() {
-  auto tarefa = d->naThread([this] { d->conexao.reset(); });
-  co_await std::move(tarefa);
+  auto futuro = d->naThread([this] { d->conexao.reset(); });
+  Impl::valor(co_await futuro);
 }
 
 QCoro::Task<qint64> DatabaseHelper::insert(const QString& table, const QVariantMap& values) {
@@ -172,22 +174,22 @@ QCoro::Task<qint64> DatabaseHelper::insert(const QString& table, const QVariantM
     }
     sql += " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ')';
   }
-  auto tarefa = d->comConexao([sql, args](SqliteConnection& c) {
+  auto futuro = d->comConexao([sql, args](SqliteConnection& c) {
     SqliteStatement st = c.prepare(sql);
     st.bindAll(args);
     st.run();
     return c.lastInsertRowId();
   });
-  co_return co_await std::move(tarefa);
+  co_return Impl::valor(co_await futuro);
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertTable(const QString& table, QList<QVariantList> rows,
                                                 QStringList columns) {
-  auto tarefa = d->comConexao(
+  auto futuro = d->comConexao(
       [table, rows = std::move(rows), columns = std::move(columns)](SqliteConnection& c) {
         return BulkInserter::inserir(c, table, rows, columns);
       });
-  co_return co_await std::move(tarefa);
+  co_return Impl::valor(co_await futuro);
 }
 
 QCoro::Task<int> DatabaseHelper::update(const QVariantMap& values) {
@@ -205,13 +207,13 @@ QCoro::Task<int> DatabaseHelper::update(const QVariantMap& values) {
 }
 
 QCoro::Task<int> DatabaseHelper::updateQuery(const QString& sql, const QVariantList& args) {
-  auto tarefa = d->comConexao([sql, args](SqliteConnection& c) {
+  auto futuro = d->comConexao([sql, args](SqliteConnection& c) {
     SqliteStatement st = c.prepare(sql);
     st.bindAll(args);
     st.run();
     return c.changes();
   });
-  co_return co_await std::move(tarefa);
+  co_return Impl::valor(co_await futuro);
 }
 
 QCoro::Task<QList<Row>> DatabaseHelper::queryAllRows(const QString& table,
@@ -228,14 +230,14 @@ QCoro::Task<QList<Row>> DatabaseHelper::queryAllRows(const QString& table,
 QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
                                                            const QVariantList& args) {
   try {
-    auto tarefa = d->comConexao([sql, args](SqliteConnection& c) {
+    auto futuro = d->comConexao([sql, args](SqliteConnection& c) {
       SqliteStatement st = c.prepare(sql);
       st.bindAll(args);
       QList<Row> rows;
       while (st.step()) rows.append(st.row());
       return rows;
     });
-    co_return co_await std::move(tarefa);
+    co_return Impl::valor(co_await futuro);
   } catch (const std::exception& e) {
     registrar(QStringLiteral("Erro na consulta ao banco local: ") + QString::fromUtf8(e.what()));
   }
@@ -243,37 +245,38 @@ QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
 }
 
 QCoro::Task<Row> DatabaseHelper::queryFirstSelect(const QString& sql, const QVariantList& args) {
-  auto tarefa = d->comConexao([sql, args](SqliteConnection& c) {
+  auto futuro = d->comConexao([sql, args](SqliteConnection& c) {
     SqliteStatement st = c.prepare(sql);
     st.bindAll(args);
     return st.step() ? st.row() : Row{};
   });
-  co_return co_await std::move(tarefa);
+  co_return Impl::valor(co_await futuro);
 }
 
 QCoro::Task<std::optional<int>> DatabaseHelper::queryRowCount(const QVariantList& args) {
-  const Row row = co_await queryFirstSelect(
-      QStringLiteral(
-          "SELECT COUNT(*) qtde FROM pedidos_itens where cod_produto = ? and id_pedido = ?"),
-      args);
+  const QString sql = QStringLiteral(
+      "SELECT COUNT(*) qtde FROM pedidos_itens where cod_produto = ? and id_pedido = ?");
+  const Row row = co_await queryFirstSelect(sql, args);
   const QVariant qtde = row.value(QStringLiteral("qtde"));
   if (qtde.isNull()) co_return std::nullopt;
   co_return qtde.toInt();
 }
 
 QCoro::Task<int> DatabaseHelper::deleteAll(const QString& table) {
-  co_return co_await updateQuery(QStringLiteral("DELETE FROM ") + quoted(table));
+  const QString sql = QStringLiteral("DELETE FROM ") + quoted(table);
+  co_return co_await updateQuery(sql);
 }
 
 QCoro::Task<int> DatabaseHelper::deleteCustom(const QString& table, const QString& where,
                                               const QVariantList& args) {
-  co_return co_await updateQuery(
-      QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + where, args);
+  const QString sql =
+      QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + where;
+  co_return co_await updateQuery(sql, args);
 }
 
 QCoro::Task<void> DatabaseHelper::deleteBase(const QString& fileName) {
   const QString caminho = arquivoDaBase(fileName);
-  auto tarefa = d->naThread([this, caminho] {
+  auto futuro = d->naThread([this, caminho] {
     if (!QFileInfo(caminho).isFile()) return;
     // The cached connection is emptied whenever a database file goes, and closed before its
     // own file is removed.
@@ -288,7 +291,7 @@ QCoro::Task<void> DatabaseHelper::deleteBase(const QString& fileName) {
       }
     }
   });
-  co_await std::move(tarefa);
+  Impl::valor(co_await futuro);
 }
 
 QString DatabaseHelper::gerarIdLocal() {
@@ -311,45 +314,46 @@ QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
   if (BOX.contains(QStringLiteral("ultimafaixa"))) {
     entrada.ultimafaixa = BOX.read(QStringLiteral("ultimafaixa")).toString();
   }
-  auto tarefa = d->comConexao(
+  auto futuro = d->comConexao(
       [entrada](SqliteConnection& c) { return NumeracaoPedido::proximo(c, entrada); });
-  const NumeracaoPedido::Saida saida = co_await std::move(tarefa);
+  const NumeracaoPedido::Saida saida = Impl::valor(co_await futuro);
   if (saida.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *saida.ultimafaixa);
   co_return saida.numero;
 }
 
 QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {
-  auto tarefa = d->comConexao(
+  auto futuro = d->comConexao(
       [inicio](SqliteConnection& c) { return NumeracaoPedido::primeiroLivre(c, inicio); });
-  co_return co_await std::move(tarefa);
+  co_return Impl::valor(co_await futuro);
 }
 
 QCoro::Task<int> DatabaseHelper::renumerarPedido(const QString& antigo, const QString& novo) {
-  auto tarefa = d->comConexao(
+  auto futuro = d->comConexao(
       [antigo, novo](SqliteConnection& c) { return NumeracaoPedido::renumerar(c, antigo, novo); });
-  co_return co_await std::move(tarefa);
+  co_return Impl::valor(co_await futuro);
 }
 
 QCoro::Task<void> DatabaseHelper::beginTransaction() {
-  auto tarefa = d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("BEGIN")); });
-  co_await std::move(tarefa);
+  auto futuro = d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("BEGIN")); });
+  Impl::valor(co_await futuro);
 }
 
 QCoro::Task<void> DatabaseHelper::commit() {
-  auto tarefa = d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("COMMIT")); });
-  co_await std::move(tarefa);
+  auto futuro = d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("COMMIT")); });
+  Impl::valor(co_await futuro);
 }
 
 QCoro::Task<void> DatabaseHelper::rollback() {
-  auto tarefa = d->comConexao([](SqliteConnection& c) {
+  auto futuro = d->comConexao([](SqliteConnection& c) {
     // SQLite may have rolled back already (some errors end the transaction themselves).
     if (c.inTransaction()) c.exec(QStringLiteral("ROLLBACK"));
   });
-  co_await std::move(tarefa);
+  Impl::valor(co_await futuro);
 }
 
 QCoro::Task<QVariant> DatabaseHelper::run(std::function<QVariant(SqliteConnection&)> work) {
-  co_return co_await d->comConexao(std::move(work));
+  auto futuro = d->comConexao(std::move(work));
+  co_return Impl::valor(co_await futuro);
 }
 
 const QStringList& DatabaseHelper::tabelas() {

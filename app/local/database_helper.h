@@ -70,6 +70,7 @@ class DatabaseHelper {
 
   // Runs `work` on the database thread with the open connection (for bulk work that must not
   // cross threads row by row). Exceptions thrown by `work` reach the awaiting coroutine.
+  // Inside `work`, BulkInserter::inserir (local/bulk_inserter.h) is insertTable's own bulk path.
   QCoro::Task<QVariant> run(std::function<QVariant(SqliteConnection&)> work);
 
   // Names of the tables of the schema, in creation order.

@@ -54,7 +54,8 @@ bool existePedido(SqliteConnection& c, const QVariant& numero) {
 
 QString dentroDaFaixa(const Faixa& f, qint64 valor) {
   // inicio itself is never given: the range yields inicio + 1 .. fim.
-  return f.inicio <= valor && valor < f.fim ? QString::number(valor + 1) : NumeracaoPedido::kErroFaixa;
+  return f.inicio <= valor && valor < f.fim ? QString::number(valor + 1)
+                                            : NumeracaoPedido::kErroFaixa;
 }
 
 }  // namespace

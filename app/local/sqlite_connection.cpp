@@ -8,11 +8,13 @@
 
 SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
   const QByteArray file = QFile::encodeName(path);
-  const int rc = sqlite3_open_v2(file.constData(), &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // The connection is confined to the database thread: no locking on every call.
+  const int rc =
+      sqlite3_open_v2(file.constData(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
-                                : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message =
+        db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close_v2(db_);
     db_ = nullptr;
     throw DatabaseException(QStringLiteral("Não foi possível abrir o banco local %1: %2")
@@ -40,13 +42,21 @@ void SqliteConnection::exec(const QString& sql) {
   }
 }
 
-SqliteStatement SqliteConnection::prepare(const QString& sql) { return SqliteStatement(db_, sql); }
+SqliteStatement SqliteConnection::prepare(const QString& sql) {
+  return SqliteStatement(db_, sql);
+}
 
-qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+qint64 SqliteConnection::lastInsertRowId() const {
+  return sqlite3_last_insert_rowid(db_);
+}
 
-int SqliteConnection::changes() const { return sqlite3_changes(db_); }
+int SqliteConnection::changes() const {
+  return sqlite3_changes(db_);
+}
 
-bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool SqliteConnection::inTransaction() const {
+  return sqlite3_get_autocommit(db_) == 0;
+}
 
 int SqliteConnection::userVersion() {
   SqliteStatement st = prepare(QStringLiteral("PRAGMA user_version"));

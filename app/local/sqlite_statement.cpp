@@ -2,6 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "local/database_helper.h"
 
 namespace {
@@ -33,6 +39,7 @@ SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : db_(other.db_),
       stmt_(other.stmt_),
       names_(std::move(other.names_)),
+      ordem_(std::move(other.ordem_)),
       held_(std::move(other.held_)) {
   other.stmt_ = nullptr;
 }
@@ -43,13 +50,16 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     db_ = other.db_;
     stmt_ = other.stmt_;
     names_ = std::move(other.names_);
+    ordem_ = std::move(other.ordem_);
     held_ = std::move(other.held_);
     other.stmt_ = nullptr;
   }
   return *this;
 }
 
-int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int SqliteStatement::parameterCount() const {
+  return sqlite3_bind_parameter_count(stmt_);
+}
 
 void SqliteStatement::bind(int index, const QVariant& value) {
   int rc;
@@ -90,7 +100,8 @@ void SqliteStatement::bind(int index, const QVariant& value) {
     }
     default: {
       const QString s = value.toString();
-      rc = sqlite3_bind_text16(stmt_, index, s.isEmpty() ? static_cast<const void*>(kEmpty) : s.utf16(),
+      rc = sqlite3_bind_text16(stmt_, index,
+                               s.isEmpty() ? static_cast<const void*>(kEmpty) : s.utf16(),
                                int(s.size() * 2), SQLITE_TRANSIENT);
     }
   }
@@ -124,9 +135,13 @@ void SqliteStatement::run() {
   }
 }
 
-void SqliteStatement::reset() { sqlite3_reset(stmt_); }
+void SqliteStatement::reset() {
+  sqlite3_reset(stmt_);
+}
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+int SqliteStatement::columnCount() const {
+  return sqlite3_column_count(stmt_);
+}
 
 QStringList SqliteStatement::columnNames() const {
   if (names_.isEmpty()) {
@@ -153,10 +168,39 @@ QVariant SqliteStatement::value(int column) const {
 }
 
 QVariantMap SqliteStatement::row() const {
-  const QStringList names = columnNames();
-  QVariantMap row;
-  for (int i = 0; i < names.size(); ++i) row.insert(names.at(i), value(i));
-  return row;
+  if (ordem_.isEmpty() && columnCount() > 0) {
+    // Column indices in key order, so that each row's map is built by appending (a query with a
+    // repeated name keeps its last column, as a map from name to value must).
+    const QStringList names = columnNames();
+    for (int i = 0; i < names.size(); ++i) {
+      if (names.lastIndexOf(names.at(i)) == i) ordem_.append(i);
+    }
+    std::sort(ordem_.begin(), ordem_.end(),
+              [&names](int a, int b) { return names.at(a) < names.at(b); });
+  }
+  if (anteriores_.size() != names_.size()) {
+    anteriores_ = QList<QVariant>(names_.size());
+    brutos_ = std::vector<std::string>(names_.size());
+  }
+  std::map<QString, QVariant> row;
+  for (int i : ordem_) {
+    if (sqlite3_column_type(stmt_, i) == SQLITE_TEXT) {
+      // Imported tables repeat many texts row after row (city, state, flags, empty texts):
+      // such a value shares the previous row's string instead of allocating its own.
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+      const size_t bytes = size_t(sqlite3_column_bytes(stmt_, i));
+      std::string& bruto = brutos_[i];
+      if (!anteriores_.at(i).isValid() || bruto.size() != bytes ||
+          std::memcmp(bruto.data(), text, bytes) != 0) {
+        bruto.assign(text, bytes);
+        anteriores_[i] = QString::fromUtf8(text, qsizetype(bytes));
+      }
+      row.emplace_hint(row.end(), names_.at(i), anteriores_.at(i));
+    } else {
+      row.emplace_hint(row.end(), names_.at(i), value(i));
+    }
+  }
+  return QVariantMap(std::move(row));
 }
 
 void SqliteStatement::fail(int rc, const char* what) const {

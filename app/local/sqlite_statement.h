@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,5 +52,8 @@ class SqliteStatement {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
   mutable QStringList names_;
+  mutable QList<int> ordem_;
+  mutable QList<QVariant> anteriores_;       // last text value of each column
+  mutable std::vector<std::string> brutos_;  // its UTF-8 bytes
   QVariantList held_;
 };

@@ -1,0 +1,263 @@
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "local/schema.h"
+#include "local/sqlite_connection.h"
+#include "support/database_fixture.h"
+
+namespace {
+
+using DatabaseHelperTest = DatabaseFixture;
+
+QStringList coluna(const QList<Row>& rows, const QString& name) {
+  QStringList out;
+  for (const Row& r : rows) out.append(r.value(name).toString());
+  return out;
+}
+
+// Makes the file as the first version of the application left it: every table but EPPPEDIDO.
+void criarArquivoVersao1(const QString& path) {
+  SqliteConnection c(path);
+  for (const Schema::Tabela& t : Schema::tabelas()) {
+    if (t.nome != "EPPPEDIDO") c.exec(Schema::createTable(t));
+  }
+  c.exec("INSERT INTO pedidos (id, cliente, envio) VALUES ('20240131235959123', '77', 'A')");
+  c.setUserVersion(1);
+}
+
+TEST_F(DatabaseHelperTest, CreatesAllTablesOfTheSchemaInOrder) {
+  await(db().database());
+  EXPECT_EQ(db().caminhoBase(), docs("rep@vendrix.test.db"));
+  EXPECT_TRUE(QFile::exists(docs("rep@vendrix.test.db")));
+
+  const auto tables = await(db().customQueryAllRows(
+      "select name from sqlite_master where type = 'table' order by rowid"));
+  EXPECT_EQ(coluna(tables, "name"), DatabaseHelper::tabelas());
+  ASSERT_EQ(DatabaseHelper::tabelas().size(), 18);
+  for (const QString& t : DatabaseHelper::tabelas()) {
+    const auto cols =
+        await(db().customQueryAllRows("select name from pragma_table_info(?) order by cid", {t}));
+    EXPECT_EQ(coluna(cols, "name"), DatabaseHelper::colunas(t)) << t.toStdString();
+  }
+  EXPECT_EQ(DatabaseHelper::colunas("clientes").last(), "CODCLI");
+  EXPECT_EQ(await(db().queryFirstSelect("PRAGMA user_version")).value("user_version"), "2");
+}
+
+TEST_F(DatabaseHelperTest, UpgradesAVersion1FileKeepingItsRows) {
+  QDir().mkpath(docs());
+  criarArquivoVersao1(docs("rep@vendrix.test.db"));
+
+  const auto pedidos = await(db().queryAllRows("pedidos"));
+  ASSERT_EQ(pedidos.size(), 1);
+  EXPECT_EQ(pedidos.first().value("id"), "20240131235959123");
+  const auto epp = await(
+      db().customQueryAllRows("select name from pragma_table_info('EPPPEDIDO') order by cid"));
+  EXPECT_EQ(coluna(epp, "name"), DatabaseHelper::colunas("EPPPEDIDO"));
+  EXPECT_EQ(await(db().queryFirstSelect("PRAGMA user_version")).value("user_version"), "2");
+}
+
+TEST_F(DatabaseHelperTest, EachSessionOpensItsOwnFileAfterLogout) {
+  await(db().insert("pedidos", {{"id", "1001"}, {"envio", "A"}}));
+
+  await(db().fecharConexao());
+  login("outro@vendrix.test");
+  EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
+  EXPECT_TRUE(QFile::exists(docs("outro@vendrix.test.db")));
+
+  await(db().fecharConexao());
+  login(std::nullopt);  // no e-mail: the file is ".db"
+  await(db().database());
+  EXPECT_TRUE(QFile::exists(docs(".db")));
+
+  await(db().fecharConexao());
+  login("rep@vendrix.test");
+  EXPECT_EQ(await(db().queryAllRows("pedidos")).size(), 1);
+}
+
+TEST_F(DatabaseHelperTest, RefusesFileNamesThatLeaveTheDocumentsFolder) {
+  QFile vitima(tmp.filePath("vitima.db"));
+  ASSERT_TRUE(vitima.open(QIODevice::WriteOnly));
+  vitima.close();
+
+  for (const QString nome : {"../vitima", "sub/x", "sub\\x", "..", "c:x"}) {
+    SCOPED_TRACE(nome.toStdString());
+    login(nome);
+    EXPECT_THROW(await(db().database()), DatabaseException);
+    EXPECT_TRUE(await(db().customQueryAllRows("select 1")).isEmpty());
+    EXPECT_THROW(await(db().deleteBase(nome + ".db")), DatabaseException);
+  }
+  EXPECT_TRUE(vitima.exists());
+  EXPECT_EQ(QDir(tmp.path()).entryList({"*.db"}, QDir::Files), QStringList{"vitima.db"});
+}
+
+TEST_F(DatabaseHelperTest, DeleteBaseRemovesTheOpenFileAndIgnoresAMissingOne) {
+  await(db().deleteBase("ninguem@vendrix.test.db"));  // no file: nothing happens
+
+  await(db().insert("pedidos", {{"id", "1001"}}));
+  await(db().deleteBase("rep@vendrix.test.db"));
+  EXPECT_FALSE(QFile::exists(docs("rep@vendrix.test.db")));
+
+  // The next use opens a new, empty file with the whole schema.
+  EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
+  EXPECT_EQ(await(db().customQueryAllRows("select name from sqlite_master")).size(), 18);
+}
+
+TEST_F(DatabaseHelperTest, OperationsBindValuesAndKeepTheQuerysLetterCase) {
+  const QString nome = "Padaria D'Ávila, \"Pães\" (centro); DROP TABLE CLIENTES --";
+  await(db().insertTable("CLIENTES", {{"111", nome, "Rua A", "0", "", "Centro", "Recife", "PE",
+                                       "50000", "", "", "", "", "", "ST", "", "77"},
+                                      {"222", "Mercado Sol", "Rua B", "0", "", "", "", "", "", "",
+                                       "", "", "", "", "", QVariant(), "78"}}));
+
+  const auto achados = await(db().queryAllRows("clientes c", {"c.CODCLI", "nome", "DESC01 AS ST"},
+                                               "and nome like ?", "order by nome", {"%D'Á%"}));
+  ASSERT_EQ(achados.size(), 1);
+  EXPECT_EQ(achados.first(), (Row{{"CODCLI", "77"}, {"nome", nome}, {"ST", "ST"}}));
+  EXPECT_EQ(await(db().queryAllRows("CLIENTES")).size(), 2);  // no condition: every row
+  EXPECT_EQ(await(db().queryAllRows("CLIENTES", {"CODCLI", "UF", "valor"}, {}, "order by CODCLI")),
+            (QList<Row>{{{"CODCLI", "77"}, {"UF", "PE"}, {"valor", "0"}},
+                        {{"CODCLI", "78"}, {"UF", ""}, {"valor", "0"}}}));
+  EXPECT_EQ(await(db().queryFirstSelect("select 1 a, 2 a")), (Row{{"a", "2"}}));
+
+  const Row sol = await(db().queryFirstSelect("select IE, nome from CLIENTES where CODCLI = ?",
+                                              {78}));  // an integer matches the text "78"
+  EXPECT_TRUE(sol.contains("IE"));
+  EXPECT_TRUE(sol.value("IE").isNull());
+  EXPECT_TRUE(
+      await(db().queryFirstSelect("select * from CLIENTES where CODCLI = ?", {"99"})).isEmpty());
+
+  const qint64 rowid = await(db().insert("pedidos", {{"id", "5"}, {"situacao", "P"}}));
+  EXPECT_EQ(await(db().update({{"id", 5}, {"forma_pagamento", "30 DIAS"}})), 1);
+  EXPECT_EQ(await(db().queryFirstSelect("select rowid r, forma_pagamento from pedidos where id = ?",
+                                        {"5"})),
+            (Row{{"r", QString::number(rowid)}, {"forma_pagamento", "30 DIAS"}}));
+
+  await(db().insertTable("pedidos_itens", {{"5", "", "P1", "2", "1,5", "", "", "N"},
+                                           {"5", "", "P2", "1", "3", "", "", "N"}}));
+  EXPECT_EQ(await(db().queryRowCount({"P1", "5"})), 1);
+  EXPECT_EQ(await(db().queryRowCount({"P9", "5"})), 0);
+  EXPECT_EQ(await(db().deleteCustom("pedidos_itens", "cod_produto = ?", {"P1"})), 1);
+  EXPECT_EQ(
+      await(db().updateQuery("UPDATE pedidos_itens SET qtde = ? WHERE id_pedido = ?", {"4", "5"})),
+      1);
+  EXPECT_EQ(await(db().deleteAll("CLIENTES")), 2);
+}
+
+TEST_F(DatabaseHelperTest, QueriesLogAndAnswerEmptyOtherOperationsThrow) {
+  EXPECT_TRUE(await(db().customQueryAllRows("select * from TABELA_QUE_NAO_EXISTE")).isEmpty());
+  EXPECT_TRUE(await(db().customQueryAllRows("select 1; delete from pedidos")).isEmpty());
+  EXPECT_TRUE(await(db().queryAllRows("pedidos", {}, "and idd = ?", {}, {"1"})).isEmpty());
+
+  EXPECT_THROW(await(db().queryFirstSelect("select * from nada")), DatabaseException);
+  EXPECT_THROW(await(db().updateQuery("UPDATE nada SET x = 1")), DatabaseException);
+  EXPECT_THROW(await(db().updateQuery("UPDATE pedidos SET obs = ?", {})), DatabaseException);
+  EXPECT_THROW(await(db().insert("nada", {{"x", "1"}})), DatabaseException);
+  EXPECT_THROW(await(db().update({{"obs", "sem id"}})), DatabaseException);
+  EXPECT_THROW(
+      await(db().run([](SqliteConnection&) -> QVariant { throw std::runtime_error("x"); })),
+      std::runtime_error);
+}
+
+TEST_F(DatabaseHelperTest, InsertTableIsOneAtomicUnitAcrossManyStatements) {
+  // 8 columns: 4,095 rows per statement, so 10,000 rows take three statements.
+  QList<QVariantList> rows;
+  for (int i = 0; i < 10000; ++i) {
+    rows.append(
+        {QString::number(i), "Produto " + QString::number(i), "desc", "", "", "", "", "UN"});
+  }
+  EXPECT_EQ(await(db().insertTable("PRODUTOS", rows)), 10000);
+  const Row ultimo = await(db().queryFirstSelect(
+      "select count(*) n, max(cast(codigo as integer)) m, min(undcons) u from PRODUTOS"));
+  EXPECT_EQ(ultimo, (Row{{"n", "10000"}, {"m", "9999"}, {"u", "UN"}}));
+
+  // A column list: the seven-column form leaves undcons empty.
+  await(db().deleteAll("PRODUTOS"));
+  await(db().insertTable("PRODUTOS", {{"1", "a", "b", "c", "d", "e", "f"}},
+                         {"codigo", "nome", "descricao", "desc1", "desc2", "desc3", "desc4"}));
+  EXPECT_TRUE(
+      await(db().queryFirstSelect("select undcons from PRODUTOS")).value("undcons").isNull());
+
+  // A failure in the last statement undoes the earlier ones.
+  await(db().deleteAll("PRODUTOS"));
+  await(
+      db().updateQuery("CREATE TRIGGER falha BEFORE INSERT ON PRODUTOS WHEN NEW.codigo = '9999' "
+                       "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
+  EXPECT_THROW(await(db().insertTable("PRODUTOS", rows)), DatabaseException);
+  EXPECT_EQ(await(db().queryFirstSelect("select count(*) n from PRODUTOS")).value("n"), "0");
+
+  // A row of the wrong width is refused before anything is written.
+  EXPECT_THROW(await(db().insertTable("NEGPRAZO", {{"a", "b"}, {"c"}})), DatabaseException);
+
+  // Inside the caller's transaction: a failed insert keeps the transaction's earlier work, and
+  // the caller decides the outcome.
+  await(db().beginTransaction());
+  await(db().insertTable("NEGPRAZO", {{"N1", "30"}}));
+  EXPECT_THROW(await(db().insertTable("PRODUTOS", rows)), DatabaseException);
+  await(db().insertTable("NEGPRAZO", {{"N2", "60"}}));
+  await(db().commit());
+  EXPECT_EQ(await(db().queryFirstSelect("select count(*) n from NEGPRAZO")).value("n"), "2");
+
+  await(db().beginTransaction());
+  await(db().deleteAll("NEGPRAZO"));
+  await(db().rollback());
+  EXPECT_EQ(await(db().queryFirstSelect("select count(*) n from NEGPRAZO")).value("n"), "2");
+}
+
+TEST_F(DatabaseHelperTest, LocalIdsAre17DigitsOfLocalTimeAndNeverRepeat) {
+  const QDateTime antes = QDateTime::currentDateTime();
+  QSet<QString> vistos;
+  QString anterior;
+  for (int i = 0; i < 2000; ++i) {
+    const QString id = db().gerarIdLocal();
+    ASSERT_EQ(id.size(), 17);
+    ASSERT_GT(id, anterior);  // same width: text order is time order
+    vistos.insert(id);
+    anterior = id;
+  }
+  EXPECT_EQ(vistos.size(), 2000);
+  const QDateTime primeiro =
+      QDateTime::fromString(*std::min_element(vistos.begin(), vistos.end()), "yyyyMMddHHmmsszzz");
+  ASSERT_TRUE(primeiro.isValid());
+  EXPECT_LE(std::abs(primeiro.msecsTo(antes)), 60'000);
+}
+
+// A statement that can only finish after the GUI thread has ticked three times: it completes
+// only if the GUI thread keeps running its timers while the statement runs.
+void esperarTicks(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* ticks = static_cast<std::atomic<int>*>(sqlite3_user_data(ctx));
+  const int alvo = sqlite3_value_int(argv[0]);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ticks->load() < alvo && std::chrono::steady_clock::now() < limite) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  sqlite3_result_int(ctx, ticks->load());
+}
+
+TEST_F(DatabaseHelperTest, TheGuiThreadKeepsRunningWhileAStatementRuns) {
+  std::atomic<int> ticks{0};
+  await(db().run([&ticks](SqliteConnection& c) {
+    sqlite3_create_function_v2(c.handle(), "esperar_ticks", 1, SQLITE_UTF8, &ticks, esperarTicks,
+                               nullptr, nullptr, nullptr);
+    return QVariant();
+  }));
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start();
+
+  const Row r = await(db().queryFirstSelect(
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
+      "SELECT max(x) ultimo, esperar_ticks(3) ticks FROM n"));
+  EXPECT_EQ(r.value("ultimo"), "100000");
+  EXPECT_GE(r.value("ticks").toInt(), 3);
+}
+
+}  // namespace
