@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <type_traits>
@@ -19,15 +18,11 @@
 #include "local/numeracao_pedido.h"
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
+#include "util/diagnostic_log.h"
 #include "util/paths.h"
 #include "util/util.h"
 
 namespace {
-
-void registrar(const QString& linha) {
-  std::fprintf(stdout, "%s\n", linha.toUtf8().constData());
-  std::fflush(stdout);
-}
 
 QString quoted(const QString& name) {
   QString q = name;
@@ -239,7 +234,8 @@ QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
     });
     co_return Impl::valor(co_await futuro);
   } catch (const std::exception& e) {
-    registrar(QStringLiteral("Erro na consulta ao banco local: ") + QString::fromUtf8(e.what()));
+    DiagnosticLog::line(QStringLiteral("Erro na consulta ao banco local"),
+                        QString::fromUtf8(e.what()));
   }
   co_return QList<Row>{};
 }

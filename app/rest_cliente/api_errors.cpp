@@ -87,6 +87,11 @@ void ApiErrors::falhaResposta(ApiEndpoint endpoint, const QString& detalhe) {
 
 QJsonObject ApiErrors::objeto(ApiEndpoint endpoint, const ApiResponse& response) {
   verificar(endpoint, response);
+  // These two answers reach the application already decoded by the client, which only does
+  // that for a body the server declares as JSON.
+  if ((endpoint == ApiEndpoint::dados || endpoint == ApiEndpoint::enviarPedido) &&
+      !response.declaredJson())
+    falhaResposta(endpoint, QStringLiteral("resposta não declarada como JSON"));
   QJsonParseError parseError;
   const QJsonDocument doc = QJsonDocument::fromJson(response.body, &parseError);
   if (parseError.error != QJsonParseError::NoError)

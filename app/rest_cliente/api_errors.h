@@ -30,7 +30,8 @@ class ApiErrors {
  public:
   // Throws when the request did not get an answer or got an error status.
   static void verificar(ApiEndpoint endpoint, const ApiResponse& response);
-  // verificar(), then the body as a JSON object (throwing a body failure otherwise).
+  // verificar(), then the body as a JSON object (throwing a body failure otherwise). For dados
+  // and enviarPedido the answer must also be declared as JSON (Content-Type).
   static QJsonObject objeto(ApiEndpoint endpoint, const ApiResponse& response);
   // Throws the body failure of the request, logging `detalhe` with its message.
   [[noreturn]] static void falhaResposta(ApiEndpoint endpoint, const QString& detalhe);
