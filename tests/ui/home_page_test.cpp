@@ -82,8 +82,7 @@ TEST_F(HomePageTest, OneAutomaticImportPerDayAndRepresentative) {
 
   restart();  // same day, same representative: nothing to import
   QTRY_VERIFY_WITH_TIMEOUT(home() != nullptr, 10000);
-  QSignalSpy iniciada(home(), &HomePage::iniciada);
-  ASSERT_TRUE(iniciada.count() > 0 || iniciada.wait(10000));
+  QTRY_VERIFY_WITH_TIMEOUT(home()->iniciada(), 10000);
   EXPECT_EQ(home()->controller().state().status, HomeStatus::initial);
 
   agora = agora.addDays(1);  // the next day imports again

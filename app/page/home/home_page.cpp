@@ -225,7 +225,7 @@ QCoro::Task<void> HomePage::iniciar() {
   } catch (const std::exception& e) {
     // The menu stays; the first screen that needs the database reports the failure.
     DiagnosticLog::line(QStringLiteral("Erro ao abrir o banco local: ") + QString::fromUtf8(e.what()));
-    if (self) emit iniciada();
+    if (self) concluirInicio();
     co_return;
   }
   if (!self) co_return;
@@ -253,8 +253,10 @@ QCoro::Task<void> HomePage::iniciar() {
       BOX.write("sync", marcador);
     }
   }
-  emit iniciada();
+  concluirInicio();
 }
+
+void HomePage::concluirInicio() { iniciada_ = true; }
 
 QCoro::Task<void> HomePage::importarDados() {
   QPointer<HomePage> self(this);

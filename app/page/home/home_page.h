@@ -23,17 +23,16 @@ class HomePage : public BaseState<HomeController> {
   QString versao() const { return versao_; }
   LoadingCarregamento* barra() const { return barra_; }
   QCoro::Task<void> importarDados();
+  // The start steps after the first frame have run.
+  bool iniciada() const { return iniciada_; }
   void sair();
-
- signals:
-  // The start steps after the first frame are done (tests wait on it).
-  void iniciada();
 
  protected:
   void onReady() override;
 
  private:
   QCoro::Task<void> iniciar();
+  void concluirInicio();
   QWidget* buildMenu();
   QWidget* buildPainel();
   void build(const HomeState& s);
@@ -51,4 +50,5 @@ class HomePage : public BaseState<HomeController> {
   QPushButton* fechar_;
   QLabel* versaoLabel_;
   bool finalizouAntes_ = false;
+  bool iniciada_ = false;
 };
