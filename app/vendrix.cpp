@@ -27,7 +27,9 @@ QPointer<Vendrix>& current() {
   static QPointer<Vendrix> v;
   return v;
 }
-void log(const QString& line) { DiagnosticLog::line(line); }
+void log(const QString& line) {
+  DiagnosticLog::line(line);
+}
 }  // namespace
 
 bool Vendrix::prepare(const QString& assetsPath, const QStringList& arguments) {
@@ -35,6 +37,7 @@ bool Vendrix::prepare(const QString& assetsPath, const QStringList& arguments) {
   if (prepared) return true;
   prepared = true;
 
+  QCoreApplication::setApplicationName(QStringLiteral("Vendrix"));
   // One language: Portuguese (Brazil), also for the toolkit's own texts.
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   auto* translator = new QTranslator(qApp);
@@ -92,9 +95,8 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {
          auto* page = new PoliticaPage;
-         QObject::connect(page, &PoliticaPage::voltar, c.navigator, [nav = c.navigator] {
-           nav->pop();
-         });
+         QObject::connect(page, &PoliticaPage::voltar, c.navigator,
+                          [nav = c.navigator] { nav->pop(); });
          return page;
        }},
   });
@@ -107,4 +109,6 @@ Vendrix::~Vendrix() {
   BOX.flush();
 }
 
-Vendrix* Vendrix::instance() { return current(); }
+Vendrix* Vendrix::instance() {
+  return current();
+}

@@ -4,8 +4,12 @@ namespace {
 vendrix::engine::Project* g_project = nullptr;
 }
 
-void Engine::setProject(vendrix::engine::Project* project) { g_project = project; }
-vendrix::engine::Project* Engine::project() { return g_project; }
+void Engine::setProject(vendrix::engine::Project* project) {
+  g_project = project;
+}
+vendrix::engine::Project* Engine::project() {
+  return g_project;
+}
 
 QVariant Engine::invoke(const QString& channel, const QString& method,
                         const QVariantList& arguments) {

@@ -18,8 +18,8 @@ class Scope {
 
   template <class T>
   void provide(std::function<std::shared_ptr<T>(Scope&)> factory) {
-    entries_[std::type_index(typeid(T))] = Entry{
-        [factory](Scope& s) -> std::shared_ptr<void> { return factory(s); }, nullptr};
+    entries_[std::type_index(typeid(T))] =
+        Entry{[factory](Scope& s) -> std::shared_ptr<void> { return factory(s); }, nullptr};
   }
   // Provides an object that already exists (not owned by the scope beyond the shared pointer).
   template <class T>

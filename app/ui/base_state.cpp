@@ -14,13 +14,25 @@ BasePage::~BasePage() {
   if (loaderOpen_) Loader::hide(this, loaderOpen_);
 }
 
-void BasePage::showLoader() { Loader::show(this, loaderOpen_); }
-void BasePage::hideLoader() { Loader::hide(this, loaderOpen_); }
-void BasePage::showError(const QString& text) { Messages::showError(this, text); }
-void BasePage::showInfo(const QString& text) { Messages::showInfo(this, text); }
-void BasePage::showSuccess(const QString& text) { Messages::showSuccess(this, text); }
+void BasePage::showLoader() {
+  Loader::show(this, loaderOpen_);
+}
+void BasePage::hideLoader() {
+  Loader::hide(this, loaderOpen_);
+}
+void BasePage::showError(const QString& text) {
+  Messages::showError(this, text);
+}
+void BasePage::showInfo(const QString& text) {
+  Messages::showInfo(this, text);
+}
+void BasePage::showSuccess(const QString& text) {
+  Messages::showSuccess(this, text);
+}
 
-Navigator* BasePage::navigator() const { return Navigator::of(this); }
+Navigator* BasePage::navigator() const {
+  return Navigator::of(this);
+}
 
 bool BasePage::event(QEvent* e) {
   const bool handled = QWidget::event(e);

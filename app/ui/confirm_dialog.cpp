@@ -1,5 +1,7 @@
 #include "ui/confirm_dialog.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 ConfirmDialog::ConfirmDialog(QWidget* window, const Options& options)
     : QWidget(window), dismissible_(options.dismissible) {

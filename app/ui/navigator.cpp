@@ -1,10 +1,11 @@
 #include "ui/navigator.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QStackedLayout>
 #include <QTextStream>
-#include <qcoro/qcorosignal.h>
 
 // Completion of one visit: emitted once, when the route leaves the stack.
 class RouteCompletion : public QObject {
@@ -32,7 +33,9 @@ Navigator::~Navigator() {
   for (auto& e : entries_) finishEntry(*e, {});
 }
 
-void Navigator::setRoutes(QMap<QString, RouteFactory> routes) { routes_ = std::move(routes); }
+void Navigator::setRoutes(QMap<QString, RouteFactory> routes) {
+  routes_ = std::move(routes);
+}
 
 QWidget* Navigator::build(const QString& route, const QVariant& arguments) {
   auto it = routes_.find(route);
@@ -56,7 +59,8 @@ void Navigator::show(QWidget* page) {
     fade->setEndValue(1.0);
     // The effect goes once the page is fully shown: it would otherwise repaint through an
     // offscreen buffer for the whole visit.
-    connect(fade, &QPropertyAnimation::finished, page, [page] { page->setGraphicsEffect(nullptr); });
+    connect(fade, &QPropertyAnimation::finished, page,
+            [page] { page->setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
   }
   page->setFocus();

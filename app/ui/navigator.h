@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -8,8 +10,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-
-#include <qcoro/qcorotask.h>
 
 class QStackedLayout;
 class Scope;

@@ -2,11 +2,11 @@
 // a representative whose session is stored starts the program, lands on the home screen and the
 // day's import fills the local database.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include "local/box.h"
 #include "repositories/auth/auth_repository_impl.h"
@@ -48,8 +48,7 @@ TEST(AppEndToEnd, StoredSessionReachesHomeAndImportsTheDay) {
   TempStore store;
 
   // The session a login left on this machine yesterday: stored, no password in it.
-  const AuthModel auth =
-      QCoro::waitFor(entrar(std::make_shared<ApiClient>(server.baseUrl())));
+  const AuthModel auth = QCoro::waitFor(entrar(std::make_shared<ApiClient>(server.baseUrl())));
   ASSERT_TRUE(auth.codigo.has_value());
   Util::salvarSessao(auth);
   ASSERT_TRUE(BOX.flush());
@@ -66,8 +65,8 @@ TEST(AppEndToEnd, StoredSessionReachesHomeAndImportsTheDay) {
   app.setProcessChannelMode(QProcess::MergedChannels);
   const QString shot = store.path("home.png");
   app.start(QStringLiteral(VENDRIX_BINARY_DIR "/vendrix"),
-            {"--server-url=" + server.baseUrl(), "--screenshot=" + shot,
-             "--screenshot-delay=12000", "--quit-after-screenshot"});
+            {"--server-url=" + server.baseUrl(), "--screenshot=" + shot, "--screenshot-delay=12000",
+             "--quit-after-screenshot"});
   ASSERT_TRUE(app.waitForStarted(10000));
   QString out;
   // The import's end is written to the diagnostic log; the program then closes by itself.

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 #include "local/box.h"
 #include "local/database_helper.h"
@@ -77,9 +78,13 @@ class AppFixture : public ::testing::Test {
   Navigator* nav() const { return app_->navigator(); }
   QString route() const { return nav()->currentRoute(); }
   template <class T>
-  T* page() const { return qobject_cast<T*>(nav()->currentPage()); }
+  T* page() const {
+    return qobject_cast<T*>(nav()->currentPage());
+  }
   template <class T>
-  T* find(const QString& name) const { return window_->findChild<T*>(name); }
+  T* find(const QString& name) const {
+    return window_->findChild<T*>(name);
+  }
 
   QString bannerText() const {
     Banner* b = Messages::current();

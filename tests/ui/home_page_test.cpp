@@ -1,15 +1,12 @@
+#include "page/home/home_page.h"
+
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QToolButton>
 
-#include "page/home/home_page.h"
 #include "page/home/widgets/loading_carregamento.h"
 #include "support/app_fixture.h"
 #include "ui/confirm_dialog.h"
-#include "ui/custom_appbar.h"
 #include "util/clock.h"
 
 namespace {
@@ -31,9 +28,7 @@ class HomePageTest : public AppFixture {
     QTRY_VERIFY_WITH_TIMEOUT(home() != nullptr, 10000);
   }
   // Waits for the import started at the home screen's start (or by the dialog) to end.
-  void waitImportEnd() {
-    QTRY_VERIFY_WITH_TIMEOUT(home()->controller().state().finalizou, 30000);
-  }
+  void waitImportEnd() { QTRY_VERIFY_WITH_TIMEOUT(home()->controller().state().finalizou, 30000); }
   int rows(const QString& table) {
     const Row r = QCoro::waitFor(
         DatabaseHelper::instance().queryFirstSelect("SELECT count(*) n FROM " + table));
@@ -128,16 +123,25 @@ TEST_F(HomePageTest, ImportDialogNoDoesNothing) {
   EXPECT_EQ(home()->controller().state().status, HomeStatus::loaded);
 }
 
+TEST_F(HomePageTest, CardsOpenTheirRouteOrSayTheScreenIsNotThereYet) {
+  loginAs(DemoServer::demoUser());
+  waitImportEnd();
+  QTest::mouseClick(find<QPushButton>("clique_para_fechar"), Qt::LeftButton);
+  QTest::mouseClick(find<QWidget>("card_Clientes"), Qt::LeftButton);
+  EXPECT_EQ(route(), "/home");
+  EXPECT_EQ(bannerText(), "Esta tela ainda não está disponível nesta versão.");
+  // The policy page is there: it opens on top and its back arrow returns.
+  ConfigMenuTile::settingsTiles(home()->tiles())[1].action();
+  EXPECT_EQ(route(), "/politica-privacidade");
+  nav()->pop();
+  EXPECT_EQ(route(), "/home");
+}
+
 TEST_F(HomePageTest, LogoutClearsTheSessionAndCannotGoBack) {
   loginAs(DemoServer::demoUser());
   waitImportEnd();
   QTest::mouseClick(find<QPushButton>("clique_para_fechar"), Qt::LeftButton);
-  auto* appbar = home()->findChild<CustomAppbar*>();
-  ASSERT_TRUE(appbar);
   // The settings menu holds the three settings entries, in order; the cards hold the others.
-  QStringList menu;
-  for (QAction* a : appbar->menu()->actions())
-    if (!a->isSeparator()) menu << a->objectName();
   const auto settings = ConfigMenuTile::settingsTiles(home()->tiles());
   ASSERT_EQ(settings.size(), 3);
   EXPECT_EQ(settings[0].label, "Configurações");

@@ -44,12 +44,12 @@ TEST_F(LoginPageTest, FieldChecksRefuseBeforeAnyRequest) {
   for (const Case& c : cases) {
     entrar(c.usuario, c.senha);
     EXPECT_EQ(find<QLabel>("usuario_error")->isVisible() ? find<QLabel>("usuario_error")->text()
-                                                        : QString(),
+                                                         : QString(),
               c.erroUsuario)
         << c.usuario.toStdString();
-    EXPECT_EQ(find<QLabel>("senha_error")->isVisible() ? find<QLabel>("senha_error")->text()
-                                                      : QString(),
-              c.erroSenha)
+    EXPECT_EQ(
+        find<QLabel>("senha_error")->isVisible() ? find<QLabel>("senha_error")->text() : QString(),
+        c.erroSenha)
         << c.senha.toStdString();
     EXPECT_EQ(login()->controller().state().status, LoginStatus::initial);
   }
@@ -97,8 +97,7 @@ TEST_F(LoginPageTest, RememberKeepsCredentialsEvenWhenTheLoginFails) {
   // Unticked: the remembered user and password are cleared, the box's own value stays.
   find<QCheckBox>("lembrar")->setChecked(false);
   entrar(DemoServer::demoUser(), "outra-errada");
-  QTRY_VERIFY_WITH_TIMEOUT(login()->controller().state().status == LoginStatus::loginError,
-                           10000);
+  QTRY_VERIFY_WITH_TIMEOUT(login()->controller().state().status == LoginStatus::loginError, 10000);
   EXPECT_EQ(BOX.read("usuario").toString(), "");
   EXPECT_EQ(BOX.read("senha").toString(), "");
   restart();

@@ -20,12 +20,11 @@
 #include "ui/navigator.h"
 #include "ui/spinner.h"
 #include "ui/text_styles.h"
-#include "util/diagnostic_log.h"
 #include "util/clock.h"
+#include "util/diagnostic_log.h"
 #include "util/util.h"
 
 namespace {
-
 
 // The operating system's build number on Windows ("10.0.19045" gives 19045), its version
 // elsewhere.
@@ -38,7 +37,9 @@ QString versaoSistema() {
 #endif
 }
 
-bool emImportacao(HomeStatus s) { return s == HomeStatus::loading || s == HomeStatus::sync; }
+bool emImportacao(HomeStatus s) {
+  return s == HomeStatus::loading || s == HomeStatus::sync;
+}
 
 }  // namespace
 
@@ -49,7 +50,14 @@ HomePage::HomePage(std::unique_ptr<Scope> scope, QWidget* parent)
   const QColor grey = ColorsApp::instance().grey400;
   auto open = [this](const QString& route, QVariant args = {}) {
     return [this, route, args] {
-      if (auto* nav = navigator()) nav->push(route, args);
+      auto* nav = navigator();
+      if (!nav) return;
+      // Screens still to come in this version say so instead of doing nothing.
+      if (!nav->hasRoute(route)) {
+        showInfo("Esta tela ainda não está disponível nesta versão.");
+        return;
+      }
+      nav->push(route, args);
     };
   };
   tiles_ = {
@@ -117,8 +125,8 @@ QWidget* HomePage::buildPainel() {
   painelLayout_ = new QVBoxLayout(painel);
   painelLayout_->setContentsMargins(24, 24, 24, 24);
   painelLayout_->setSpacing(16);
-  auto* aviso = new QLabel("NÃO SAIA DESTA TELA ATÉ CONCLUIR A IMPORTAÇÃO, PODE CAUSAR ERRO!",
-                           painel);
+  auto* aviso =
+      new QLabel("NÃO SAIA DESTA TELA ATÉ CONCLUIR A IMPORTAÇÃO, PODE CAUSAR ERRO!", painel);
   aviso->setObjectName("aviso_importacao");
   aviso->setWordWrap(true);
   aviso->setAlignment(Qt::AlignCenter);
@@ -185,8 +193,8 @@ void HomePage::build(const HomeState& s) {
       if (linha.status) {
         auto* check = new QLabel(holder);
         check->setObjectName("check");
-        check->setPixmap(Icons::pixmap(Icons::checkCircle, QColor(0x4C, 0xAF, 0x50), 24,
-                                       devicePixelRatioF()));
+        check->setPixmap(
+            Icons::pixmap(Icons::checkCircle, QColor(0x4C, 0xAF, 0x50), 24, devicePixelRatioF()));
         hl->addWidget(check);
       } else {
         auto* spin = new Spinner(Spinner::Kind::Circular, Qt::white, 22, holder);
@@ -216,7 +224,9 @@ void HomePage::listener(const HomeState& s) {
                            });
 }
 
-void HomePage::onReady() { iniciar(); }
+void HomePage::onReady() {
+  iniciar();
+}
 
 QCoro::Task<void> HomePage::iniciar() {
   QPointer<HomePage> self(this);
@@ -224,7 +234,8 @@ QCoro::Task<void> HomePage::iniciar() {
     co_await DatabaseHelper::instance().database();
   } catch (const std::exception& e) {
     // The menu stays; the first screen that needs the database reports the failure.
-    DiagnosticLog::line(QStringLiteral("Erro ao abrir o banco local: ") + QString::fromUtf8(e.what()));
+    DiagnosticLog::line(QStringLiteral("Erro ao abrir o banco local: ") +
+                        QString::fromUtf8(e.what()));
     if (self) concluirInicio();
     co_return;
   }
@@ -256,7 +267,9 @@ QCoro::Task<void> HomePage::iniciar() {
   concluirInicio();
 }
 
-void HomePage::concluirInicio() { iniciada_ = true; }
+void HomePage::concluirInicio() {
+  iniciada_ = true;
+}
 
 QCoro::Task<void> HomePage::importarDados() {
   QPointer<HomePage> self(this);

@@ -10,8 +10,7 @@ QWidget* HomeRouter::page(const RouteContext& context) {
     // The shared client lives in the root scope for the whole run.
     return std::make_shared<HomeRepositoryImpl>(s.get<ApiClient>().get());
   });
-  scope->provide<HomeController>([](Scope& s) {
-    return std::make_shared<HomeController>(s.get<HomeRepository>());
-  });
+  scope->provide<HomeController>(
+      [](Scope& s) { return std::make_shared<HomeController>(s.get<HomeRepository>()); });
   return new HomePage(std::move(scope));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <qcoro/qcorotask.h>
+
+#include <memory>
 
 #include "page/login/login_state.h"
 #include "repositories/auth/auth_repository.h"

@@ -62,8 +62,8 @@ class LoginPanel : public QWidget {
     p.setBrush(Qt::white);
     p.drawRoundedRect(box, 8, 8);
     if (!logo_.isNull()) {
-      const QPixmap l = logo_.scaled(box.size() - QSize(48, 48), Qt::KeepAspectRatio,
-                                     Qt::SmoothTransformation);
+      const QPixmap l =
+          logo_.scaled(box.size() - QSize(48, 48), Qt::KeepAspectRatio, Qt::SmoothTransformation);
       p.drawPixmap(box.center() - QPoint(l.width() / 2, l.height() / 2), l);
     }
   }
@@ -250,7 +250,9 @@ void LoginPage::listener(const LoginState& s) {
                            });
 }
 
-void LoginPage::onReady() { controller().validarSesssao(); }
+void LoginPage::onReady() {
+  controller().validarSesssao();
+}
 
 QCoro::Task<void> LoginPage::deletarBase() {
   QPointer<LoginPage> self(this);

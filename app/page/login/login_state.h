@@ -21,11 +21,16 @@ struct LoginStatusMatch {
 template <class R>
 R matchAny(LoginStatus s, const LoginStatusMatch<R>& m) {
   switch (s) {
-    case LoginStatus::initial: return runMatch(m.initial, m.any);
-    case LoginStatus::login: return runMatch(m.login, m.any);
-    case LoginStatus::success: return runMatch(m.success, m.any);
-    case LoginStatus::error: return runMatch(m.error, m.any);
-    case LoginStatus::loginError: return runMatch(m.loginError, m.any);
+    case LoginStatus::initial:
+      return runMatch(m.initial, m.any);
+    case LoginStatus::login:
+      return runMatch(m.login, m.any);
+    case LoginStatus::success:
+      return runMatch(m.success, m.any);
+    case LoginStatus::error:
+      return runMatch(m.error, m.any);
+    case LoginStatus::loginError:
+      return runMatch(m.loginError, m.any);
   }
   return m.any();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <qcoro/qcorotask.h>
+
+#include <QString>
 
 #include "model/auth_model.h"
 

@@ -15,7 +15,8 @@ QCoro::Task<AuthModel> AuthRepositoryImpl::login(QString usuario, QString senha)
   // Built outside the co_await expression: g++ 12 cannot keep string-literal temporaries
   // alive across a suspension point.
   const QueryItems query{{QStringLiteral("u"), usuario}, {QStringLiteral("s"), senha}};
-  const ApiResponse response = co_await client->getOneOff(QStringLiteral("get_login_v3.php"), query);
+  const ApiResponse response =
+      co_await client->getOneOff(QStringLiteral("get_login_v3.php"), query);
   // 403 -> UnauthorizedException, other failures -> "Erro ao realizar login".
   ApiErrors::verificar(ApiEndpoint::login, response);
   // The body is read as text and decoded here, whatever type the server declares.

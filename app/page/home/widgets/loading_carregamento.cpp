@@ -39,9 +39,8 @@ void LoadingCarregamento::paintEvent(QPaintEvent*) {
   p.setBrush(QColor(0x9E, 0x9E, 0x9E));
   p.drawRoundedRect(bar, 4, 4);
   p.setBrush(QColor(0x69, 0xF0, 0xAE));  // green accent
-  p.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * qBound(0.0, progress_, 1.0),
-                           bar.height()),
-                    4, 4);
+  p.drawRoundedRect(
+      QRectF(bar.left(), bar.top(), bar.width() * qBound(0.0, progress_, 1.0), bar.height()), 4, 4);
   p.setPen(Qt::white);
   p.setFont(TextStyles::textBold(14));
   p.drawText(QRectF(0, 16, width(), 24), Qt::AlignCenter, percentText());

@@ -40,7 +40,9 @@ bool LoginField::validate() {
   return message.isEmpty();
 }
 
-QString LoginField::errorText() const { return error_->isVisible() ? error_->text() : QString(); }
+QString LoginField::errorText() const {
+  return error_->isVisible() ? error_->text() : QString();
+}
 
 void LoginField::setSizes(int labelPx, int hintPx, int iconPx) {
   QFont lf = label_->font();
