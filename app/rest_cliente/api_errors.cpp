@@ -39,21 +39,9 @@ QString ApiErrors::mensagemTempo(ApiEndpoint endpoint) {
 }
 
 QString ApiErrors::mensagemResposta(ApiEndpoint endpoint) {
-  switch (endpoint) {
-    case ApiEndpoint::login:
-      return QStringLiteral("Erro ao realizar login");
-    case ApiEndpoint::dados:
-      return QStringLiteral("Erro ao buscar dados");
-    case ApiEndpoint::enviarPedido:
-      return QStringLiteral("Erro ao enviar pedido");
-    case ApiEndpoint::pedidoOnline:
-      return QStringLiteral("Erro ao buscar faixa");
-    case ApiEndpoint::saldoEstoque:
-      return QStringLiteral("Erro ao buscar saldo");
-    case ApiEndpoint::cep:
-      return QStringLiteral("Erro ao buscar CEP");
-  }
-  return {};
+  // A body that is not what the request expects is reported with the same words as a failed
+  // transport: the user can only try again either way.
+  return mensagemTransporte(endpoint);
 }
 
 void ApiErrors::verificar(ApiEndpoint endpoint, const ApiResponse& response) {

@@ -67,6 +67,17 @@ void Navigator::show(QWidget* page) {
   emit routeChanged(currentRoute());
 }
 
+std::shared_ptr<Navigator::Entry> Navigator::enter(const QString& route, const QVariant& arguments,
+                                                   QWidget* page) {
+  auto entry = std::make_shared<Entry>();
+  entry->name = route;
+  entry->arguments = arguments;
+  entry->page = page;
+  entries_.append(entry);
+  show(page);
+  return entry;
+}
+
 void Navigator::finishEntry(Entry& entry, const QVariant& result) {
   if (entry.completion->done) return;
   entry.completion->done = true;
@@ -77,12 +88,7 @@ QCoro::Task<QVariant> Navigator::push(QString route, QVariant arguments, bool pr
   if (preventDuplicates && !entries_.isEmpty() && entries_.last()->name == route) co_return {};
   QWidget* page = build(route, arguments);
   if (!page) co_return {};
-  auto entry = std::make_shared<Entry>();
-  entry->name = route;
-  entry->arguments = arguments;
-  entry->page = page;
-  entries_.append(entry);
-  show(page);
+  auto entry = enter(route, arguments, page);
   // The entry (and its completion object) stays alive while this coroutine waits.
   const QVariant result = co_await qCoro(entry->completion.get(), &RouteCompletion::finished);
   co_return result;
@@ -93,12 +99,7 @@ void Navigator::replaceAll(const QString& route, const QVariant& arguments) {
   if (!page) return;
   auto old = entries_;
   entries_.clear();
-  auto entry = std::make_shared<Entry>();
-  entry->name = route;
-  entry->arguments = arguments;
-  entry->page = page;
-  entries_.append(entry);
-  show(page);
+  enter(route, arguments, page);
   for (auto& e : old) {
     if (e->page) {
       stack_->removeWidget(e->page);

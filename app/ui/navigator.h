@@ -61,6 +61,7 @@ class Navigator : public QWidget {
   struct Entry;
   QWidget* build(const QString& route, const QVariant& arguments);
   void show(QWidget* page);
+  std::shared_ptr<Entry> enter(const QString& route, const QVariant& arguments, QWidget* page);
   void finishEntry(Entry& entry, const QVariant& result);
 
   Scope* root_;

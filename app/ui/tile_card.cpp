@@ -1,7 +1,5 @@
 #include "ui/tile_card.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,15 +13,11 @@ constexpr int kCardInset = 4;  // the card's margin on its grey area
 constexpr int kShadowDepth = 6;
 }  // namespace
 
-TileCard::TileCard(const ConfigMenuTile& tile, QWidget* parent) : QWidget(parent), tile_(tile) {
+TileCard::TileCard(const ConfigMenuTile& tile, QWidget* parent) : TileButton(tile, parent) {
   const bool small = ConfigMenuTile::smallDisplay(parent);
   iconSize_ = small ? 60 : 100;
   setFixedSize(small ? QSize(150, 160) : QSize(175, 220));
   setObjectName(QStringLiteral("card_") + tile.label);
-  setAccessibleName(tile.label);
-  setFocusPolicy(Qt::StrongFocus);
-  setCursor(Qt::PointingHandCursor);
-  setAttribute(Qt::WA_Hover);
 }
 
 void TileCard::paintEvent(QPaintEvent*) {
@@ -37,9 +31,9 @@ void TileCard::paintEvent(QPaintEvent*) {
   QPainterPath shape;
   shape.addRoundedRect(card, 4, 4);
   QColor face = Qt::white;
-  if (pressed_)
+  if (pressed())
     face = QColor(0xEE, 0xEE, 0xEE);
-  else if (hovered_ || hasFocus())
+  else if (hovered() || hasFocus())
     face = QColor(0xFA, 0xF6, 0xF4);
   p.fillPath(shape, face);
 
@@ -48,12 +42,12 @@ void TileCard::paintEvent(QPaintEvent*) {
   const QFontMetrics fm(font);
   const int labelWidth = static_cast<int>(card.width()) - 16;
   const QRect labelBox = fm.boundingRect(QRect(0, 0, labelWidth, 1000),
-                                         Qt::AlignHCenter | Qt::TextWordWrap, tile_.label);
+                                         Qt::AlignHCenter | Qt::TextWordWrap, tile().label);
   const int blockHeight = iconSize_ + 16 + 2 + 8 + labelBox.height() + 8;
   qreal y = card.center().y() - blockHeight / 2.0;
 
   const QRectF iconRect(card.center().x() - iconSize_ / 2.0, y, iconSize_, iconSize_);
-  const QPixmap icon = PaintedIcons::tinted(tile_.icon, iconSize_ * devicePixelRatio(), c.primary);
+  const QPixmap icon = PaintedIcons::tinted(tile().icon, iconSize_ * devicePixelRatio(), c.primary);
   if (!icon.isNull()) p.drawPixmap(iconRect, icon, QRectF(icon.rect()));
   y += iconSize_ + 8;
 
@@ -63,46 +57,5 @@ void TileCard::paintEvent(QPaintEvent*) {
   p.setPen(QColor(0x1F, 0x1F, 0x1F));
   p.setFont(font);
   p.drawText(QRectF(card.left() + 8, y, labelWidth, labelBox.height()),
-             Qt::AlignHCenter | Qt::TextWordWrap, tile_.label);
-}
-
-void TileCard::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  pressed_ = true;
-  update();
-}
-
-void TileCard::mouseReleaseEvent(QMouseEvent* event) {
-  const bool wasPressed = pressed_;
-  pressed_ = false;
-  update();
-  if (wasPressed && event->button() == Qt::LeftButton &&
-      rect().contains(event->position().toPoint()))
-    run();
-}
-
-void TileCard::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-      event->key() == Qt::Key_Space) {
-    run();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void TileCard::enterEvent(QEnterEvent*) {
-  hovered_ = true;
-  update();
-}
-
-void TileCard::leaveEvent(QEvent*) {
-  hovered_ = false;
-  update();
-}
-
-void TileCard::run() {
-  // The action may take this card away (navigation, logout): keep our own copy of it.
-  const auto action = tile_.action;
-  emit activated();
-  if (action) action();
+             Qt::AlignHCenter | Qt::TextWordWrap, tile().label);
 }

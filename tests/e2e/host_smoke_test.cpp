@@ -81,7 +81,8 @@ TEST(HostSmoke, RunsTheApplicationAndEndsCleanlyWhenTheWindowCloses) {
   const QString shot = home.filePath("window.png");
   const HostRun run = runHost(
       VENDRIX_BINARY_DIR "/vendrix",
-      {"--screenshot=" + shot, "--screenshot-delay=100", "--quit-after-screenshot"}, home.path());
+      // Past the first screen's fade-in, so the picture shows it.
+      {"--screenshot=" + shot, "--screenshot-delay=1000", "--quit-after-screenshot"}, home.path());
   EXPECT_FALSE(run.crashed);
   EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
   EXPECT_TRUE(run.out.contains("vendrix: window shown")) << run.out.toStdString();
