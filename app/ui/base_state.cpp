@@ -1,5 +1,6 @@
 #include "ui/base_state.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -35,16 +36,37 @@ Navigator* BasePage::navigator() const {
 }
 
 bool BasePage::event(QEvent* e) {
-  const bool handled = QWidget::event(e);
-  if (e->type() == QEvent::Paint && !readyScheduled_) {
-    // The first frame is on screen: loading may start, and the loader and banners now have a
-    // window to attach to.
-    readyScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-      ready_ = true;
-      onReady();
-      emit readied();
-    });
+  if (e->type() == QEvent::Show && !readyScheduled_ && !watchingPaint_) {
+    // A body that covers the screen with opaque widgets (a full-size list or scroll area) is
+    // drawn without the screen itself getting a paint event: watch the descendants too, until
+    // the first frame.
+    watchingPaint_ = true;
+    QCoreApplication::instance()->installEventFilter(this);
   }
+  const bool handled = QWidget::event(e);
+  if (e->type() == QEvent::Paint) firstFrameDrawn();
   return handled;
+}
+
+bool BasePage::eventFilter(QObject* watched, QEvent* e) {
+  if (watchingPaint_ && e->type() == QEvent::Paint && watched->isWidgetType() &&
+      isAncestorOf(static_cast<QWidget*>(watched)))
+    firstFrameDrawn();
+  return QWidget::eventFilter(watched, e);
+}
+
+void BasePage::firstFrameDrawn() {
+  if (readyScheduled_) return;
+  readyScheduled_ = true;
+  if (watchingPaint_) {
+    watchingPaint_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+  }
+  // The first frame is on screen: loading may start, and the loader and banners now have a
+  // window to attach to.
+  QTimer::singleShot(0, this, [this] {
+    ready_ = true;
+    onReady();
+    emit readied();
+  });
 }

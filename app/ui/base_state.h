@@ -38,10 +38,14 @@ class BasePage : public QWidget {
   // Runs once, after the first frame of the screen has been drawn.
   virtual void onReady() {}
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void firstFrameDrawn();
+
   std::unique_ptr<Scope> scope_;
   bool loaderOpen_ = false;
+  bool watchingPaint_ = false;
   bool readyScheduled_ = false;
   bool ready_ = false;
 };
