@@ -10,6 +10,8 @@ function(vendrix_add_tests folder library)
     set(_target ${folder}_${_name})
     add_executable(${_target} ${_t})
     target_link_libraries(${_target} PRIVATE ${library} vendrix_test_support GTest::gtest Qt6::Test)
+    # QTest's checks (and so QTRY_*) report to GoogleTest in every test file.
+    target_compile_options(${_target} PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/support/gtest_qtest.h)
     target_compile_definitions(${_target} PRIVATE
       VENDRIX_BINARY_DIR="${CMAKE_BINARY_DIR}" VENDRIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${_target}

@@ -71,6 +71,8 @@ class AppFixture : public ::testing::Test {
   }
 
   void stop() {
+    // A banner is a window of its own: it must not outlive the program it belongs to.
+    delete Messages::current();
     window_.reset();
     QApplication::processEvents();
   }
