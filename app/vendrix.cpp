@@ -14,7 +14,6 @@
 #include "page/login/login_router.h"
 #include "page/privacidade/politica_page.h"
 #include "ui/assets.h"
-#include "ui/icons.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
 #include "ui/text_styles.h"
@@ -55,7 +54,6 @@ bool Vendrix::prepare(const QString& assetsPath, const QStringList& arguments) {
 
   Assets::setRoot(assetsPath);
   if (!TextStyles::loadFonts(assetsPath)) log("Fonte mplus1 não encontrada em " + assetsPath);
-  if (!Icons::load(assetsPath)) log("Fonte de ícones não encontrada em " + assetsPath);
   ThemeConfig::apply(*qApp);
   QApplication::setFont(TextStyles::textRegular(14));
 

@@ -150,6 +150,49 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
       p.drawLine(QPointF(17, 8), QPointF(21, 12));
       p.drawLine(QPointF(17, 16), QPointF(21, 12));
       break;
+    case Glyph::Person:
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 8), 4, 4);
+      p.drawChord(QRectF(4, 13.5, 16, 14), 0, 180 * 16);
+      break;
+    case Glyph::Lock:
+      p.drawArc(QRectF(7.5, 3, 9, 10), 0, 180 * 16);
+      p.drawLine(QPointF(7.5, 8), QPointF(7.5, 10.5));
+      p.drawLine(QPointF(16.5, 8), QPointF(16.5, 10.5));
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawRoundedRect(QRectF(5, 10.5, 14, 11), 2, 2);
+      break;
+    case Glyph::Visibility:
+    case Glyph::VisibilityOff: {
+      QPainterPath eye;
+      eye.moveTo(2, 12);
+      eye.quadTo(12, 2, 22, 12);
+      eye.quadTo(12, 22, 2, 12);
+      p.drawPath(eye);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 12), 3.2, 3.2);
+      if (glyph == Glyph::VisibilityOff) {
+        p.setPen(pen);
+        p.drawLine(QPointF(4, 3.5), QPointF(20, 20.5));
+      }
+      break;
+    }
+    case Glyph::CheckCircle: {
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 12), 10, 10);
+      p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      QPainterPath tick;
+      tick.moveTo(7.2, 12.3);
+      tick.lineTo(10.5, 15.5);
+      tick.lineTo(16.8, 9);
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(tick);
+      break;
+    }
   }
 }
 }  // namespace

@@ -25,6 +25,11 @@ class PaintedIcons {
     Cart,               // shopping cart
     Info,               // circled "i"
     Logout,             // door with an arrow
+    Person,             // head and shoulders
+    Lock,               // padlock
+    Visibility,         // open eye
+    VisibilityOff,      // eye struck through
+    CheckCircle,        // filled circle with a tick
   };
 
   static void paint(QPainter& painter, Glyph glyph, const QRectF& rect, const QColor& color);

@@ -16,8 +16,8 @@
 #include "ui/colors_app.h"
 #include "ui/confirm_dialog.h"
 #include "ui/custom_appbar.h"
-#include "ui/icons.h"
 #include "ui/navigator.h"
+#include "ui/painted_icons.h"
 #include "ui/spinner.h"
 #include "ui/text_styles.h"
 #include "util/clock.h"
@@ -48,6 +48,7 @@ HomePage::HomePage(std::unique_ptr<Scope> scope, QWidget* parent)
   setObjectName("home_page");
   const QColor primary = ColorsApp::instance().primary;
   const QColor grey = ColorsApp::instance().grey400;
+  using Glyph = PaintedIcons::Glyph;
   auto open = [this](const QString& route, QVariant args = {}) {
     return [this, route, args] {
       auto* nav = navigator();
@@ -61,19 +62,19 @@ HomePage::HomePage(std::unique_ptr<Scope> scope, QWidget* parent)
     };
   };
   tiles_ = {
-      {open("/pedido"), Icons::icon(Icons::addShoppingCart, primary, 100), "Pedidos", false},
-      {open("/cliente", false), Icons::icon(Icons::personClock, primary, 100), "Clientes", false},
-      {open("/produto", QVariantMap{{"id", 0}}), Icons::icon(Icons::inbox, primary, 100),
+      {open("/pedido"), PaintedIcons::icon(Glyph::CartPlus, primary), "Pedidos", false},
+      {open("/cliente", false), PaintedIcons::icon(Glyph::PersonClock, primary), "Clientes", false},
+      {open("/produto", QVariantMap{{"id", 0}}), PaintedIcons::icon(Glyph::Inbox, primary),
        "Produtos", false},
-      {open("/titulo"), Icons::icon(Icons::list, primary, 100), "Titulos", false},
-      {open("/pedido/enviar"), Icons::icon(Icons::phoneArrow, primary, 100), "Enviar Pedidos",
+      {open("/titulo"), PaintedIcons::icon(Glyph::List, primary), "Titulos", false},
+      {open("/pedido/enviar"), PaintedIcons::icon(Glyph::PhoneArrow, primary), "Enviar Pedidos",
        false},
-      {open("/venda"), Icons::icon(Icons::shoppingCart, primary, 100), "Vendas", false},
+      {open("/venda"), PaintedIcons::icon(Glyph::Cart, primary), "Vendas", false},
       // The menu closes by itself once a row is chosen, before the route opens.
-      {open("/configuracao"), Icons::icon(Icons::settings, grey, 24), "Configurações", true},
-      {open("/politica-privacidade"), Icons::icon(Icons::info, grey, 24), "Política Privacidade",
+      {open("/configuracao"), PaintedIcons::icon(Glyph::Settings, grey), "Configurações", true},
+      {open("/politica-privacidade"), PaintedIcons::icon(Glyph::Info, grey), "Política Privacidade",
        true},
-      {[this] { sair(); }, Icons::icon(Icons::logout, grey, 24), "Sair", true},
+      {[this] { sair(); }, PaintedIcons::icon(Glyph::Logout, grey), "Sair", true},
   };
 
   auto* layout = new QVBoxLayout(this);
@@ -194,7 +195,8 @@ void HomePage::build(const HomeState& s) {
         auto* check = new QLabel(holder);
         check->setObjectName("check");
         check->setPixmap(
-            Icons::pixmap(Icons::checkCircle, QColor(0x4C, 0xAF, 0x50), 24, devicePixelRatioF()));
+            PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, QColor(0x4C, 0xAF, 0x50))
+                .pixmap(QSize(24, 24), devicePixelRatioF()));
         hl->addWidget(check);
       } else {
         auto* spin = new Spinner(Spinner::Kind::Circular, Qt::white, 22, holder);

@@ -19,8 +19,8 @@
 #include "ui/colors_app.h"
 #include "ui/confirm_dialog.h"
 #include "ui/custom_button.h"
-#include "ui/icons.h"
 #include "ui/navigator.h"
+#include "ui/painted_icons.h"
 #include "ui/text_styles.h"
 #include "util/diagnostic_log.h"
 #include "util/secret_store.h"
@@ -97,7 +97,7 @@ LoginPage::LoginPage(std::unique_ptr<Scope> scope, const QVariant& arguments, QW
   gear_->setObjectName("deletar_bd");
   gear_->setToolTip("Deletar BD");
   gear_->setAutoRaise(true);
-  gear_->setIcon(Icons::icon(Icons::settings, ColorsApp::instance().grey600, 24));
+  gear_->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Settings, ColorsApp::instance().grey600));
   gear_->setIconSize(QSize(24, 24));
   connect(gear_, &QToolButton::clicked, this, [this] { deletarBase(); });
 
@@ -153,7 +153,8 @@ QWidget* LoginPage::buildCard() {
   aviso_->setStyleSheet("color:#F44336;");
   layout->addWidget(aviso_, 0, Qt::AlignHCenter);
 
-  usuario_ = new LoginField("usuario", "Usuário", "Digite seu usuário", Icons::person, card);
+  usuario_ =
+      new LoginField("usuario", "Usuário", "Digite seu usuário", PaintedIcons::Glyph::Person, card);
   usuario_->setFixedWidth(240);
   usuario_->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
   usuario_->setValidator([](const QString& t) -> QString {
@@ -163,7 +164,7 @@ QWidget* LoginPage::buildCard() {
   });
   layout->addWidget(usuario_, 0, Qt::AlignHCenter);
 
-  senha_ = new LoginField("senha", "Senha", "Digite a senha", Icons::lock, card);
+  senha_ = new LoginField("senha", "Senha", "Digite a senha", PaintedIcons::Glyph::Lock, card);
   senha_->setFixedWidth(240);
   senha_->addVisibilityToggle();
   senha_->setValidator([](const QString& t) -> QString {

@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-#include "ui/icons.h"
+#include "ui/painted_icons.h"
 
 LoginField::LoginField(const QString& name, const QString& label, const QString& hint,
-                       char16_t icon, QWidget* parent)
+                       PaintedIcons::Glyph icon, QWidget* parent)
     : QWidget(parent), icon_(icon) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -20,7 +20,7 @@ LoginField::LoginField(const QString& name, const QString& label, const QString&
   edit_ = new QLineEdit(this);
   edit_->setObjectName(name);
   edit_->setPlaceholderText(hint);
-  iconAction_ = edit_->addAction(Icons::icon(icon_, QColor(0x75, 0x75, 0x75), iconPx_),
+  iconAction_ = edit_->addAction(PaintedIcons::icon(icon_, QColor(0x75, 0x75, 0x75)),
                                  QLineEdit::LeadingPosition);
   error_ = new QLabel(this);
   error_->setObjectName(name + "_error");
@@ -55,7 +55,7 @@ void LoginField::setSizes(int labelPx, int hintPx, int iconPx) {
   erf.setPixelSize(12);
   error_->setFont(erf);
   iconPx_ = iconPx;
-  iconAction_->setIcon(Icons::icon(icon_, QColor(0x75, 0x75, 0x75), iconPx_));
+  iconAction_->setIcon(PaintedIcons::icon(icon_, QColor(0x75, 0x75, 0x75)));
   updateToggleIcon();
 }
 
@@ -80,7 +80,8 @@ void LoginField::addVisibilityToggle() {
 void LoginField::updateToggleIcon() {
   if (!eye_) return;
   // The open eye while the password can be read.
-  eye_->setIcon(Icons::icon(passwordVisible() ? Icons::visibility : Icons::visibilityOff,
-                            QColor(0x75, 0x75, 0x75), iconPx_));
+  eye_->setIcon(PaintedIcons::icon(
+      passwordVisible() ? PaintedIcons::Glyph::Visibility : PaintedIcons::Glyph::VisibilityOff,
+      QColor(0x75, 0x75, 0x75)));
   eye_->setIconSize(QSize(iconPx_, iconPx_));
 }

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "ui/painted_icons.h"
+
 class QLabel;
 class QToolButton;
 
@@ -13,8 +15,8 @@ class QToolButton;
 class LoginField : public QWidget {
   Q_OBJECT
  public:
-  LoginField(const QString& name, const QString& label, const QString& hint, char16_t icon,
-             QWidget* parent = nullptr);
+  LoginField(const QString& name, const QString& label, const QString& hint,
+             PaintedIcons::Glyph icon, QWidget* parent = nullptr);
 
   QLineEdit* edit() const { return edit_; }
   QString text() const { return edit_->text(); }
@@ -35,7 +37,7 @@ class LoginField : public QWidget {
   QLabel* error_;
   QToolButton* eye_ = nullptr;
   QAction* iconAction_;
-  char16_t icon_;
+  PaintedIcons::Glyph icon_;
   int iconPx_ = 20;
   std::function<QString(const QString&)> check_;
 };
