@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-translations-l10n qcoro-qt6-dev
   libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3-pyftpdlib poppler-utils qpdf xvfb xauth x11-apps imagemagick libgl-dev
+  python3-pyftpdlib poppler-utils qpdf xvfb xauth libgl-dev
   fonts-dejavu-core fonts-mplus
 )
 missing=()
@@ -19,5 +19,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $SUDO apt-get install -y -qq "${missing[@]}"
 fi
