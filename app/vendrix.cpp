@@ -76,6 +76,11 @@ int Vendrix::start(vendrix::engine::Project* project) {
     const QString problem = BOX.loadProblem();
     QTimer::singleShot(1500, app, [app, problem] { Messages::showError(app, problem); });
   }
+  // A store the disk refuses keeps the changes in memory; the representative must know.
+  QObject::connect(&BOX, &Box::saveFailed, app, [app](const QString& message) {
+    log(message);
+    Messages::showError(app, message);
+  });
   return 0;
 }
 
