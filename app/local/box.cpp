@@ -21,13 +21,8 @@ namespace {
 constexpr int kFormat = 1;
 constexpr int kSaveDelayMs = 200;
 
-QJsonObject encodeValue(const QVariant& value) {
-  QJsonObject entry;
+bool isInteger(const QVariant& value) {
   switch (value.typeId()) {
-    case QMetaType::Bool:
-      entry.insert("t", "b");
-      entry.insert("v", value.toBool());
-      break;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -36,14 +31,24 @@ QJsonObject encodeValue(const QVariant& value) {
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
-      // Integers travel as text so that 64-bit values survive JSON's doubles.
-      entry.insert("t", "i");
-      entry.insert("v", QString::number(value.toLongLong()));
-      break;
+      return true;
     default:
-      entry.insert("t", "s");
-      entry.insert("v", value.toString());
-      break;
+      return false;
+  }
+}
+
+QJsonObject encodeValue(const QVariant& value) {
+  QJsonObject entry;
+  if (value.typeId() == QMetaType::Bool) {
+    entry.insert("t", "b");
+    entry.insert("v", value.toBool());
+  } else if (isInteger(value)) {
+    // Integers travel as text so that 64-bit values survive JSON's doubles.
+    entry.insert("t", "i");
+    entry.insert("v", QString::number(value.toLongLong()));
+  } else {
+    entry.insert("t", "s");
+    entry.insert("v", value.toString());
   }
   return entry;
 }
@@ -77,27 +82,15 @@ bool decodeValue(const QJsonValue& json, QVariant* out) {
 
 QVariant normalised(const QVariant& value) {
   if (!value.isValid()) return {};  // a null QString is still a text (empty)
-  switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::QString:
-      return value;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort: {
-      const qlonglong n = value.toLongLong();
-      if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-        return static_cast<int>(n);
-      return n;
-    }
-    default:
-      // Only texts, booleans and integers are stored; anything else keeps its text form.
-      return value.toString();
+  if (value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::QString) return value;
+  if (isInteger(value)) {
+    const qlonglong n = value.toLongLong();
+    if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+      return static_cast<int>(n);
+    return n;
   }
+  // Only texts, booleans and integers are stored; anything else keeps its text form.
+  return value.toString();
 }
 
 }  // namespace
