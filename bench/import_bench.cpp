@@ -23,7 +23,7 @@
 #include "local/bulk_inserter.h"
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
-#include "page/home/home_controller.h"
+#include "features/home/home_controller.h"
 #include "repositories/home/home_repository_impl.h"
 #include "repositories/home/import_payload.h"
 #include "repositories/home/import_writer.h"

@@ -1,22 +1,10 @@
-# Sources are found by folder so that a new file needs no list edit. The split follows the layers:
-# anything that draws (ui/, pages, routers, page widgets, the application object) goes to vendrix_ui,
-# the rest of app/ to vendrix_core. main.cpp belongs to the app library alone.
-file(GLOB_RECURSE _all_app_sources CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
-set(VENDRIX_CORE_SOURCES)
-set(VENDRIX_UI_SOURCES)
-foreach(_f IN LISTS _all_app_sources)
-  file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/app ${_f})
-  if(_rel STREQUAL "main.cpp")
-    continue()
-  endif()
-  if(_rel MATCHES "^ui/" OR _rel MATCHES "^vendrix\\." OR _rel MATCHES "_page\\.(h|cpp)$"
-     OR _rel MATCHES "_router\\.(h|cpp)$" OR _rel MATCHES "/widgets/")
-    list(APPEND VENDRIX_UI_SOURCES ${_f})
-  else()
-    list(APPEND VENDRIX_CORE_SOURCES ${_f})
-  endif()
-endforeach()
+# The folder decides the library: app/core/ is vendrix_core (no widgets), app/ui/ is vendrix_ui.
+# Sources are globbed so that a new file needs no list edit; app/main.cpp belongs to the app
+# library alone.
+file(GLOB_RECURSE VENDRIX_CORE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/core/*.cpp ${CMAKE_SOURCE_DIR}/app/core/*.h)
+file(GLOB_RECURSE VENDRIX_UI_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/ui/*.cpp ${CMAKE_SOURCE_DIR}/app/ui/*.h)
 
 # Moc must run again when the globbed file list changes (a new header with Q_OBJECT), which the
 # generated build does not notice by itself: removing the generators' stamps makes them rerun.

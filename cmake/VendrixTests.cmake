@@ -2,14 +2,15 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 
 # One executable per test file; files under unit/ and integration/ link the core library only,
-# files under ui/ and e2e/ the widget library. Every test runs on the offscreen platform.
-function(vendrix_add_tests folder library)
+# files under ui/ and e2e/ the widget library, files under host/ the host program's parts.
+# Every test runs on the offscreen platform.
+function(vendrix_add_tests folder libraries)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   foreach(_t IN LISTS _tests)
     get_filename_component(_name ${_t} NAME_WE)
     set(_target ${folder}_${_name})
     add_executable(${_target} ${_t})
-    target_link_libraries(${_target} PRIVATE ${library} vendrix_test_support GTest::gtest Qt6::Test)
+    target_link_libraries(${_target} PRIVATE ${libraries} vendrix_test_support GTest::gtest Qt6::Test)
     # QTest's checks (and so QTRY_*) report to GoogleTest in every test file.
     target_compile_options(${_target} PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/support/gtest_qtest.h)
     target_compile_definitions(${_target} PRIVATE

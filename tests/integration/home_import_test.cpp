@@ -9,7 +9,7 @@
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
-#include "page/home/home_controller.h"
+#include "features/home/home_controller.h"
 #include "repositories/home/home_repository_impl.h"
 #include "rest_cliente/api_client.h"
 #include "support/demo_server.h"

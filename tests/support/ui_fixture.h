@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "ui/assets.h"
-#include "ui/text_styles.h"
-#include "ui/theme_config.h"
+#include "theme/assets.h"
+#include "theme/text_styles.h"
+#include "theme/theme_config.h"
 
 // Widget tests see the application's real look: the shipped fonts, the theme and the assets of
 // the source tree.

@@ -3,11 +3,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "page/privacidade/politica_page.h"
+#include "pages/privacidade/politica_page.h"
 #include "support/app_fixture.h"
 #include "support/gtest_qtest.h"
-#include "ui/base_state.h"
-#include "ui/top_bar.h"
+#include "framework/base_state.h"
+#include "widgets/top_bar.h"
 
 namespace {
 

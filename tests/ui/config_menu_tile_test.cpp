@@ -1,4 +1,4 @@
-#include "ui/config_menu_tile.h"
+#include "widgets/config_menu_tile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <QWidgetAction>
 
 #include "support/ui_fixture.h"
-#include "ui/custom_appbar.h"
-#include "ui/custom_button.h"
-#include "ui/painted_icons.h"
-#include "ui/tile_card.h"
+#include "widgets/custom_appbar.h"
+#include "widgets/custom_button.h"
+#include "theme/painted_icons.h"
+#include "widgets/tile_card.h"
 
 namespace {
 

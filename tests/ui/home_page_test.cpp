@@ -1,12 +1,12 @@
-#include "page/home/home_page.h"
+#include "pages/home/home_page.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
-#include "page/home/widgets/loading_carregamento.h"
+#include "pages/home/widgets/loading_carregamento.h"
 #include "support/app_fixture.h"
-#include "ui/confirm_dialog.h"
+#include "framework/confirm_dialog.h"
 #include "util/clock.h"
 
 namespace {

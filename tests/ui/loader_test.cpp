@@ -1,4 +1,4 @@
-#include "ui/loader.h"
+#include "framework/loader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "support/ui_fixture.h"
-#include "ui/progress_dialog.h"
+#include "framework/progress_dialog.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
-#include "page/home/home_page.h"
+#include "pages/home/home_page.h"
 #include "support/app_fixture.h"
-#include "ui/confirm_dialog.h"
+#include "framework/confirm_dialog.h"
 #include "util/paths.h"
 #include "util/secret_store.h"
 

@@ -1,4 +1,4 @@
-#include "ui/messages.h"
+#include "framework/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "support/animation_clock.h"
 #include "support/ui_fixture.h"
-#include "ui/banner.h"
-#include "ui/compositing.h"
+#include "framework/banner.h"
+#include "framework/compositing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/navigator.h"
+#include "framework/navigator.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -11,13 +11,13 @@
 #include <memory>
 #include <optional>
 
-#include "page/home/home_state.h"
+#include "features/home/home_state.h"
 #include "support/gtest_qtest.h"
 #include "support/ui_fixture.h"
-#include "ui/banner.h"
-#include "ui/base_state.h"
-#include "ui/loader.h"
-#include "ui/messages.h"
+#include "framework/banner.h"
+#include "framework/base_state.h"
+#include "framework/loader.h"
+#include "framework/messages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "page/privacidade/politica_page.h"
+#include "pages/privacidade/politica_page.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "support/ui_fixture.h"
-#include "ui/top_bar.h"
+#include "widgets/top_bar.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/responsive.h"
+#include "theme/responsive.h"
 
 #include <gtest/gtest.h>
 

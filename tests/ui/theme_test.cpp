@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "support/ui_fixture.h"
-#include "ui/colors_app.h"
-#include "ui/text_styles.h"
+#include "theme/colors_app.h"
+#include "theme/text_styles.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "page/home/home_state.h"
-#include "page/login/login_state.h"
+#include "features/home/home_state.h"
+#include "features/login/login_state.h"
 #include "state/controller.h"
 #include "state/scope.h"
 #include "state/search_debouncer.h"

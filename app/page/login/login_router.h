@@ -1,8 +1,0 @@
-#pragma once
-
-#include "ui/navigator.h"
-
-class LoginRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};

@@ -1,0 +1,72 @@
+#include "framework/base_state.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include "framework/loader.h"
+#include "framework/messages.h"
+#include "framework/navigator.h"
+
+BasePage::BasePage(std::unique_ptr<Scope> scope, QWidget* parent)
+    : QWidget(parent), scope_(scope ? std::move(scope) : std::make_unique<Scope>()) {}
+
+BasePage::~BasePage() {
+  if (loaderOpen_) Loader::hide(this, loaderOpen_);
+}
+
+void BasePage::showLoader() {
+  Loader::show(this, loaderOpen_);
+}
+void BasePage::hideLoader() {
+  Loader::hide(this, loaderOpen_);
+}
+void BasePage::showError(const QString& text) {
+  Messages::showError(this, text);
+}
+void BasePage::showInfo(const QString& text) {
+  Messages::showInfo(this, text);
+}
+void BasePage::showSuccess(const QString& text) {
+  Messages::showSuccess(this, text);
+}
+
+Navigator* BasePage::navigator() const {
+  return Navigator::of(this);
+}
+
+bool BasePage::event(QEvent* e) {
+  if (e->type() == QEvent::Show && !readyScheduled_ && !watchingPaint_) {
+    // A body that covers the screen with opaque widgets (a full-size list or scroll area) is
+    // drawn without the screen itself getting a paint event: watch the descendants too, until
+    // the first frame.
+    watchingPaint_ = true;
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  const bool handled = QWidget::event(e);
+  if (e->type() == QEvent::Paint) firstFrameDrawn();
+  return handled;
+}
+
+bool BasePage::eventFilter(QObject* watched, QEvent* e) {
+  if (watchingPaint_ && e->type() == QEvent::Paint && watched->isWidgetType() &&
+      isAncestorOf(static_cast<QWidget*>(watched)))
+    firstFrameDrawn();
+  return QWidget::eventFilter(watched, e);
+}
+
+void BasePage::firstFrameDrawn() {
+  if (readyScheduled_) return;
+  readyScheduled_ = true;
+  if (watchingPaint_) {
+    watchingPaint_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+  }
+  // The first frame is on screen: loading may start, and the loader and banners now have a
+  // window to attach to.
+  QTimer::singleShot(0, this, [this] {
+    ready_ = true;
+    onReady();
+    emit readied();
+  });
+}
