@@ -3,12 +3,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "exceptions/database_deletion_exception.h"
+#include "exceptions/invalid_database_name_exception.h"
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
 #include "support/database_fixture.h"
@@ -87,15 +90,59 @@ TEST_F(DatabaseHelperTest, RefusesFileNamesThatLeaveTheDocumentsFolder) {
   ASSERT_TRUE(vitima.open(QIODevice::WriteOnly));
   vitima.close();
 
-  for (const QString nome : {"../vitima", "sub/x", "sub\\x", "..", "c:x"}) {
+  const QString refused[] = {"../vitima",
+                             "sub/x",
+                             "sub\\x",
+                             "c:x",
+                             "a\tb",
+                             "quebra\nlinha",
+                             QString("nul") + QChar(0) + "x"};
+  for (const QString& nome : refused) {
     SCOPED_TRACE(nome.toStdString());
     login(nome);
     EXPECT_THROW(await(db().database()), DatabaseException);
     EXPECT_TRUE(await(db().customQueryAllRows("select 1")).isEmpty());
-    EXPECT_THROW(await(db().deleteBase(nome + ".db")), DatabaseException);
+    EXPECT_THROW(await(db().deleteBase(nome + ".db")), InvalidDatabaseNameException);
+  }
+  // The folder itself and its parent, named exactly.
+  for (const QString nome : {".", "..", ""}) {
+    SCOPED_TRACE(nome.toStdString());
+    EXPECT_THROW(await(db().deleteBase(nome)), InvalidDatabaseNameException);
   }
   EXPECT_TRUE(vitima.exists());
   EXPECT_EQ(QDir(tmp.path()).entryList({"*.db"}, QDir::Files), QStringList{"vitima.db"});
+}
+
+TEST_F(DatabaseHelperTest, NamesWithDotsInsideAreOrdinaryFilesOfTheFolder) {
+  for (const QString email : {"joao..silva@empresa.com.br", "..", "...", "fim.."}) {
+    SCOPED_TRACE(email.toStdString());
+    await(db().fecharConexao());
+    login(email);
+    await(db().insert("pedidos", {{"id", "1001"}}));
+    const QString arquivo = docs(email + ".db");
+    EXPECT_TRUE(QFileInfo(arquivo).isFile());
+    EXPECT_EQ(QFileInfo(arquivo).absolutePath(), QFileInfo(docs()).absolutePath());
+
+    await(db().deleteBase(email + ".db"));
+    EXPECT_FALSE(QFile::exists(arquivo));
+  }
+}
+
+TEST_F(DatabaseHelperTest, ADeletionTheDiskRefusesIsNotABadName) {
+  await(db().insert("pedidos", {{"id", "1001"}}));
+  await(db().fecharConexao());
+  // A side file that cannot be removed (a folder in its place: refused even to root).
+  ASSERT_TRUE(QDir().mkpath(docs("rep@vendrix.test.db-wal/preso")));
+
+  try {
+    await(db().deleteBase("rep@vendrix.test.db"));
+    ADD_FAILURE() << "the deletion did not fail";
+  } catch (const InvalidDatabaseNameException&) {
+    ADD_FAILURE() << "reported as a bad name";
+  } catch (const DatabaseDeletionException&) {
+  }
+  // Nothing half done: the database stays whole.
+  EXPECT_TRUE(QFileInfo(docs("rep@vendrix.test.db")).isFile());
 }
 
 TEST_F(DatabaseHelperTest, DeleteBaseRemovesTheOpenFileAndIgnoresAMissingOne) {

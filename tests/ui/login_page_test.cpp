@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include "framework/confirm_dialog.h"
 #include "pages/home/home_page.h"
 #include "support/app_fixture.h"
-#include "framework/confirm_dialog.h"
 #include "util/paths.h"
 #include "util/secret_store.h"
 
@@ -237,9 +237,28 @@ TEST_F(DeleteDatabaseTest, ANameThatLeavesTheFolderDeletesNothing) {
   const QString relative = QDir(Paths::documents()).relativeFilePath(outside.filePath("victim"));
   find<QLineEdit>("usuario")->setText(relative);
   pressGearAndAnswer(true);
-  QTRY_VERIFY(bannerText().contains("inválido"));
+  QTRY_COMPARE(bannerText(),
+               QStringLiteral("Não foi possível deletar o banco local: nome de usuário inválido."));
   EXPECT_TRUE(QFile::exists(victim));
   EXPECT_EQ(Messages::current()->kindName(), "error");
+}
+
+TEST_F(DeleteDatabaseTest, AFileTheDiskWillNotLetGoIsNotCalledABadName) {
+  QDir().mkpath(Paths::documents());
+  QFile f(dbFile("joao..silva@empresa.com.br"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  // A side file in the way that cannot be removed (a folder: refused even to root).
+  ASSERT_TRUE(QDir().mkpath(dbFile("joao..silva@empresa.com.br") + "-journal/preso"));
+  start(QSize(420, 760));
+  waitForLogin();
+  find<QLineEdit>("usuario")->setText("joao..silva@empresa.com.br");
+  pressGearAndAnswer(true);
+  QTRY_COMPARE(bannerText(), QStringLiteral("Não foi possível deletar o banco local: o arquivo "
+                                            "está em uso ou sem permissão."));
+  EXPECT_EQ(Messages::current()->kindName(), "error");
+  EXPECT_TRUE(QFile::exists(dbFile("joao..silva@empresa.com.br")));
+  EXPECT_EQ(encerrada_, 0);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "exceptions/database_deletion_exception.h"
+#include "exceptions/invalid_database_name_exception.h"
 #include "local/box.h"
 #include "local/bulk_inserter.h"
 #include "local/numeracao_pedido.h"
@@ -31,16 +33,22 @@ QString quoted(const QString& name) {
 }
 
 // The database file name comes from outside text (the e-mail, the login screen's field): it must
-// name a file directly inside the documents folder.
+// name a file directly inside the documents folder. Only what could leave it is refused; dots
+// inside a name ("joao..silva@empresa.com.br") are ordinary characters of a file name.
 bool nomeSeguro(const QString& nome) {
-  return !nome.contains('/') && !nome.contains('\\') && !nome.contains(QStringLiteral("..")) &&
-         !nome.contains(':') && !nome.contains(QChar(0));
+  if (nome.isEmpty() || nome == u"." || nome == u"..") return false;
+  for (const QChar c : nome) {
+    // Separators of both systems, drive letters and streams (":"), NUL and control characters.
+    if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+      return false;
+  }
+  return true;
 }
 
 QString arquivoDaBase(const QString& nome) {
   if (!nomeSeguro(nome)) {
-    throw DatabaseException(
-        QStringLiteral("Nome de banco local inválido: %1").arg(nome).toStdString());
+    // (the name itself stays out of the message: it may hold line breaks meant for the log)
+    throw InvalidDatabaseNameException("Nome de banco local inválido");
   }
   const QString pasta = Paths::documents();
   if (pasta.isEmpty()) throw DatabaseException("Pasta de documentos indisponível");
@@ -277,13 +285,15 @@ QCoro::Task<void> DatabaseHelper::deleteBase(const QString& fileName) {
     // The cached connection is emptied whenever a database file goes, and closed before its
     // own file is removed.
     d->conexao.reset();
+    // SQLite's side files go first and the database last: a database whose side files cannot go
+    // stays whole, and no stale journal is left to be played into the next file of that name.
     for (const QString& sufixo :
-         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+         {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
       QFile arquivo(caminho + sufixo);
       if (arquivo.exists() && !arquivo.remove()) {
-        throw DatabaseException(QStringLiteral("Não foi possível apagar %1: %2")
-                                    .arg(arquivo.fileName(), arquivo.errorString())
-                                    .toStdString());
+        throw DatabaseDeletionException(QStringLiteral("Não foi possível apagar %1: %2")
+                                            .arg(arquivo.fileName(), arquivo.errorString())
+                                            .toStdString());
       }
     }
   });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,19 +11,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
-#include <qcoro/qcorotask.h>
+#include "exceptions/database_exception.h"
 
 // A row as the database gives it: column name (letter case of the query) -> value
 // (QString, or a null QVariant for NULL).
 using Row = QVariantMap;
-
-// A failure of the database itself (open, prepare, step), with SQLite's message.
-class DatabaseException : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class SqliteConnection;  // the connection, only ever touched on the database thread
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "exceptions/invalid_database_name_exception.h"
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "pages/login/widgets/login_field.h"
@@ -271,9 +272,14 @@ QCoro::Task<void> LoginPage::deletarBase() {
   if (!self || !sim) co_return;
   try {
     co_await DatabaseHelper::instance().deleteBase(usuario + ".db");
-  } catch (const std::exception& e) {
+  } catch (const InvalidDatabaseNameException& e) {
     DiagnosticLog::line("Erro ao deletar o banco local", QString::fromUtf8(e.what()));
     if (self) showError("Não foi possível deletar o banco local: nome de usuário inválido.");
+    co_return;
+  } catch (const std::exception& e) {
+    DiagnosticLog::line("Erro ao deletar o banco local", QString::fromUtf8(e.what()));
+    if (self)
+      showError("Não foi possível deletar o banco local: o arquivo está em uso ou sem permissão.");
     co_return;
   }
   if (!self) co_return;
