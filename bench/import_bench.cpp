@@ -3,8 +3,8 @@
 // states) against the raw insert of the same rows, parsed beforehand, in the same run.
 //
 // Counters: rows, rows_per_s, baseline_rows_per_s, ratio (import / baseline; goal >= 0.5),
-// peak_rss_mb (getrusage), max_stall_ms (longest gap of a 1 ms timer on the GUI thread during the
-// import; goal < 100).
+// peak_rss_mb (getrusage), payload_mb (the answer's size), max_stall_ms (longest gap of a 1 ms
+// timer on the GUI thread during the import; goal < 100).
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -19,11 +19,11 @@
 #include <functional>
 #include <memory>
 
+#include "features/home/home_controller.h"
 #include "local/box.h"
 #include "local/bulk_inserter.h"
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
-#include "features/home/home_controller.h"
 #include "repositories/home/home_repository_impl.h"
 #include "repositories/home/import_payload.h"
 #include "repositories/home/import_writer.h"
@@ -164,9 +164,11 @@ void BM_ImportacaoCompleta(benchmark::State& state) {
   // The raw insert of the same rows, measured once in this run.
   static double baselineSegundos = 0;
   static qint64 baselineLinhas = 0;
+  static double payloadMb = 0;
   if (baselineSegundos == 0) {
-    const ApiResponse r =
-        QCoro::waitFor(api.post("get_json_dados.php", {{"ie", "1"}, {"cv", "0042"}}));
+    const ApiResponse r = QCoro::waitFor(api.post(
+        "get_json_dados.php", {{"ie", "1"}, {"cv", "0042"}}, {}, {}, ApiClient::AnswerSize::large));
+    payloadMb = double(r.body.size()) / (1024.0 * 1024.0);
     auto linhas = std::make_shared<Linhas>(lerLinhas(r.body));
     baselineLinhas = linhas->total;
     Trabalho inserir = [linhas](SqliteConnection& c) {
@@ -195,6 +197,7 @@ void BM_ImportacaoCompleta(benchmark::State& state) {
   state.counters["baseline_s"] = baselineSegundos;
   state.counters["max_stall_ms"] = maxStallMs;
   state.counters["peak_rss_mb"] = picoImportacao;
+  state.counters["payload_mb"] = payloadMb;
 }
 BENCHMARK(BM_ImportacaoCompleta)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -212,7 +215,8 @@ int main(int argc, char** argv) {
   {
     // The server builds its data set on the first request; that is not the client's time.
     ApiClient api(amb.baseUrl);
-    QCoro::waitFor(api.post("get_json_dados.php", {{"ie", "1"}, {"cv", "0042"}}));
+    QCoro::waitFor(api.post("get_json_dados.php", {{"ie", "1"}, {"cv", "0042"}}, {}, {},
+                            ApiClient::AnswerSize::large));
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

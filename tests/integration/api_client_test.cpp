@@ -132,8 +132,9 @@ TEST_F(ApiClientTest, FailuresOfTheSharedClientAreToldApart) {
     QString expected;
   };
   const Case cases[] = {
+      // The client's own time-outs are transport failures, told with the transport's words.
       {"import time-out", "get_json_dados.php", "delay=4000", ApiEndpoint::dados,
-       ApiErrorKind::timeout, "Tempo excedido ao buscar dados"},
+       ApiErrorKind::timeout, "Erro ao buscar dados"},
       {"import status", "get_json_dados.php", "status=500", ApiEndpoint::dados,
        ApiErrorKind::httpStatus, "Erro ao buscar dados"},
       {"import not JSON", "get_json_dados.php", "nojson=1", ApiEndpoint::dados, ApiErrorKind::none,
@@ -141,11 +142,11 @@ TEST_F(ApiClientTest, FailuresOfTheSharedClientAreToldApart) {
       {"import cut short", "get_json_dados.php", "abort=1", ApiEndpoint::dados,
        ApiErrorKind::transport, "Erro ao buscar dados"},
       {"online time-out", "get_pedido_online.php", "delay=4000", ApiEndpoint::pedidoOnline,
-       ApiErrorKind::timeout, "Tempo excedido ao enviar os dados"},
+       ApiErrorKind::timeout, "Erro ao buscar faixa"},
       {"online status", "get_pedido_online.php", "status=503", ApiEndpoint::pedidoOnline,
        ApiErrorKind::httpStatus, "Erro ao buscar faixa"},
       {"send time-out", "post_json_pedidos.php", "delay=4000", ApiEndpoint::enviarPedido,
-       ApiErrorKind::timeout, "Tempo excedido ao enviar os dados"},
+       ApiErrorKind::timeout, "Erro ao enviar pedido"},
       {"send not JSON", "post_json_pedidos.php", "nojson=1", ApiEndpoint::enviarPedido,
        ApiErrorKind::none, "Erro ao enviar pedido"},
       {"send answer not declared as JSON", "post_json_pedidos.php",
@@ -173,6 +174,173 @@ TEST_F(ApiClientTest, FailuresOfTheSharedClientAreToldApart) {
                                                          : QCoro::waitFor(client.get(path, query));
     EXPECT_EQ(int(r.error), int(c.kind)) << c.name;
     EXPECT_EQ(outcome(c.api, r), c.expected) << c.name;
+  }
+}
+
+QJsonObject echoOf(const ApiResponse& response) {
+  return QJsonDocument::fromJson(response.body).object();
+}
+
+TEST_F(ApiClientTest, NoCookieOrCredentialTravelsWithARequest) {
+  // The shared client: a cookie set by one answer does not go back with later requests, which
+  // may be made for another representative.
+  ApiClient client(server_->baseUrl());
+  server_->setFault("echo.php", "cookie=sessao%3Dabc&times=1");
+  ASSERT_TRUE(QCoro::waitFor(client.get("echo.php")).ok());
+  for (const ApiResponse& later : {QCoro::waitFor(client.get("echo.php")),
+                                   QCoro::waitFor(client.post("echo.php", {{"ie", "1"}}))}) {
+    ASSERT_TRUE(later.ok());
+    EXPECT_FALSE(echoOf(later).contains("cookie"))
+        << echoOf(later).value("cookie").toString().toStdString();
+  }
+
+  // A one-off client: the cookie of an answer that redirects does not follow the redirect.
+  server_->setFault("get_login_v3.php", "cookie=sessao%3Dxyz&redirect=/apidados/echo.php&times=1");
+  const ApiResponse redirected =
+      QCoro::waitFor(client.getOneOff("get_login_v3.php", {{"u", "demo"}, {"s", "x"}}));
+  ASSERT_TRUE(redirected.ok());
+  EXPECT_EQ(echoOf(redirected).value("path").toString(), "/apidados/echo.php");
+  EXPECT_FALSE(echoOf(redirected).contains("cookie"));
+
+  // Credentials written into the server's address are not sent either, not even when an answer
+  // asks for them.
+  ApiClient withUser(server_->baseUrl().replace("http://", "http://rep:segredo@"));
+  const ApiResponse echo = QCoro::waitFor(withUser.get("echo.php"));
+  ASSERT_TRUE(echo.ok());
+  EXPECT_FALSE(echoOf(echo).contains("authorization"));
+  server_->setFault("echo.php", "status=401&times=1");
+  const ApiResponse challenged = QCoro::waitFor(withUser.get("echo.php"));
+  EXPECT_EQ(challenged.status, 401);
+  EXPECT_FALSE(echoOf(challenged).contains("authorization"));
+}
+
+TEST_F(ApiClientTest, AnAnswerStopsAtItsSizeOrItsDeadline) {
+  ApiClient client(server_->baseUrl());
+  client.setLimits(ApiClient::AnswerSize::small, {64 * 1024, 1500});
+  client.setLimits(ApiClient::AnswerSize::large, {1024 * 1024, 1500});
+  const ApiLimits oneOff{64 * 1024, 1500};
+  enum class Via { small, large, login, cep };
+  struct Case {
+    const char* name;
+    Via via;
+    const char* endpoint;
+    QString fault;
+    ApiEndpoint api;
+    ApiErrorKind kind;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"import without end", Via::large, "get_json_dados.php", "endless=1", ApiEndpoint::dados,
+       ApiErrorKind::transport, "Erro ao buscar dados"},
+      {"import trickled", Via::large, "get_json_dados.php", "trickle=100", ApiEndpoint::dados,
+       ApiErrorKind::timeout, "Erro ao buscar dados"},
+      {"online number without end", Via::small, "get_pedido_online.php", "endless=1",
+       ApiEndpoint::pedidoOnline, ApiErrorKind::transport, "Erro ao buscar faixa"},
+      {"online number trickled", Via::small, "get_pedido_online.php", "trickle=100",
+       ApiEndpoint::pedidoOnline, ApiErrorKind::timeout, "Erro ao buscar faixa"},
+      {"stock without end", Via::small, "get_estoque.php", "endless=1", ApiEndpoint::saldoEstoque,
+       ApiErrorKind::transport, "Erro ao buscar saldo"},
+      {"login without end", Via::login, "get_login_v3.php", "endless=1", ApiEndpoint::login,
+       ApiErrorKind::transport, "repository:Erro ao realizar login"},
+      {"login trickled", Via::login, "get_login_v3.php", "trickle=100", ApiEndpoint::login,
+       ApiErrorKind::timeout, "repository:Erro ao realizar login"},
+      {"postal code without end", Via::cep, "viacep", "endless=1", ApiEndpoint::cep,
+       ApiErrorKind::transport, "Erro ao buscar CEP"},
+      {"postal code trickled", Via::cep, "viacep", "trickle=100", ApiEndpoint::cep,
+       ApiErrorKind::timeout, "Erro ao buscar CEP"},
+  };
+  const QueryItems query{
+      {"ie", "1"},         {"cv", "0042"}, {"codpro", "12"},   {"codigo_vendedor", "0042"},
+      {"id_empresa", "1"}, {"u", "demo"},  {"s", "vendrix123"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->reset();
+    server_->setFault(c.endpoint, c.fault);
+    const QString path = QString::fromLatin1(c.endpoint);
+    ApiResponse r;
+    switch (c.via) {
+      case Via::large:
+        r = QCoro::waitFor(client.post(path, query, {}, {}, ApiClient::AnswerSize::large));
+        break;
+      case Via::small:
+        r = QCoro::waitFor(client.get(path, query));
+        break;
+      case Via::login:
+        r = QCoro::waitFor(client.getOneOff(path, query));
+        break;
+      case Via::cep:
+        r = QCoro::waitFor(ApiClient::getUrlOneOff(
+            ApiClient::buildUrl(server_->cepUrl(), "ws/01310100/json/", {}), 10000, oneOff));
+        break;
+    }
+    EXPECT_EQ(int(r.error), int(c.kind));
+    EXPECT_TRUE(r.body.isEmpty()) << r.body.size();
+    EXPECT_EQ(c.via == Via::login ? loginOutcome(r) : outcome(c.api, r), c.expected);
+  }
+
+  // An answer that declares a length above the limit is refused before it is read; one within
+  // the limit is read whole.
+  server_->reset();
+  client.setLimits(ApiClient::AnswerSize::large, {1024, 0});
+  const ApiResponse declared = QCoro::waitFor(
+      client.post("get_json_dados.php", query, {}, {}, ApiClient::AnswerSize::large));
+  EXPECT_EQ(declared.error, ApiErrorKind::transport);
+  EXPECT_TRUE(declared.body.isEmpty());
+  client.setLimits(ApiClient::AnswerSize::large, ApiLimits::large());
+  const ApiResponse whole = QCoro::waitFor(
+      client.post("get_json_dados.php", query, {}, {}, ApiClient::AnswerSize::large));
+  EXPECT_TRUE(whole.ok());
+  EXPECT_GT(whole.body.size(), 1024);
+}
+
+// What objetoAsync() makes of an answer, told as outcome() tells objeto()'s; `members` gets the
+// size of the object read.
+QString outcomeAsync(ApiEndpoint endpoint, const ApiResponse& response, qsizetype* members) {
+  QString out;
+  auto read = [&]() -> QCoro::Task<void> {
+    try {
+      *members = (co_await ApiErrors::objetoAsync(endpoint, response)).size();
+      out = QStringLiteral("ok");
+    } catch (const RepositoryException& e) {
+      out = e.message();
+    } catch (const std::exception&) {
+      out = QStringLiteral("other");
+    }
+  };
+  QCoro::waitFor(read());
+  return out;
+}
+
+TEST_F(ApiClientTest, LargeAnswersAreReadAwayFromTheWindowAsSmallOnesAreReadInPlace) {
+  // Large enough to be read on a worker thread.
+  QByteArray big = "{";
+  for (int i = 0; i < 20000; ++i)
+    big += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":\"valor\"";
+  big += '}';
+  struct Case {
+    const char* name;
+    ApiEndpoint endpoint;
+    QByteArray body;
+    QString expected;
+    qsizetype members;
+  };
+  const Case cases[] = {
+      {"small object", ApiEndpoint::pedidoOnline, R"({"proximo_pedido":"7"})", "ok", 1},
+      {"large object", ApiEndpoint::pedidoOnline, big, "ok", 20000},
+      {"large, cut short", ApiEndpoint::pedidoOnline, big.chopped(1), "Erro ao buscar faixa", 0},
+      {"large array", ApiEndpoint::pedidoOnline, "[" + big + "]", "Erro ao buscar faixa", 0},
+      {"large login that is not JSON", ApiEndpoint::login, "<html>" + big, "other", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ApiResponse r;
+    r.status = 200;
+    r.body = c.body;
+    r.contentType = "application/json";
+    qsizetype members = 0;
+    EXPECT_EQ(outcomeAsync(c.endpoint, r, &members), c.expected);
+    EXPECT_EQ(members, c.members);
+    EXPECT_EQ(outcome(c.endpoint, r), c.expected);
   }
 }
 

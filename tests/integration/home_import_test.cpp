@@ -4,12 +4,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <memory>
+#include <optional>
 
+#include "features/home/home_controller.h"
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
-#include "features/home/home_controller.h"
 #include "repositories/home/home_repository_impl.h"
 #include "rest_cliente/api_client.h"
 #include "support/demo_server.h"
@@ -61,9 +62,11 @@ class HomeImportTest : public ::testing::Test {
     QList<HomeState> published;
     HomeState last;
   };
-  Result importar(int receiveTimeoutMs = 0) {
+  // `limits`: the import's limits (the client's own when absent).
+  Result importar(int receiveTimeoutMs = 0, std::optional<ApiLimits> limits = {}) {
     ApiClient api(server_->baseUrl());
     if (receiveTimeoutMs > 0) api.setTimeouts(5000, receiveTimeoutMs);
+    if (limits) api.setLimits(ApiClient::AnswerSize::large, *limits);
     HomeController controller(std::make_shared<HomeRepositoryImpl>(&api));
     Result r;
     QObject::connect(&controller, &ControllerBase::stateChanged,
@@ -282,14 +285,17 @@ TEST_F(HomeImportTest, AFailedImportLeavesEveryTableAsItWas) {
       {"request killed midway", {}, "abort=1", "Erro ao buscar dados"},
       {"server error", {}, "status=500", "Erro ao buscar dados"},
       {"not JSON", {}, "nojson=1", "Erro ao buscar dados"},
-      {"time-out", {}, "delay=4000", "Tempo excedido ao buscar dados"},
+      // The client's own time-out, and answers past their limits, are failures of the transport.
+      {"time-out", {}, "delay=4000", "Erro ao buscar dados"},
+      {"answer without end", {}, "endless=1", "Erro ao buscar dados"},
+      {"answer trickled past its deadline", {}, "trickle=50", "Erro ao buscar dados"},
   };
   for (const Case& c : cases) {
     server_->reset();
     if (!c.payload.isEmpty()) server_->setPayload(c.payload);
     if (!c.fault.isEmpty()) server_->setFault("get_json_dados.php", c.fault);
     BOX.write("ultimopedido", "120010");
-    const Result r = importar(1000);
+    const Result r = importar(1000, ApiLimits{2 * 1024 * 1024, 3000});
     EXPECT_EQ(r.last.status, HomeStatus::error) << c.name;
     EXPECT_EQ(r.last.errorMessage.value_or("?"), c.message) << c.name;
     EXPECT_TRUE(r.last.finalizou) << c.name;

@@ -155,6 +155,14 @@ bool DemoService::addFault(const QString& spec) {
     f.abort = true;
   } else if (name == u"body") {
     f.body = value.toUtf8();
+  } else if (name == u"cookie") {
+    f.cookie = value.toUtf8();
+  } else if (name == u"redirect") {
+    f.redirect = value.toUtf8();
+  } else if (name == u"endless") {
+    f.endless = true;
+  } else if (name == u"trickle") {
+    f.trickleMs = value.toInt();
   } else {
     return false;
   }
@@ -188,16 +196,27 @@ void DemoService::handle(const HttpRequest& request, HttpReply reply) {
   HttpResponse response;
   if (fault && fault->status > 0) {
     response = html(fault->status, QStringLiteral("Erro %1").arg(fault->status));
+    // A refusal that asks for credentials, as a web server in front of the pages would.
+    if (fault->status == 401)
+      response.headers.append(
+          qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"vendrix\"")));
   } else if (fault && fault->notJson) {
     response = html(200, QStringLiteral("Warning: mysqli_connect(): Too many connections"));
   } else if (fault && fault->body) {
     response = {200, "text/html; charset=UTF-8", *fault->body, false};
   } else if (fault && fault->refuse && request.path.endsWith(u"post_json_pedidos.php")) {
     response = json({{"success", false}, {"mensagem", "Pedido recusado pelo Quorvo"}});
+  } else if (fault && !fault->redirect.isEmpty()) {
+    response = html(302, QStringLiteral("Found"));
+    response.headers.append({"Location", fault->redirect});
   } else {
     response = route(request);
   }
   if (fault && fault->abort) response.abortMidway = true;
+  if (fault && !fault->cookie.isEmpty())
+    response.headers.append({"Set-Cookie", fault->cookie + "; Path=/"});
+  if (fault && fault->endless) response.endless = true;
+  if (fault && fault->trickleMs > 0) response.trickleMs = fault->trickleMs;
   if (fault && fault->delayMs > 0) {
     QTimer::singleShot(fault->delayMs, this, [reply, response] { reply(response); });
   } else {
@@ -226,10 +245,15 @@ HttpResponse DemoService::route(const HttpRequest& request) {
     // Test aid: what this server decoded from the address and the body.
     QJsonArray query;
     for (const auto& [k, v] : request.query) query.append(QJsonArray{k, v});
-    return json({{"method", QString::fromLatin1(request.method)},
-                 {"path", request.path},
-                 {"query", query},
-                 {"body", QString::fromUtf8(request.body)}});
+    QJsonObject echo{{"method", QString::fromLatin1(request.method)},
+                     {"path", request.path},
+                     {"query", query},
+                     {"body", QString::fromUtf8(request.body)}};
+    // What the client carried besides the address: it should carry neither.
+    for (const char* header : {"cookie", "authorization"})
+      if (request.headers.contains(header))
+        echo.insert(header, QString::fromLatin1(request.headers.value(header)));
+    return json(echo);
   }
   return html(404, QStringLiteral("Not Found"));
 }
@@ -356,7 +380,7 @@ HttpResponse DemoService::control(const HttpRequest& request) {
   }
   if (name == u"fault") {
     // /_control/fault?endpoint=get_login_v3.php&delay=3000&status=500&nojson=1&refuse=1
-    //   &abort=1&body=...&times=1
+    //   &abort=1&body=...&cookie=n%3Dv&redirect=/apidados/echo.php&endless=1&trickle=MS&times=1
     const QString endpoint = request.queryValue("endpoint").isEmpty()
                                  ? QStringLiteral("*")
                                  : request.queryValue("endpoint");
@@ -367,6 +391,10 @@ HttpResponse DemoService::control(const HttpRequest& request) {
     f.refuse = request.hasQuery("refuse");
     f.abort = request.hasQuery("abort");
     if (request.hasQuery("body")) f.body = request.queryValue("body").toUtf8();
+    f.cookie = request.queryValue("cookie").toUtf8();
+    f.redirect = request.queryValue("redirect").toUtf8();
+    f.endless = request.hasQuery("endless");
+    f.trickleMs = request.queryValue("trickle").toInt();
     f.times = request.hasQuery("times") ? request.queryValue("times").toInt() : -1;
     faults_.insert(endpoint, f);
     return json({{"ok", true}});

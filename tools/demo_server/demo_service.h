@@ -26,6 +26,10 @@ struct Fault {
   bool refuse = false;             // order upload answers "success": false
   bool abort = false;              // drop the connection halfway through the answer
   std::optional<QByteArray> body;  // answer 200 with exactly this body
+  QByteArray cookie;               // add "Set-Cookie: <cookie>; Path=/" to the answer
+  QByteArray redirect;             // answer 302 with this Location instead
+  bool endless = false;            // an answer that never ends (no Content-Length)
+  int trickleMs = 0;               // send the answer one byte every this many ms
   int times = -1;                  // how many requests it applies to; -1: until reset
 };
 
@@ -40,7 +44,8 @@ class DemoService : public QObject {
   void handle(const HttpRequest& request, HttpReply reply);
 
   // "endpoint:kind[=value]" with kind delay=<ms>, status=<code>, nojson, refuse, abort,
-  // body=<text>; answers false for a malformed text.
+  // body=<text>, cookie=<name=value>, redirect=<location>, endless, trickle=<ms>; answers false
+  // for a malformed text.
   bool addFault(const QString& spec);
 
   static QList<DemoUser> builtInUsers();

@@ -1,6 +1,8 @@
 #include "http_server.h"
 
 #include <QHostAddress>
+#include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -159,9 +161,19 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const HttpResponse& response)
   QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                     reasonPhrase(response.status) + "\r\n";
   head += "Content-Type: " + response.contentType + "\r\n";
-  head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+  if (!response.endless)
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+  for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "Connection: close\r\n\r\n";
   socket->write(head);
+  if (response.endless) {
+    streamEndlessly(socket, response.body.isEmpty() ? QByteArray("x") : response.body);
+    return;
+  }
+  if (response.trickleMs > 0) {
+    trickle(socket, response.body, response.trickleMs);
+    return;
+  }
   if (response.abortMidway) {
     socket->write(response.body.left(response.body.size() / 2));
     socket->flush();
@@ -170,4 +182,29 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const HttpResponse& response)
   }
   socket->write(response.body);
   socket->disconnectFromHost();
+}
+
+void HttpServer::streamEndlessly(QTcpSocket* socket, const QByteArray& chunk) {
+  // Topped up whenever the client has taken most of what was queued, until it hangs up.
+  QByteArray block;
+  while (block.size() < 64 * 1024) block += chunk;
+  auto topUp = [socket, block] {
+    while (socket->bytesToWrite() < 256 * 1024) socket->write(block);
+  };
+  connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+  topUp();
+}
+
+void HttpServer::trickle(QTcpSocket* socket, const QByteArray& body, int intervalMs) {
+  auto* timer = new QTimer(socket);
+  auto sent = std::make_shared<qsizetype>(0);
+  connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+    if (*sent >= body.size()) {
+      timer->stop();
+      socket->disconnectFromHost();
+      return;
+    }
+    socket->write(body.mid((*sent)++, 1));
+  });
+  timer->start(intervalMs);
 }

@@ -32,6 +32,13 @@ struct HttpResponse {
   // Sends the headers and half of the body, then drops the connection (a request killed
   // midway).
   bool abortMidway = false;
+  // Header lines besides Content-Type, Content-Length and Connection (Set-Cookie, Location).
+  QList<QPair<QByteArray, QByteArray>> headers = {};
+  // An answer that never ends: no Content-Length, and the body repeated for as long as the
+  // client reads.
+  bool endless = false;
+  // Sends the body one byte every this many milliseconds (0: all at once).
+  int trickleMs = 0;
 };
 
 // Answers one request; may answer later (a delay) through the callback.
@@ -53,6 +60,8 @@ class HttpServer : public QObject {
   void onNewConnection();
   void onReadyRead(QTcpSocket* socket);
   void send(QPointer<QTcpSocket> socket, const HttpResponse& response);
+  static void streamEndlessly(QTcpSocket* socket, const QByteArray& chunk);
+  static void trickle(QTcpSocket* socket, const QByteArray& body, int intervalMs);
 
   struct Pending {
     QByteArray buffer;

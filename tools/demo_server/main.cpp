@@ -30,15 +30,18 @@ Addresses (N = the port):
   http://127.0.0.1:N/viacep/        postal-code service base (ws/<cep>/json/)
   http://127.0.0.1:N/public/fotos/  product photos (code ending in 3: PNG only, 5: an HTML page,
                                     7: missing, others: JPEG)
-  http://127.0.0.1:N/apidados/echo.php   answers what it decoded from the query and body
+  http://127.0.0.1:N/apidados/echo.php   answers what it decoded from the query and body, and
+                                         any Cookie or Authorization header it received
 
 Faults (--fault ENDPOINT:KIND, repeatable; ENDPOINT is a file name such as get_login_v3.php,
 get_json_dados.php, post_json_pedidos.php, get_pedido_online.php, get_estoque.php, or "fotos",
 "viacep", "*"):
   delay=<ms>  status=<code>  nojson  refuse (order answered "success": false)  abort (the answer
-  is cut halfway)  body=<text>
+  is cut halfway)  body=<text>  cookie=<name=value> (a Set-Cookie header)  redirect=<location>
+  (answered 302)  endless (the answer never ends)  trickle=<ms> (one byte every <ms>)
 Control endpoints for tests:
-  GET  /_control/fault?endpoint=E&delay=MS&status=N&nojson=1&refuse=1&abort=1&body=T&times=K
+  GET  /_control/fault?endpoint=E&delay=MS&status=N&nojson=1&refuse=1&abort=1&body=T&cookie=C
+                      &redirect=L&endless=1&trickle=MS&times=K
   GET  /_control/reset              drop every fault and custom payload
   POST /_control/payload            serve the request body as the import answer
   DELETE /_control/payload          back to the generated data set

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "rest_cliente/body_pump.h"
+#include "rest_cliente/no_cookie_jar.h"
 
 namespace {
 
@@ -28,6 +29,13 @@ bool incomplete(QNetworkReply* reply, const QByteArray& body) {
 ApiClient::ApiClient(const QString& baseUrl, QObject* parent)
     : QObject(parent), baseUrl_(baseUrl), manager_(this) {
   if (!baseUrl_.isEmpty() && !baseUrl_.endsWith(u'/')) baseUrl_ += u'/';
+  prepareManager(manager_);
+}
+
+void ApiClient::prepareManager(QNetworkAccessManager& manager) {
+  // No state survives a request: no cookies kept, and no credentials (the server is told who
+  // asks by the query alone; nothing answers its requests for a login).
+  manager.setCookieJar(new NoCookieJar(&manager));
 }
 
 void ApiClient::setTimeouts(int connectMs, int receiveMs) {
@@ -65,16 +73,26 @@ QUrl ApiClient::url(const QString& path, const QueryItems& query) const {
   return buildUrl(baseUrl_, path, query);
 }
 
-QCoro::Task<ApiResponse> ApiClient::get(const QString& path, const QueryItems& query) {
+void ApiClient::setLimits(AnswerSize size, ApiLimits limits) {
+  (size == AnswerSize::large ? large_ : small_) = limits;
+}
+
+ApiLimits ApiClient::limits(AnswerSize size) const {
+  return size == AnswerSize::large ? large_ : small_;
+}
+
+QCoro::Task<ApiResponse> ApiClient::get(const QString& path, const QueryItems& query,
+                                        AnswerSize size) {
   QNetworkRequest request(url(path, query));
-  co_return co_await send(&manager_, request, "GET", {}, connectMs_, receiveMs_);
+  co_return co_await send(&manager_, request, "GET", {}, connectMs_, receiveMs_, limits(size));
 }
 
 QCoro::Task<ApiResponse> ApiClient::post(const QString& path, const QueryItems& query,
-                                         const QByteArray& body, const QByteArray& contentType) {
+                                         const QByteArray& body, const QByteArray& contentType,
+                                         AnswerSize size) {
   QNetworkRequest request(url(path, query));
   if (!contentType.isEmpty()) request.setRawHeader("Content-Type", contentType);
-  co_return co_await send(&manager_, request, "POST", body, connectMs_, receiveMs_);
+  co_return co_await send(&manager_, request, "POST", body, connectMs_, receiveMs_, limits(size));
 }
 
 QCoro::Task<ApiResponse> ApiClient::postJson(const QString& path, const QJsonObject& body) {
@@ -84,47 +102,77 @@ QCoro::Task<ApiResponse> ApiClient::postJson(const QString& path, const QJsonObj
 
 QCoro::Task<ApiResponse> ApiClient::getOneOff(const QString& path, const QueryItems& query,
                                               int timeoutMs) const {
-  co_return co_await getUrlOneOff(url(path, query), timeoutMs);
+  co_return co_await getUrlOneOff(url(path, query), timeoutMs, small_);
 }
 
-QCoro::Task<ApiResponse> ApiClient::getUrlOneOff(QUrl url, int timeoutMs) {
+QCoro::Task<ApiResponse> ApiClient::getUrlOneOff(QUrl url, int timeoutMs, ApiLimits limits) {
   // A manager of its own for this request. It must outlive the coroutine's resumption, which
   // happens inside the reply's finished signal, so it is released with deleteLater.
   auto* manager = new QNetworkAccessManager();
+  prepareManager(*manager);
   QNetworkRequest request(url);
-  ApiResponse response = co_await send(manager, request, "GET", {}, timeoutMs, timeoutMs);
+  ApiResponse response = co_await send(manager, request, "GET", {}, timeoutMs, timeoutMs, limits);
   manager->deleteLater();
   co_return response;
 }
 
 QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetworkRequest request,
                                          QByteArray verb, QByteArray body, int connectMs,
-                                         int receiveMs) {
+                                         int receiveMs, ApiLimits limits) {
+  // Credentials written into an address would be offered to any server that asks for them.
+  QUrl address = request.url();
+  address.setUserInfo({});
+  request.setUrl(address);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
   // Qt's transfer time-out measures silence; it ends the reply as "cancelled".
   request.setTransferTimeout(receiveMs);
   QNetworkReply* reply =
       verb == "GET" ? manager->get(request) : manager->sendCustomRequest(request, verb, body);
+  // Qt's network thread holds no more than this for us: an answer faster than we take it waits
+  // on the line instead of growing in memory.
+  reply->setReadBufferSize(kReadBufferBytes);
+
+  // Why this client ended the request itself, when it did.
+  enum class Stop { none, connect, deadline, tooLarge };
+  auto stop = std::make_shared<Stop>(Stop::none);
 
   // Until the request has gone out, the connect time-out applies.
-  auto connectExpired = std::make_shared<bool>(false);
   if (connectMs > 0) {
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, connectExpired] {
-      *connectExpired = true;
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, stop] {
+      *stop = Stop::connect;
       reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::requestSent, timer, &QTimer::stop);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, &QTimer::stop);
     timer->start(connectMs);
   }
+  // The whole request, however steadily the answer trickles in.
+  if (limits.deadlineMs > 0) {
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, stop] {
+      if (*stop == Stop::none) *stop = Stop::deadline;
+      reply->abort();
+    });
+    timer->start(limits.deadlineMs);
+  }
 
   // The body is taken as it arrives, a slice per turn of the event loop: a payload of tens of
-  // megabytes copied in one go would hold the window's thread for a long moment.
-  auto* pump = new BodyPump(reply);
+  // megabytes copied in one go would hold the window's thread for a long moment. Past the size
+  // limit it stops taking, and the request is ended at the next turn (not inside the reply's
+  // own signal).
+  auto* pump = new BodyPump(reply, limits.maxBodyBytes);
   QObject::connect(reply, &QIODevice::readyRead, pump, &BodyPump::pump);
+  QObject::connect(
+      pump, &BodyPump::overflow, reply,
+      [reply, stop] {
+        if (*stop == Stop::none) *stop = Stop::tooLarge;
+        reply->abort();
+      },
+      Qt::QueuedConnection);
 
   QPointer<QNetworkReply> guard(reply);
   co_await reply;
@@ -136,7 +184,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     co_return out;
   }
   out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  while (guard && guard->isOpen() && guard->bytesAvailable() > 0) {
+  while (guard && guard->isOpen() && guard->bytesAvailable() > 0 && !pump->overflowed()) {
     pump->readSlice();
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   }
@@ -145,18 +193,31 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     out.errorString = QStringLiteral("ReplyDiscarded");
     co_return out;
   }
+  if (pump->overflowed() && *stop == Stop::none) *stop = Stop::tooLarge;
   out.body = pump->take();
   out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   const QNetworkReply::NetworkError err = reply->error();
   // Qt's own error text repeats the address, query and password included: keep only the kind.
   out.errorString =
       QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(err));
-  if (*connectExpired || err == QNetworkReply::TimeoutError ||
-      (err == QNetworkReply::OperationCanceledError && receiveMs > 0)) {
+  if (*stop == Stop::tooLarge) {
+    out.error = ApiErrorKind::transport;
+    out.errorString =
+        QStringLiteral("resposta maior que o limite de %1 bytes").arg(limits.maxBodyBytes);
+  } else if (*stop == Stop::deadline) {
     out.error = ApiErrorKind::timeout;
-    out.status = 0;
+    out.errorString =
+        QStringLiteral("prazo total de %1 s excedido").arg(limits.deadlineMs / 1000.0);
+  } else if (*stop == Stop::connect) {
+    out.error = ApiErrorKind::timeout;
+    out.errorString = QStringLiteral("tempo de conexão excedido");
+  } else if (err == QNetworkReply::TimeoutError ||
+             (err == QNetworkReply::OperationCanceledError && receiveMs > 0)) {
+    out.error = ApiErrorKind::timeout;
+    out.errorString = QStringLiteral("tempo sem resposta excedido");
   } else if (out.status >= 400) {
     out.error = ApiErrorKind::httpStatus;
+    out.errorString = QStringLiteral("HTTP %1").arg(out.status);
   } else if (err != QNetworkReply::NoError) {
     out.error = ApiErrorKind::transport;
   } else if (out.status == 0) {
@@ -167,9 +228,11 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     out.error = ApiErrorKind::transport;
     out.errorString = QStringLiteral("resposta incompleta");
   }
-  if (out.error == ApiErrorKind::httpStatus)
-    out.errorString = QStringLiteral("HTTP %1").arg(out.status);
-  if (out.error == ApiErrorKind::timeout) out.errorString = QStringLiteral("tempo excedido");
+  // What arrived of an answer cut short by this client is nobody's to read.
+  if (out.error == ApiErrorKind::timeout || *stop != Stop::none) {
+    out.status = 0;
+    out.body.clear();
+  }
   reply->deleteLater();
   co_return out;
 }

@@ -8,12 +8,14 @@
 #include <QString>
 #include <QUrl>
 
+#include "rest_cliente/api_limits.h"
 #include "rest_cliente/api_response.h"
 
 class QNetworkRequest;
 
 // The client of the company server: one for the whole run, holding the base address (ending
-// with "apidados/") and the connect and receive time-outs. Requests and answers are never
+// with "apidados/"), the connect and receive time-outs and the limits of an answer. It keeps no
+// other state between requests: no cookies, no credentials. Requests and answers are never
 // written to the log: they carry passwords and the company's data.
 class ApiClient : public QObject {
   Q_OBJECT
@@ -29,20 +31,31 @@ class ApiClient : public QObject {
   int connectTimeoutMs() const { return connectMs_; }
   int receiveTimeoutMs() const { return receiveMs_; }
 
+  // Which limits a request is held to: `small` for every answer of a few kilobytes, `large` for
+  // the data import.
+  enum class AnswerSize { small, large };
+  // The limits of each size; ApiLimits::small() and ApiLimits::large() unless set.
+  void setLimits(AnswerSize size, ApiLimits limits);
+  ApiLimits limits(AnswerSize size) const;
+
   // Base address + path + encoded query.
   QUrl url(const QString& path, const QueryItems& query = {}) const;
 
-  QCoro::Task<ApiResponse> get(const QString& path, const QueryItems& query = {});
+  QCoro::Task<ApiResponse> get(const QString& path, const QueryItems& query = {},
+                               AnswerSize size = AnswerSize::small);
   QCoro::Task<ApiResponse> post(const QString& path, const QueryItems& query = {},
-                                const QByteArray& body = {}, const QByteArray& contentType = {});
+                                const QByteArray& body = {}, const QByteArray& contentType = {},
+                                AnswerSize size = AnswerSize::small);
   QCoro::Task<ApiResponse> postJson(const QString& path, const QJsonObject& body);
 
   // A request relative to the base address through a client made for this request alone, with
-  // the platform's defaults (no time-out unless one is given): the login.
+  // the platform's defaults (no inactivity time-out unless one is given) and this client's small
+  // limits: the login.
   QCoro::Task<ApiResponse> getOneOff(const QString& path, const QueryItems& query = {},
                                      int timeoutMs = 0) const;
   // The same for a full address (the postal-code service, the photo server).
-  static QCoro::Task<ApiResponse> getUrlOneOff(QUrl url, int timeoutMs = 0);
+  static QCoro::Task<ApiResponse> getUrlOneOff(QUrl url, int timeoutMs = 0,
+                                               ApiLimits limits = ApiLimits::small());
 
   // "k1=v1&k2=v2" with keys and values percent-encoded as query components: "&", "#", "+",
   // "%", "=", spaces and non-ASCII letters (as UTF-8) cannot change the query's meaning.
@@ -51,12 +64,18 @@ class ApiClient : public QObject {
   static QUrl buildUrl(const QString& base, const QString& path, const QueryItems& query);
 
  private:
+  // Qt's network thread holds at most this much of an answer the client has not taken yet.
+  static constexpr qint64 kReadBufferBytes = 4 * 1024 * 1024;
+
+  static void prepareManager(QNetworkAccessManager& manager);
   static QCoro::Task<ApiResponse> send(QNetworkAccessManager* manager, QNetworkRequest request,
                                        QByteArray verb, QByteArray body, int connectMs,
-                                       int receiveMs);
+                                       int receiveMs, ApiLimits limits);
 
   QString baseUrl_;
   int connectMs_ = kDefaultTimeoutMs;
   int receiveMs_ = kDefaultTimeoutMs;
+  ApiLimits small_ = ApiLimits::small();
+  ApiLimits large_ = ApiLimits::large();
   QNetworkAccessManager manager_;
 };

@@ -1,7 +1,10 @@
 #include "rest_cliente/api_errors.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QtConcurrent/QtConcurrentRun>
 #include <stdexcept>
 
 #include "exceptions/repository_exception.h"
@@ -38,6 +41,19 @@ QString ApiErrors::mensagemTempo(ApiEndpoint endpoint) {
   }
 }
 
+QString ApiErrors::mensagem(ApiEndpoint endpoint, ApiErrorKind kind) {
+  switch (kind) {
+    case ApiErrorKind::timeout:
+      // The client's own connect, receive and total time-outs are failures of the transport.
+      return mensagemTransporte(endpoint);
+    case ApiErrorKind::none:
+    case ApiErrorKind::httpStatus:
+    case ApiErrorKind::transport:
+      break;
+  }
+  return mensagemTransporte(endpoint);
+}
+
 QString ApiErrors::mensagemResposta(ApiEndpoint endpoint) {
   // A body that is not what the request expects is reported with the same words as a failed
   // transport: the user can only try again either way.
@@ -51,8 +67,7 @@ void ApiErrors::verificar(ApiEndpoint endpoint, const ApiResponse& response) {
     DiagnosticLog::line(QStringLiteral("Permissão negada"));
     throw UnauthorizedException();
   }
-  const QString message =
-      response.timedOut() ? mensagemTempo(endpoint) : mensagemTransporte(endpoint);
+  const QString message = mensagem(endpoint, response.error);
   DiagnosticLog::line(message, response.errorString);
   throw RepositoryException(message);
 }
@@ -73,18 +88,56 @@ void ApiErrors::falhaResposta(ApiEndpoint endpoint, const QString& detalhe) {
   }
 }
 
-QJsonObject ApiErrors::objeto(ApiEndpoint endpoint, const ApiResponse& response) {
+namespace {
+
+// Bodies up to this size are read where they are asked for; a thread hop costs more.
+constexpr qsizetype kReadInPlace = 64 * 1024;
+
+struct Lido {
+  QJsonDocument doc;
+  QJsonParseError erro{};
+};
+
+Lido lerJson(const QByteArray& body) {
+  Lido l;
+  l.doc = QJsonDocument::fromJson(body, &l.erro);
+  return l;
+}
+
+}  // namespace
+
+void ApiErrors::verificarObjeto(ApiEndpoint endpoint, const ApiResponse& response) {
   verificar(endpoint, response);
   // These two answers reach the application already decoded by the client, which only does
   // that for a body the server declares as JSON.
   if ((endpoint == ApiEndpoint::dados || endpoint == ApiEndpoint::enviarPedido) &&
       !response.declaredJson())
     falhaResposta(endpoint, QStringLiteral("resposta não declarada como JSON"));
-  QJsonParseError parseError;
-  const QJsonDocument doc = QJsonDocument::fromJson(response.body, &parseError);
+}
+
+QJsonObject ApiErrors::objetoLido(ApiEndpoint endpoint, const QJsonDocument& doc,
+                                  const QJsonParseError& parseError) {
   if (parseError.error != QJsonParseError::NoError)
     falhaResposta(endpoint,
                   QStringLiteral("resposta não é JSON (%1)").arg(parseError.errorString()));
   if (!doc.isObject()) falhaResposta(endpoint, QStringLiteral("resposta não é um objeto JSON"));
   return doc.object();
+}
+
+QJsonObject ApiErrors::objeto(ApiEndpoint endpoint, const ApiResponse& response) {
+  verificarObjeto(endpoint, response);
+  const Lido lido = lerJson(response.body);
+  return objetoLido(endpoint, lido.doc, lido.erro);
+}
+
+QCoro::Task<QJsonObject> ApiErrors::objetoAsync(ApiEndpoint endpoint, ApiResponse response) {
+  verificarObjeto(endpoint, response);
+  Lido lido;
+  if (response.body.size() <= kReadInPlace) {
+    lido = lerJson(response.body);
+  } else {
+    QFuture<Lido> futuro = QtConcurrent::run(lerJson, std::move(response.body));
+    lido = co_await futuro;
+  }
+  co_return objetoLido(endpoint, lido.doc, lido.erro);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QString>
 
 #include "rest_cliente/api_response.h"
@@ -19,10 +23,12 @@ enum class ApiEndpoint {
 // diagnostic log (with the kind of failure, never the address).
 //  - login: status 403 -> UnauthorizedException; any other transport failure or error status ->
 //    RepositoryException("Erro ao realizar login");
-//  - dados / enviarPedido / pedidoOnline: time-out -> "Tempo excedido ao buscar dados" /
-//    "Tempo excedido ao enviar os dados"; other transport failures and error statuses ->
-//    "Erro ao buscar dados" / "Erro ao enviar pedido" / "Erro ao buscar faixa";
-//  - saldoEstoque / cep: any transport failure -> "Erro ao buscar saldo" / "Erro ao buscar CEP".
+//  - dados / enviarPedido / pedidoOnline / saldoEstoque / cep: a failed transport, an error
+//    status and the client's own time-outs -> "Erro ao buscar dados" / "Erro ao enviar pedido" /
+//    "Erro ao buscar faixa" / "Erro ao buscar saldo" / "Erro ao buscar CEP".
+// The client's time-outs stay a kind of their own (ApiErrorKind::timeout) up to mensagem(): the
+// "Tempo excedido ..." texts (mensagemTempo) belong to a time-out that the run time reports as
+// such, which this client never produces.
 // A body that is not what the request expects is a "body" failure: a RepositoryException with
 // the request's message for dados, enviarPedido and pedidoOnline, a plain std::runtime_error
 // (passed on to the caller's generic handling) for login, saldoEstoque and cep.
@@ -33,11 +39,21 @@ class ApiErrors {
   // verificar(), then the body as a JSON object (throwing a body failure otherwise). For dados
   // and enviarPedido the answer must also be declared as JSON (Content-Type).
   static QJsonObject objeto(ApiEndpoint endpoint, const ApiResponse& response);
+  // objeto(), reading a body of more than a few kilobytes on a worker thread: the window goes on
+  // while megabytes of JSON are read.
+  static QCoro::Task<QJsonObject> objetoAsync(ApiEndpoint endpoint, ApiResponse response);
   // Throws the body failure of the request, logging `detalhe` with its message.
   [[noreturn]] static void falhaResposta(ApiEndpoint endpoint, const QString& detalhe);
 
+  // The message of a failed request of this kind.
+  static QString mensagem(ApiEndpoint endpoint, ApiErrorKind kind);
   // The messages, for callers that log or compare them.
   static QString mensagemTempo(ApiEndpoint endpoint);
   static QString mensagemTransporte(ApiEndpoint endpoint);
   static QString mensagemResposta(ApiEndpoint endpoint);
+
+ private:
+  static void verificarObjeto(ApiEndpoint endpoint, const ApiResponse& response);
+  static QJsonObject objetoLido(ApiEndpoint endpoint, const QJsonDocument& doc,
+                                const QJsonParseError& parseError);
 };

@@ -13,8 +13,8 @@ using QueryItems = QList<QPair<QString, QString>>;
 enum class ApiErrorKind {
   none,        // an answer arrived with a status below 400
   httpStatus,  // an answer arrived with a status of 400 or more
-  timeout,     // the client's own connect or receive time-out ran out
-  transport,   // no answer: refused, reset, name not found, TLS, ...
+  timeout,     // the client's own connect, receive or total time-out ran out
+  transport,   // no usable answer: refused, reset, name not found, TLS, cut short, too large...
 };
 
 // The outcome of one request. Every request ends with one of these; nothing throws.

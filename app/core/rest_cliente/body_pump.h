@@ -12,17 +12,27 @@ class BodyPump : public QObject {
  public:
   static constexpr qint64 kSlice = 1024 * 1024;
 
-  explicit BodyPump(QNetworkReply* reply);
+  // `maxBytes` (0: no limit): a body that would grow past it is not read further; overflow()
+  // is emitted once instead.
+  explicit BodyPump(QNetworkReply* reply, qint64 maxBytes = 0);
 
   // Copies up to one slice of what the reply holds; answers the number of bytes copied.
   qint64 readSlice();
   QByteArray take() { return std::move(body_); }
+  bool overflowed() const { return overflowed_; }
 
  public slots:
   void pump();
 
+ signals:
+  void overflow();
+
  private:
+  void overflowNow();
+
   QNetworkReply* reply_;
+  qint64 maxBytes_;
   QByteArray body_;
   bool scheduled_ = false;
+  bool overflowed_ = false;
 };

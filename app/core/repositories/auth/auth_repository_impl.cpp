@@ -15,15 +15,12 @@ QCoro::Task<AuthModel> AuthRepositoryImpl::login(QString usuario, QString senha)
   // Built outside the co_await expression: g++ 12 cannot keep string-literal temporaries
   // alive across a suspension point.
   const QueryItems query{{QStringLiteral("u"), usuario}, {QStringLiteral("s"), senha}};
-  const ApiResponse response =
-      co_await client->getOneOff(QStringLiteral("get_login_v3.php"), query);
-  // 403 -> UnauthorizedException, other failures -> "Erro ao realizar login".
-  ApiErrors::verificar(ApiEndpoint::login, response);
-  // The body is read as text and decoded here, whatever type the server declares.
-  QJsonParseError parseError;
-  const QJsonDocument doc = QJsonDocument::fromJson(response.body, &parseError);
-  if (!doc.isObject()) throw std::runtime_error("resposta do login não é um objeto JSON");
-  const QJsonValue result = doc.object().value("result");
+  ApiResponse response = co_await client->getOneOff(QStringLiteral("get_login_v3.php"), query);
+  // 403 -> UnauthorizedException, other failures -> "Erro ao realizar login"; a body that is not
+  // a JSON object (read as text, whatever type the server declares; away from the window's
+  // thread when large) -> a plain failure.
+  const QJsonObject body = co_await ApiErrors::objetoAsync(ApiEndpoint::login, std::move(response));
+  const QJsonValue result = body.value("result");
   if (!result.isArray() || result.toArray().isEmpty() || !result.toArray().first().isObject())
     throw std::runtime_error("resposta do login sem result");
   co_return AuthModel::fromJson(result.toArray().first().toObject());

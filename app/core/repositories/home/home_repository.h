@@ -10,8 +10,8 @@ class HomeRepository {
   virtual ~HomeRepository() = default;
 
   // POST get_json_dados.php with the session's company and representative. Throws
-  // RepositoryException: an empty message when either is missing (nothing is sent), "Tempo
-  // excedido ao buscar dados" on a time-out, "Erro ao buscar dados" for any other failure,
-  // including an answer that is not a JSON object of texts.
+  // RepositoryException: an empty message when either is missing (nothing is sent), "Erro ao
+  // buscar dados" for any other failure (time-outs, an answer too large or too slow, an answer
+  // that is not a JSON object of texts).
   virtual QCoro::Task<ImportPayload> findAllData() = 0;
 };
