@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/captured_stdout.h"
+
 namespace {
 
 TEST(InstallSettingsTest, FileThenEnvironmentThenArguments) {
@@ -49,10 +51,37 @@ TEST(InstallSettingsTest, MissingFileGivesLoopbackDefaultsAndTheLogLineHidesTheP
   EXPECT_EQ(s.ftpHost(), "127.0.0.1");
   EXPECT_EQ(s.ftpPort(), 21);
 
-  s.applyArguments({"--ftp-password=Segredo#1", "--ftp-port=notanumber"});
+  s.applyArguments({"--ftp-port=notanumber"});
   EXPECT_EQ(s.ftpPort(), 21);
-  EXPECT_EQ(s.ftpPassword(), "Segredo#1");
-  EXPECT_FALSE(s.describe().contains("Segredo#1"));
+  QProcessEnvironment env;
+  env.insert("VENDRIX_FTP_PASSWORD", "Segredo#1");
+  EXPECT_FALSE(InstallSettings::load({}, env).describe().contains("Segredo#1"));
+}
+
+TEST(InstallSettingsTest, SecretsOnTheCommandLineAreIgnoredAndNeverLogged) {
+  // Arguments are visible to every user of the machine in the process list: a secret there is
+  // refused, with a line that names the option but not its value.
+  QProcessEnvironment env;
+  env.insert("VENDRIX_FTP_PASSWORD", "doAmbiente");
+  InstallSettings s = InstallSettings::load({}, env);
+  const QString before = s.serverUrl();
+  QString text;
+  {
+    CapturedStdout log;
+    s.applyArguments({"--ftp-password=Segredo#1", "--ftp-password", "Segredo#2", "--ftp-user=copia",
+                      "--server-url=http://rep:Segredo#3@10.0.0.9/apidados/", "--ftp-folder",
+                      "bk"});
+    text = log.text();
+  }
+  EXPECT_EQ(s.ftpPassword(), "doAmbiente");
+  EXPECT_EQ(s.serverUrl(), before);
+  // What is not secret still applies, also right after a refused pair.
+  EXPECT_EQ(s.ftpUser(), "copia");
+  EXPECT_EQ(s.ftpFolder(), "bk");
+  EXPECT_TRUE(text.contains("--ftp-password")) << text.toStdString();
+  EXPECT_TRUE(text.contains("--server-url")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Segredo")) << text.toStdString();
+  EXPECT_FALSE(text.contains("rep:")) << text.toStdString();
 }
 
 TEST(InstallSettingsTest, TheShippedFileReadsAsTheDefaults) {

@@ -6,17 +6,36 @@
 #include <QSettings>
 #include <optional>
 
+#include "util/diagnostic_log.h"
+
 namespace {
 
 struct Key {
   const char* section;
   const char* key;
+  bool secret = false;  // never taken from an argument
+  bool address = false;
 };
 
 // Every setting, as section/key of the ini file.
-constexpr Key kKeys[] = {{"server", "url"}, {"server", "cep_url"}, {"ftp", "host"},
-                         {"ftp", "port"},   {"ftp", "user"},       {"ftp", "password"},
+constexpr Key kKeys[] = {{"server", "url", false, true},
+                         {"server", "cep_url", false, true},
+                         {"ftp", "host"},
+                         {"ftp", "port"},
+                         {"ftp", "user"},
+                         {"ftp", "password", true},
                          {"ftp", "folder"}};
+
+// Why an argument may not carry this value, or empty when it may. The arguments of a process
+// are visible to every user of the machine (the process list), unlike the settings file and the
+// environment.
+QString refusal(const Key& k, const QString& value) {
+  if (k.secret) return QStringLiteral("senhas não são aceitas na linha de comando");
+  // Any "@" counts: a password with a "#" or "/" in it makes the address unreadable as a URL.
+  if (k.address && value.contains(u'@'))
+    return QStringLiteral("endereços com usuário ou senha não são aceitos na linha de comando");
+  return {};
+}
 
 QString withSlash(QString url) {
   url = url.trimmed();
@@ -88,11 +107,21 @@ void InstallSettings::applyArguments(const QStringList& arguments) {
     const QString& arg = arguments.at(i);
     for (const Key& k : kKeys) {
       const QString name = argName(k);
+      std::optional<QString> value;
       if (arg.startsWith(name + u'=')) {
-        set(k.section, k.key, arg.mid(name.size() + 1));
+        value = arg.mid(name.size() + 1);
       } else if (arg == name && i + 1 < arguments.size()) {
-        set(k.section, k.key, arguments.at(++i));
+        value = arguments.at(++i);
       }
+      if (!value) continue;
+      if (const QString why = refusal(k, *value); !why.isEmpty()) {
+        // The option is named, its value never: it is the secret.
+        DiagnosticLog::line(
+            QStringLiteral("Argumento %1 ignorado").arg(name),
+            why + QStringLiteral("; use o vendrix.ini ou a variável ") + envName(k));
+        continue;
+      }
+      set(k.section, k.key, *value);
     }
   }
 }

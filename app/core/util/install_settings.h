@@ -9,6 +9,8 @@
 // beside the program; any value can be replaced for one run by an environment variable
 // VENDRIX_<SECTION>_<KEY> (VENDRIX_SERVER_URL) or an argument --<section>-<key>=value
 // (--server-url=...). Arguments win over the environment, the environment over the file.
+// Secrets come only from the file or the environment: every user of the machine can read the
+// arguments of a process.
 class InstallSettings {
  public:
   // Built-in values: the stand-in company server on this machine.
@@ -25,7 +27,9 @@ class InstallSettings {
   static QString defaultIniPath();
 
   // Takes --server-url=..., --server-cep-url=..., --ftp-host=..., --ftp-port=..., --ftp-user=...,
-  // --ftp-password=..., --ftp-folder=... (also "--key value"); other arguments are ignored.
+  // --ftp-folder=... (also "--key value"); other arguments are ignored. A secret
+  // (--ftp-password, an address with a user or password) is ignored with a diagnostic line that
+  // names the option, never the value.
   void applyArguments(const QStringList& arguments);
 
   // The company server's base address, always ending with "/" (normally ".../apidados/").
