@@ -5,7 +5,7 @@
 namespace vendrix::host {
 
 QVariant PdfViewerPlugin::invoke(const QString& method, const QVariantList& arguments) {
-  if (method != QLatin1String("open")) return {};
+  if (method != QLatin1String(engine::pdf_viewer::kOpen)) return {};
   const QFileInfo file(arguments.value(0).toString());
   if (file.filePath().isEmpty() || !file.isFile()) return false;
   return opener_(QUrl::fromLocalFile(file.absoluteFilePath()));

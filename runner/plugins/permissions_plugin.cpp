@@ -3,7 +3,8 @@
 namespace vendrix::host {
 
 QVariant PermissionsPlugin::invoke(const QString& method, const QVariantList&) {
-  if (method == QLatin1String("check") || method == QLatin1String("request")) {
+  if (method == QLatin1String(engine::permissions::kCheck) ||
+      method == QLatin1String(engine::permissions::kRequest)) {
     return QStringLiteral("granted");
   }
   return {};

@@ -5,7 +5,7 @@
 namespace vendrix::host {
 
 QVariant SharePlugin::invoke(const QString& method, const QVariantList& arguments) {
-  if (method != QLatin1String("shareFiles")) return {};
+  if (method != QLatin1String(engine::share::kShareFiles)) return {};
   const QVariant first = arguments.value(0);
   const QString path =
       first.typeId() == QMetaType::QStringList ? first.toStringList().value(0) : first.toString();

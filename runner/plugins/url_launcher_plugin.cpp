@@ -17,8 +17,8 @@ QUrl targetUrl(const QString& target) {
 }  // namespace
 
 QVariant UrlLauncherPlugin::invoke(const QString& method, const QVariantList& arguments) {
-  const bool launch = method == QLatin1String("launch");
-  if (!launch && method != QLatin1String("canLaunch")) return {};
+  const bool launch = method == QLatin1String(engine::launcher::kLaunch);
+  if (!launch && method != QLatin1String(engine::launcher::kCanLaunch)) return {};
   const QUrl url = targetUrl(arguments.value(0).toString());
   if (url.isEmpty()) return false;
   return launch ? opener_(url) : true;

@@ -3,7 +3,7 @@
 namespace vendrix::host {
 
 QVariant WebViewPlugin::invoke(const QString& method, const QVariantList& arguments) {
-  if (method != QLatin1String("open")) return {};
+  if (method != QLatin1String(engine::webview::kOpen)) return {};
   const QUrl url(arguments.value(0).toString(), QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || url.host().isEmpty() ||

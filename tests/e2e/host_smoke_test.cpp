@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(HostLayout, HandsProjectArgumentsAndPluginsToTheApplication) {
   const HostRun run = runHost(
       program(),
       {"--quit-after-screenshot", "--screenshot-delay=0", "ação", "--user=joão", "two words", ""},
-      home(), {{"VENDRIX_PROBE_LAUNCH", "https://example.com/pedido?id=7"}});
+      home());
   EXPECT_FALSE(run.crashed);
   EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
   EXPECT_TRUE(run.out.contains("probe: arguments=ação|--user=joão|two words|\n"))
@@ -120,12 +121,32 @@ TEST_F(HostLayout, HandsProjectArgumentsAndPluginsToTheApplication) {
   EXPECT_TRUE(run.out.contains("probe: assets=" + dir_.filePath("data/assets") + "\n"));
   // Not shown before the application has built its first frame.
   EXPECT_TRUE(run.out.contains("probe: visible at entry=no\n"));
-  EXPECT_TRUE(run.out.contains("probe: launched=yes\n"));
   EXPECT_LT(run.out.indexOf("probe: visible"), run.out.indexOf("vendrix: window shown"));
+}
 
+TEST_F(HostLayout, TheApplicationsOpenerReachesTheHostsLauncher) {
+  ASSERT_TRUE(copyFile(VENDRIX_HOST_PROBE_APP, appPath()));
+  // A document in a folder whose name has a space and accents, as a Windows user's folder may.
+  const QString pdf = QDir(home()).filePath("Documentos do João/orçamento_1234.pdf");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(pdf).absolutePath()));
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("%PDF-1.4\n");
+  file.close();
+  const QString address = "https://example.com/pedido?id=7&nome=S%C3%A3o%20Jo%C3%A3o";
+
+  const HostRun run = runHost(program(), {"--quit-after-screenshot", "--screenshot-delay=0"},
+                              home(), {{"VENDRIX_PROBE_OPEN", address + "|" + pdf}});
+  EXPECT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("probe: opened " + address + "=yes\n")) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("probe: opened " + pdf + "=yes\n")) << run.out.toStdString();
+
+  // The host's opener got both, whole.
   QFile opened(QDir(home()).filePath("opened.log"));
   ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-  EXPECT_EQ(opened.readAll(), "https://example.com/pedido?id=7\n");
+  EXPECT_EQ(opened.readAll(),
+            address.toUtf8() + "\n" + QUrl::fromLocalFile(pdf).toEncoded() + "\n");
 }
 
 TEST_F(HostLayout, ExitsWithCodeOneAndNoWindowWhenTheApplicationCannotStart) {

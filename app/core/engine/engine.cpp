@@ -19,5 +19,12 @@ QVariant Engine::invoke(const QString& channel, const QString& method,
 }
 
 bool Engine::abrir(const QUrl& url) {
-  return invoke(vendrix::engine::kLauncher, "open", {url}).toBool();
+  namespace launcher = vendrix::engine::launcher;
+  if (url.isEmpty()) return false;
+  // The launcher reads a text: a local file as its path, an address fully encoded, so that a
+  // folder named "Documentos do João" or a query with "&" reaches it unchanged.
+  const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+  return invoke(QString::fromLatin1(launcher::kChannel), QString::fromLatin1(launcher::kLaunch),
+                {target})
+      .toBool();
 }
