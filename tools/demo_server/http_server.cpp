@@ -185,14 +185,17 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const HttpResponse& response)
 }
 
 void HttpServer::streamEndlessly(QTcpSocket* socket, const QByteArray& chunk) {
-  // Topped up whenever the client has taken most of what was queued, until it hangs up.
+  // 64 KiB every 2 ms (about 30 MB/s), until the client hangs up: as fast as a good line, and
+  // no faster, so the client's reader is not outrun as only a loopback writer could.
   QByteArray block;
   while (block.size() < 64 * 1024) block += chunk;
-  auto topUp = [socket, block] {
-    while (socket->bytesToWrite() < 256 * 1024) socket->write(block);
-  };
-  connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
-  topUp();
+  block.truncate(64 * 1024);
+  auto* timer = new QTimer(socket);
+  connect(timer, &QTimer::timeout, socket, [socket, block] {
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024)
+      socket->write(block);
+  });
+  timer->start(2);
 }
 
 void HttpServer::trickle(QTcpSocket* socket, const QByteArray& body, int intervalMs) {

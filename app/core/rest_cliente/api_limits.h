@@ -13,6 +13,7 @@ struct ApiLimits {
   // Answers of a few kilobytes (login, stock, postal code, order number, order upload): far more
   // than any real one, little enough to read at once.
   static constexpr ApiLimits small() { return {4 * 1024 * 1024, 60'000}; }
-  // The data import: hundreds of thousands of rows, over a slow line.
-  static constexpr ApiLimits large() { return {qint64(1) << 30, 30 * 60'000}; }
+  // The data import: hundreds of thousands of rows (500,000 rows are about 50 MB), over a slow
+  // line.
+  static constexpr ApiLimits large() { return {qint64(512) << 20, 30 * 60'000}; }
 };
