@@ -1,4 +1,5 @@
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "exceptions/database_deletion_exception.h"
@@ -155,6 +157,37 @@ TEST_F(DatabaseHelperTest, DeleteBaseRemovesTheOpenFileAndIgnoresAMissingOne) {
   // The next use opens a new, empty file with the whole schema.
   EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
   EXPECT_EQ(await(db().customQueryAllRows("select name from sqlite_master")).size(), 18);
+}
+
+TEST_F(DatabaseHelperTest, TheDatabaseAndItsJournalAreReadableByTheirOwnerAlone) {
+  // Customers' tax numbers and receivables: no other user of the machine reads them, whatever
+  // the session's umask.
+  const mode_t oldMask = ::umask(022);
+  const auto modo = [](const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  };
+  await(db().insert("pedidos", {{"id", "1001"}}));
+  const QString arquivo = docs("rep@vendrix.test.db");
+  EXPECT_EQ(modo(arquivo), 0600);
+
+  // SQLite gives its side files the database's mode: the journal of a change in progress.
+  std::function<QVariant(SqliteConnection&)> durante = [&](SqliteConnection& c) {
+    c.exec("BEGIN");
+    c.exec("INSERT INTO pedidos (id) VALUES ('1002')");
+    const int journal = modo(arquivo + "-journal");
+    c.exec("ROLLBACK");
+    return QVariant(journal);
+  };
+  EXPECT_EQ(await(db().run(durante)).toInt(), 0600);
+
+  // A file an earlier version left readable by all becomes private when it is opened.
+  await(db().fecharConexao());
+  ASSERT_TRUE(QFile::setPermissions(
+      arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+  await(db().database());
+  EXPECT_EQ(modo(arquivo), 0600);
+  ::umask(oldMask);
 }
 
 TEST_F(DatabaseHelperTest, OperationsBindValuesAndKeepTheQuerysLetterCase) {

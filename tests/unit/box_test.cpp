@@ -1,13 +1,16 @@
 #include "local/box.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <csignal>
 #include <functional>
 #include <vector>
 
@@ -163,6 +166,70 @@ TEST(Box, FailedSaveKeepsChangesAndIsRetried) {
     EXPECT_EQ(BOX.read("ultimopedido").toInt(), 42);
     EXPECT_EQ(BOX.read("mudarfaixa").toString(), "1000");
   }
+}
+
+// Files may grow no larger than `bytes` while this lives, as on a full disk: a write past it
+// fails (SIGXFSZ ignored, so the process is not killed) instead of filling the file.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+  bool ok_ = false;
+};
+
+TEST(Box, ASaveTheDiskCutsShortKeepsTheOldFileAndSaysSo) {
+  TempStore store;
+  const QString path = BOX.filePath();
+  const QString folder = QFileInfo(path).absolutePath();
+  BOX.write("auth", QString(R"({"codigo":"0042","email":"rep@empresa.com.br"})"));
+  BOX.write("ultimopedido", 120010);
+  BOX.write("faixa", QString("120000 - 129999"));
+  BOX.write("mudarfaixa", QString("120500"));
+  ASSERT_TRUE(BOX.flush());
+  const QByteArray before = fileBytes(path);
+  ASSERT_GT(before.size(), 300);
+
+  // Small files and large ones: the store normally fits Qt's write buffer (so the failing write
+  // happens when the file is committed), a long value does not.
+  for (const int extra : {10, 64 * 1024}) {
+    SCOPED_TRACE(extra);
+    QSignalSpy failed(&BOX, &Box::saveFailed);
+    BOX.write("ultimopedido", 120011 + extra);
+    BOX.write("observacao", QString(extra, u'x'));
+    bool saved = true;
+    {
+      FileSizeLimit full(rlim_t(before.size() / 2));
+      ASSERT_TRUE(full.ok());
+      saved = BOX.flush();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_FALSE(BOX.saveProblem().isEmpty());
+    // The file on disk is the last good one, whole, and no half-written copy is left beside it.
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+  }
+
+  // With room again, everything kept in memory reaches the disk.
+  ASSERT_TRUE(store.restart());
+  EXPECT_EQ(BOX.read("ultimopedido").toInt(), 120011 + 64 * 1024);
+  EXPECT_EQ(BOX.read("faixa").toString(), "120000 - 129999");
+  EXPECT_EQ(BOX.read("mudarfaixa").toString(), "120500");
+  EXPECT_TRUE(BOX.read("auth").toString().contains("0042"));
 }
 
 }  // namespace

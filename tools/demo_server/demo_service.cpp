@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -311,13 +312,16 @@ HttpResponse DemoService::pedidos(const HttpRequest& request) {
                        .filePath(QStringLiteral("pedido_%1_%2.txt")
                                      .arg(numero.left(20))
                                      .arg(++orderSeq_, 4, 10, QChar(u'0'))));
-    if (file.open(QIODevice::WriteOnly)) {
-      QByteArray text;
-      for (const char* key : {"idempresa", "codvendedor", "pedido", "recpedid", "recclien",
-                              "recitens", "recobs", "receep"})
-        text += QByteArray(key) + ": " + recebido.value(key).toString().toUtf8() + '\n';
-      file.write(text);
-      file.commit();
+    QByteArray text;
+    for (const char* key : {"idempresa", "codvendedor", "pedido", "recpedid", "recclien",
+                            "recitens", "recobs", "receep"})
+      text += QByteArray(key) + ": " + recebido.value(key).toString().toUtf8() + '\n';
+    // Unbuffered, so that a write the disk refuses is seen here and not lost inside commit().
+    const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                       file.write(text) == text.size() && file.commit();
+    if (!saved) {
+      file.cancelWriting();
+      std::fprintf(stderr, "order file not written: %s\n", qPrintable(file.errorString()));
     }
   }
   return json({{"success", true}});

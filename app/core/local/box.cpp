@@ -9,10 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <limits>
 
 #include "util/paths.h"
+#include "util/private_files.h"
 
 // File layout: {"format": 1, "values": {"key": {"t": "s"|"b"|"i", "v": value}}}. The type tag keeps
 // a text "1" apart from the integer 1 and from true, which plain JSON values would blur.
@@ -223,14 +223,10 @@ bool Box::flush() {
   root.insert("values", values);
   const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
 
-  QDir().mkpath(QFileInfo(path_).absolutePath());
-  QSaveFile file(path_);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = file.write(bytes) == bytes.size();
-  if (ok) ok = file.commit();
-  if (!ok) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
+  // Written whole or not at all: on a full disk the last good file stays, and the session,
+  // the remembered credentials and the range markers with it.
+  QString reason;
+  if (!PrivateFiles::saveWhole(path_, bytes, &reason)) {
     saveProblem_ =
         QStringLiteral(
             "Não foi possível salvar as configurações em %1 (%2). As alterações continuam "

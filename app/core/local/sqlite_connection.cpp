@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "local/database_helper.h"
+#include "util/private_files.h"
 
 SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
   const QByteArray file = QFile::encodeName(path);
@@ -21,6 +23,9 @@ SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
                                 .arg(path, message)
                                 .toStdString());
   }
+  // The file holds customers' tax numbers and receivables: its owner's alone, also when an
+  // earlier version made it readable by all. SQLite gives its journal the same mode.
+  if (QFileInfo(path).isFile()) PrivateFiles::restrict(path);
   sqlite3_extended_result_codes(db_, 1);
   // Another process (a backup copy, an inspection tool) may hold the file for a moment.
   sqlite3_busy_timeout(db_, 5000);

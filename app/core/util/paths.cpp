@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "util/private_files.h"
+
 namespace {
 
 QString& documentsOverride() {
@@ -16,11 +18,12 @@ QString& appDataOverride() {
   return value;
 }
 
-// Answers `path` cleaned, after creating the folder when it is missing; a folder that cannot be
-// created is still answered, so that the caller's own write reports the failure.
+// Answers `path` cleaned, after creating the folder (private, as every folder the program makes)
+// when it is missing; a folder that cannot be created is still answered, so that the caller's
+// own write reports the failure.
 QString ensured(const QString& path) {
   const QString clean = QDir::cleanPath(path);
-  QDir().mkpath(clean);
+  PrivateFiles::makeFolder(clean);
   return clean;
 }
 

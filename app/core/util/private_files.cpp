@@ -1,0 +1,87 @@
+#include "util/private_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
+namespace PrivateFiles {
+
+bool makeFolder(const QString& path) {
+  const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+  if (QFileInfo(clean).isDir()) return true;
+  // The missing folders, outermost first: only those are created, and so only those get the
+  // program's mode.
+  QStringList missing;
+  for (QString p = clean; !QFileInfo::exists(p);) {
+    missing.prepend(p);
+    const QString parent = QFileInfo(p).path();
+    if (parent == p) break;
+    p = parent;
+  }
+  for (const QString& folder : missing) {
+    // Another process may create it at the same moment: what counts is that it is there.
+    if (!QDir().mkdir(folder, kFolder) && !QFileInfo(folder).isDir()) return false;
+  }
+  return QFileInfo(clean).isDir();
+}
+
+bool restrict(QFileDevice& file) {
+  return file.setPermissions(kFile);
+}
+
+bool restrict(const QString& path) {
+  return QFile::setPermissions(path, kFile);
+}
+
+bool saveWhole(const QString& path, const QByteArray& bytes, QString* error) {
+  const auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!makeFolder(folder))
+    return fail(
+        QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(folder)));
+
+  QSaveFile file(path);
+  // Unbuffered: each write reaches the system at once and its failure is seen here. Buffered,
+  // the last part would be written inside commit(), whose failure Qt 6.4 does not report, and a
+  // cut file would replace the good one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
+  // Private before the first byte is in it (a replaced file would otherwise lend its mode).
+  if (!restrict(file)) {
+    const QString why = file.errorString();
+    file.cancelWriting();
+    return fail(why);
+  }
+  for (qint64 done = 0; done < bytes.size();) {
+    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+    if (n <= 0) {
+      const QString why = file.errorString();
+      file.cancelWriting();
+      return fail(why);
+    }
+    done += n;
+  }
+#ifdef Q_OS_UNIX
+  // Some file systems only find out at this point that the disk is full.
+  if (::fsync(file.handle()) != 0) {
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    file.cancelWriting();
+    return fail(why);
+  }
+#endif
+  if (!file.commit()) return fail(file.errorString());
+  return true;
+}
+
+}  // namespace PrivateFiles
