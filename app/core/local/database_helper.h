@@ -25,6 +25,8 @@ class DatabaseException : public std::runtime_error {
 
 class SqliteConnection;  // the connection, only ever touched on the database thread
 
+enum class RestauracaoBD : int;  // local/backup_bd.h
+
 // The one access object of the representative's local database. The connection lives on one
 // database thread; every operation is awaited from the GUI thread and resumes there.
 class DatabaseHelper {
@@ -62,6 +64,15 @@ class DatabaseHelper {
   // Moves an order from `antigo` to `novo` in pedidos, pedidos_itens, OBSPEDIDO and EPPPEDIDO,
   // all or nothing. Answers the number of pedidos rows changed (0: the order does not exist).
   QCoro::Task<int> renumerarPedido(const QString& antigo, const QString& novo);
+
+  // Backup of the session's database on the installation's FTP server (local/backup_bd.h, where
+  // BackupBD documents each step): sends a consistent copy, true when it arrived whole.
+  QCoro::Task<bool> backupBD();
+  // The session file's unsent orders (envio "A", situacao not "X") with the customer's nome.
+  QCoro::Task<QList<Row>> pedidosNaoEnviados();
+  // Replaces the session's file by the server's copy; refused while unsent orders exist unless
+  // `confirmadoDuasVezes`.
+  QCoro::Task<RestauracaoBD> restaurarBackupBD(bool confirmadoDuasVezes = false);
 
   // Explicit transaction for callers that change several tables as one unit (the data import).
   QCoro::Task<void> beginTransaction();
