@@ -139,6 +139,15 @@ QString BackupBD::arquivoDaSessao(const QString& acao) const {
 }
 
 QCoro::Task<bool> BackupBD::enviar() {
+  try {
+    co_return co_await enviarCopia();
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(kEnvio, QString::fromUtf8(e.what()));
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> BackupBD::enviarCopia() {
   const QString atual = arquivoDaSessao(kEnvio);
   if (atual.isEmpty()) co_return false;
   if (!QFileInfo(atual).isFile()) {
@@ -213,6 +222,15 @@ QCoro::Task<QList<Row>> BackupBD::pedidosNaoEnviados() {
 }
 
 QCoro::Task<RestauracaoBD> BackupBD::restaurar(bool confirmadoDuasVezes) {
+  try {
+    co_return co_await trocarPelaCopia(confirmadoDuasVezes);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(kRestauro, QString::fromUtf8(e.what()));
+  }
+  co_return RestauracaoBD::falhaLocal;
+}
+
+QCoro::Task<RestauracaoBD> BackupBD::trocarPelaCopia(bool confirmadoDuasVezes) {
   const QString atual = arquivoDaSessao(kRestauro);
   if (atual.isEmpty()) co_return RestauracaoBD::falhaLocal;
   if (!settings_.configured()) {

@@ -52,6 +52,9 @@ class BackupBD {
   // The session's database file, or empty (and one log line starting with `acao`) when there is
   // no usable session e-mail.
   QString arquivoDaSessao(const QString& acao) const;
+  // The steps of enviar() and restaurar(), which turn anything these throw into their answer.
+  QCoro::Task<bool> enviarCopia();
+  QCoro::Task<RestauracaoBD> trocarPelaCopia(bool confirmadoDuasVezes);
 
   DatabaseHelper& db_;
   FtpSettings settings_;
