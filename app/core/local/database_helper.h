@@ -29,6 +29,8 @@ class DatabaseException : public std::runtime_error {
 
 class SqliteConnection;  // the connection, only ever touched on the database thread
 
+enum class RestauracaoBD : int;  // local/backup_bd.h
+
 // The one access object of the representative's local database. The connection lives on one
 // database thread; every operation is awaited from the GUI thread and resumes there.
 class DatabaseHelper {
@@ -79,6 +81,15 @@ class DatabaseHelper {
   // ended (logout) midway; in every failure nothing of the import stays.
   QCoro::Task<void> importarTabelas(ImportPayload payload, QObject* context,
                                     std::function<void(int)> tabelaConcluida);
+
+  // Backup of the session's database on the installation's FTP server (local/backup_bd.h, where
+  // BackupBD documents each step): sends a consistent copy, true when it arrived whole.
+  QCoro::Task<bool> backupBD();
+  // The session file's unsent orders (envio "A", situacao not "X") with the customer's nome.
+  QCoro::Task<QList<Row>> pedidosNaoEnviados();
+  // Replaces the session's file by the server's copy; refused while unsent orders exist unless
+  // `confirmadoDuasVezes`.
+  QCoro::Task<RestauracaoBD> restaurarBackupBD(bool confirmadoDuasVezes = false);
 
   // Runs `work` on the database thread with the open connection (for bulk work that must not
   // cross threads row by row, and for several statements that must run as one unit: a
