@@ -38,9 +38,11 @@ std::optional<QDateTime> lerDataPedido(const QString& text) {
 
 // The application font when the program registered it, else the default one.
 QString familiaDisponivel() {
+  // (the substitute comes back lower-cased)
   const QString familia = QFont::substitute(QLatin1String(kFamiliaAplicacao));
-  return QFontDatabase::families().contains(familia) ? QString::fromLatin1(kFamiliaAplicacao)
-                                                     : QString();
+  return QFontDatabase::families().contains(familia, Qt::CaseInsensitive)
+             ? QString::fromLatin1(kFamiliaAplicacao)
+             : QString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -176,19 +177,27 @@ class Layout {
   // A table row of five cells; `fundos` holds the background of each cell (invalid: none).
   Bloco linha(const std::array<QString, 5>& textos, const std::array<const QFont*, 5>& fontes,
               const std::array<QColor, 5>& fundos, bool naTabela) {
-    double altura = 0;
+    // The cells share the first line's baseline, whatever their text size.
+    std::array<double, 5> recuos;
+    double ascendente = 0;
     for (size_t i = 0; i < 5; ++i)
-      altura = std::max(altura, alturaTexto(textos[i], *fontes[i], larguras_[i] - 2 * kPadding));
+      ascendente = std::max(ascendente, QFontMetricsF(*fontes[i], p_.device()).ascent());
+    double altura = 0;
+    for (size_t i = 0; i < 5; ++i) {
+      recuos[i] = ascendente - QFontMetricsF(*fontes[i], p_.device()).ascent();
+      altura = std::max(altura, recuos[i] + alturaTexto(textos[i], *fontes[i],
+                                                        larguras_[i] - 2 * kPadding));
+    }
     Bloco b;
     b.altura = altura + 2 * kPadding;
     b.naTabela = naTabela;
-    b.pintar = [this, textos, fontes, fundos, h = b.altura](QPainter& p, double y) {
+    b.pintar = [this, textos, fontes, fundos, recuos, h = b.altura](QPainter& p, double y) {
       double x = 0;
       for (size_t i = 0; i < 5; ++i) {
         const QRectF celula(x, y, larguras_[i], h);
         if (fundos[i].isValid()) p.fillRect(celula, fundos[i]);
-        pintarTexto(celula.adjusted(kPadding, kPadding, -kPadding, -kPadding), textos[i],
-                    *fontes[i], Qt::black);
+        pintarTexto(celula.adjusted(kPadding, kPadding + recuos[i], -kPadding, -kPadding),
+                    textos[i], *fontes[i], Qt::black);
         x += larguras_[i];
       }
     };
