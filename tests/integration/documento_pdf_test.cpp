@@ -89,8 +89,8 @@ QVariantMap item(const QVariant& codigo, const QString& nome, const QVariant& qt
 
 QVariantMap pedido(const QString& id, const QString& nome = QStringLiteral("Padaria São João Ltda"),
                    const QString& st = QStringLiteral("1")) {
-  return {{"id", id},    {"datapedido", "2024-01-31 23:59:59.123456"},
-          {"nome", nome}, {"ST", st},
+  return {{"id", id},        {"datapedido", "2024-01-31 23:59:59.123456"},
+          {"nome", nome},    {"ST", st},
           {"cliente", "77"}, {"situacao", "P"}};
 }
 
@@ -109,7 +109,7 @@ class RegistroAberturas : public vendrix::engine::PluginRegistry, public vendrix
   }
   Plugin* plugin(const QString& name) const override {
     return name == QLatin1String(vendrix::engine::kLauncher) ? const_cast<RegistroAberturas*>(this)
-                                                              : nullptr;
+                                                             : nullptr;
   }
   QStringList names() const override { return {vendrix::engine::kLauncher}; }
   QList<QUrl> abertos;
@@ -155,9 +155,7 @@ class DocumentoPdf : public ::testing::Test {
   QString visto(const QString& id) const {
     return tmp.filePath("Downloads/orcamento_" + id + ".pdf");
   }
-  QString baixado(const QString& id) const {
-    return tmp.filePath("data/orcamento_" + id + ".pdf");
-  }
+  QString baixado(const QString& id) const { return tmp.filePath("data/orcamento_" + id + ".pdf"); }
   QStringList arquivos(const QString& pasta) const {
     return QDir(tmp.filePath(pasta)).entryList(QDir::Files | QDir::Hidden);
   }
@@ -192,12 +190,13 @@ TEST_F(DocumentoPdf, ViewWritesTheWholeDocumentToDownloadsAndOpensIt) {
            QStringLiteral("VENDRIX - 05/03/2024 14:07"),
            QStringLiteral("Página 1 de 1"),
        })
-    EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << " --- "
-                                          << texto.toStdString();
+    EXPECT_TRUE(texto.contains(esperado))
+        << esperado.toStdString() << " --- " << texto.toStdString();
   EXPECT_FALSE(texto.contains("000123"));
 
   const QString info = rodar("pdfinfo", {arquivo}).texto;
-  EXPECT_TRUE(info.contains(QRegularExpression("(?m)^Title:\\s+ORÇAMENTO_" + id + "$"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression("(?m)^Title:\\s+ORÇAMENTO_" + id + "$")))
+      << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression("(?m)^Author:\\s+VENDRIX$"))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression("(?m)^Pages:\\s+1$")));
   EXPECT_TRUE(info.contains("595 x 842 pts (A4)"));
@@ -205,8 +204,7 @@ TEST_F(DocumentoPdf, ViewWritesTheWholeDocumentToDownloadsAndOpensIt) {
   const QString fontes = rodar("pdffonts", {arquivo}).texto;
   EXPECT_TRUE(fontes.contains("MPLUS1")) << fontes.toStdString();
   // The logo, once.
-  EXPECT_EQ(rodar("pdfimages", {"-list", arquivo}).texto.count(kLinhaImagem),
-            1);
+  EXPECT_EQ(rodar("pdfimages", {"-list", arquivo}).texto.count(kLinhaImagem), 1);
 }
 
 // The shades are painted as asked: even item rows, the two totals cells, the red note only when
@@ -233,7 +231,8 @@ TEST_F(DocumentoPdf, ShadingAndTaxSubstitutionNote) {
         linhaPar += p == qRgb(238, 238, 238);
         totais += p == qRgb(189, 189, 189);
         // The note's letters are smoothed at their edges: their cores are the red itself.
-        vermelho += qAbs(qRed(p) - 244) < 12 && qAbs(qGreen(p) - 67) < 12 && qAbs(qBlue(p) - 54) < 12;
+        vermelho +=
+            qAbs(qRed(p) - 244) < 12 && qAbs(qGreen(p) - 67) < 12 && qAbs(qBlue(p) - 54) < 12;
       }
     EXPECT_GT(linhaPar, 20000);  // one row of about 555 x 17 points, less its letters
     EXPECT_GT(totais, 10000);    // two cells of about 89 x 20 points
@@ -244,8 +243,8 @@ TEST_F(DocumentoPdf, ShadingAndTaxSubstitutionNote) {
 TEST_F(DocumentoPdf, LongOrderContinuesOnTheNextPageWithFooterAndCountOnEach) {
   QList<QVariantMap> itens;
   for (int i = 1; i <= 60; ++i)
-    itens.append(item(QString::number(1000 + i), QStringLiteral("Item nº %1 pêssego").arg(i), "1",
-                      "1.5"));
+    itens.append(
+        item(QString::number(1000 + i), QStringLiteral("Item nº %1 pêssego").arg(i), "1", "1.5"));
   ASSERT_EQ(gerar(false, itens, pedido("88")), std::nullopt);
 
   const QString arquivo = visto("88");
@@ -295,7 +294,8 @@ TEST_F(DocumentoPdf, UnreadableValuesProduceNoDocument) {
       {"código", {item("ABC", "Produto", "1", "2")}, pedido("11")},
       {"quantidade", {item("1", "Produto", "dois", "2")}, pedido("12")},
       {"valor com milhar", {item("1", "Produto", "1", "1.234,50")}, pedido("13")},
-      {"data", itensBasicos(), [] {
+      {"data", itensBasicos(),
+       [] {
          auto p = pedido("14");
          p["datapedido"] = "ontem";
          return p;
@@ -366,8 +366,8 @@ TEST_F(DocumentoPdf, DefaultOpenerIsTheHosts) {
   projeto.plugins = &registro;
   Engine::setProject(&projeto);
   Documento documento;
-  EXPECT_EQ(QCoro::waitFor(documento.generatedPdfTable(false, itensBasicos(), pedido("51"),
-                                                       QString(), 0)),
+  EXPECT_EQ(QCoro::waitFor(
+                documento.generatedPdfTable(false, itensBasicos(), pedido("51"), QString(), 0)),
             std::nullopt);
   Engine::setProject(nullptr);
   EXPECT_EQ(registro.abertos, QList<QUrl>{QUrl::fromLocalFile(visto("51"))});

@@ -6,9 +6,9 @@
 #include "util/paths.h"
 #include "util/util.h"
 
-// A fresh application data folder, documents folder and Downloads folder in a temporary directory, with the store
-// opened there. restart() drops everything in memory and loads the store again, as a new start
-// of the program would.
+// A fresh application data folder, documents folder and Downloads folder in a temporary directory,
+// with the store opened there. restart() drops everything in memory and loads the store again, as a
+// new start of the program would.
 class TempStore {
  public:
   TempStore() {

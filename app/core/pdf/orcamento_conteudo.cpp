@@ -65,12 +65,9 @@ QImage OrcamentoConteudo::decodificarLogo(const QString& logotipo, QString* erro
   return image;
 }
 
-std::optional<OrcamentoConteudo> OrcamentoConteudo::montar(const QList<QVariantMap>& items,
-                                                           const QVariantMap& pedido,
-                                                           const QString& prazo,
-                                                           double despesasFixas,
-                                                           const QString& logotipo,
-                                                           const QDateTime& agora, QString* erro) {
+std::optional<OrcamentoConteudo> OrcamentoConteudo::montar(
+    const QList<QVariantMap>& items, const QVariantMap& pedido, const QString& prazo,
+    double despesasFixas, const QString& logotipo, const QDateTime& agora, QString* erro) {
   OrcamentoConteudo c;
   const QString id = pedido.value(QStringLiteral("id")).toString();
   c.titulo = QStringLiteral("ORÇAMENTO_") + id;
@@ -85,9 +82,10 @@ std::optional<OrcamentoConteudo> OrcamentoConteudo::montar(const QList<QVariantM
     }
     data = dt->toString(QStringLiteral("dd/MM/yyyy HH:mm"));
   }
-  c.cabecalho = {QStringLiteral("Data.: ") + data, QStringLiteral("Pedido Nº.: ") + id,
-                 QStringLiteral("Razão Social.: ") + pedido.value(QStringLiteral("nome")).toString(),
-                 QStringLiteral("Prazo de Pagamento.: ") + prazo};
+  c.cabecalho = {
+      QStringLiteral("Data.: ") + data, QStringLiteral("Pedido Nº.: ") + id,
+      QStringLiteral("Razão Social.: ") + pedido.value(QStringLiteral("nome")).toString(),
+      QStringLiteral("Prazo de Pagamento.: ") + prazo};
 
   c.linhas.reserve(items.size());
   for (qsizetype i = 0; i < items.size(); ++i) {
@@ -114,8 +112,8 @@ std::optional<OrcamentoConteudo> OrcamentoConteudo::montar(const QList<QVariantM
     }
     if (qtde->present) linha[2] = inteiro(qtde->value);
     if (valor->present) linha[3] = real(valor->value);
-    linha[4] = qtde->present && valor->present ? real(valor->value * qtde->value)
-                                               : QStringLiteral("0");
+    linha[4] =
+        qtde->present && valor->present ? real(valor->value * qtde->value) : QStringLiteral("0");
     c.linhas.append(linha);
   }
 

@@ -13,16 +13,16 @@
 // thread from the order and its items; the renderer only lays it out and paints it, so it can
 // run on a worker thread and cannot fail on data.
 struct OrcamentoConteudo {
-  QString titulo;          // "ORÇAMENTO_<id>", the document's title
-  QStringList cabecalho;   // "Data.: ...", "Pedido Nº.: ...", "Razão Social.: ...", "Prazo ..."
-  QImage logo;             // null: the document has no logo
+  QString titulo;         // "ORÇAMENTO_<id>", the document's title
+  QStringList cabecalho;  // "Data.: ...", "Pedido Nº.: ...", "Razão Social.: ...", "Prazo ..."
+  QImage logo;            // null: the document has no logo
   // One row per item: Cód., Descrição Produto, Quantidade, Valor Unitário, Valor Total.
   QList<std::array<QString, 5>> linhas;
-  QString totalItens;      // pegarTotalItens
-  QString totalValor;      // pegarTotalVenda
+  QString totalItens;             // pegarTotalItens
+  QString totalValor;             // pegarTotalVenda
   bool notaSubstituicao = false;  // the order's ST is "1"
-  QString rodape;          // "VENDRIX - dd/MM/yyyy HH:mm"
-  QString familiaFonte;    // empty: the default font
+  QString rodape;                 // "VENDRIX - dd/MM/yyyy HH:mm"
+  QString familiaFonte;           // empty: the default font
 
   // The content of one order. `logotipo` is the session's logo in standard Base64: an empty
   // one gives no logo, one that does not decode is logged and skipped. Absent (with the reason

@@ -9,18 +9,19 @@
 #include <QTextOption>
 #include <array>
 #include <functional>
+#include <map>
 
 namespace {
 
 // Sizes in points (the writer runs at 72 dpi, so a device unit is a point).
 constexpr double kMargem = 20;
 constexpr double kTamanhoBase = 12 * 0.72;  // one base text scale for the whole document
-constexpr double kPadding = 2;               // every table cell
+constexpr double kPadding = 2;              // every table cell
 constexpr double kAlturaDivisor = 6;
 constexpr double kEspessuraDivisor = 0.5;
 constexpr double kLadoLogo = 75;
 constexpr double kEspacoLogo = 8;
-constexpr double kEspacoRodape = 6;          // between the flow and the footer
+constexpr double kEspacoRodape = 6;  // between the flow and the footer
 constexpr std::array<double, 5> kLarguras = {0.08, 0.44, 0.16, 0.16, 0.16};
 
 const QColor kCinzaLinhaPar(238, 238, 238);
@@ -29,8 +30,7 @@ const QColor kVermelhoNota(244, 67, 54);
 const QColor kCinzaPagina(158, 158, 158);
 
 const QStringList kTitulosColunas = {QStringLiteral("Cód."), QStringLiteral("Descrição Produto"),
-                                     QStringLiteral("Quantidade"),
-                                     QStringLiteral("Valor Unitário"),
+                                     QStringLiteral("Quantidade"), QStringLiteral("Valor Unitário"),
                                      QStringLiteral("Valor Total")};
 
 struct Fontes {
@@ -118,6 +118,14 @@ class Layout {
     return p_.boundingRect(QRectF(0, 0, largura, 1e6), medido, opcao_).height();
   }
 
+  // The font's ascent on the writer, measured once per font of the document.
+  double ascendente(const QFont* fonte) {
+    auto it = ascendentes_.find(fonte);
+    if (it == ascendentes_.end())
+      it = ascendentes_.emplace(fonte, QFontMetricsF(*fonte, p_.device()).ascent()).first;
+    return it->second;
+  }
+
   void pintarTexto(const QRectF& caixa, const QString& texto, const QFont& fonte,
                    const QColor& cor) {
     p_.setFont(fonte);
@@ -141,11 +149,12 @@ class Layout {
       alturaLinhas += alturas.back();
     }
     const double alturaBloco = std::max(alturaLinhas, comLogo ? kLadoLogo : 0.0);
-    const double alturaTitulo = alturaTexto(QStringLiteral("ITEMS DO PEDIDO"), fontes_.base, largura_);
+    const double alturaTitulo =
+        alturaTexto(QStringLiteral("ITEMS DO PEDIDO"), fontes_.base, largura_);
     Bloco b;
     b.altura = kAlturaDivisor + alturaBloco + kAlturaDivisor + alturaTitulo + kAlturaDivisor;
     b.pintar = [this, comLogo, larguraTexto, alturas, alturaBloco, alturaTitulo](QPainter& p,
-                                                                               double y) {
+                                                                                 double y) {
       pintarDivisor(0, largura_, y);
       y += kAlturaDivisor;
       double yl = y;
@@ -179,14 +188,13 @@ class Layout {
               const std::array<QColor, 5>& fundos, bool naTabela) {
     // The cells share the first line's baseline, whatever their text size.
     std::array<double, 5> recuos;
-    double ascendente = 0;
-    for (size_t i = 0; i < 5; ++i)
-      ascendente = std::max(ascendente, QFontMetricsF(*fontes[i], p_.device()).ascent());
+    double maior = 0;
+    for (size_t i = 0; i < 5; ++i) maior = std::max(maior, ascendente(fontes[i]));
     double altura = 0;
     for (size_t i = 0; i < 5; ++i) {
-      recuos[i] = ascendente - QFontMetricsF(*fontes[i], p_.device()).ascent();
-      altura = std::max(altura, recuos[i] + alturaTexto(textos[i], *fontes[i],
-                                                        larguras_[i] - 2 * kPadding));
+      recuos[i] = maior - ascendente(fontes[i]);
+      altura = std::max(
+          altura, recuos[i] + alturaTexto(textos[i], *fontes[i], larguras_[i] - 2 * kPadding));
     }
     Bloco b;
     b.altura = altura + 2 * kPadding;
@@ -219,8 +227,7 @@ class Layout {
         QStringLiteral("TOTAL VALOR\n") + c_.totalValor};
     std::array<const QFont*, 5> fontes;
     fontes.fill(&fontes_.totais);
-    const std::array<QColor, 5> fundos = {QColor(), QColor(), kCinzaTotais, QColor(),
-                                          kCinzaTotais};
+    const std::array<QColor, 5> fundos = {QColor(), QColor(), kCinzaTotais, QColor(), kCinzaTotais};
     const Bloco valores = linha(textos, fontes, fundos, true);
     const double alturaVazia = alturaTexto(QString(), fontes_.base, largura_) + 2 * kPadding;
     Bloco b;
@@ -258,12 +265,13 @@ class Layout {
   double largura_;
   std::vector<double> larguras_;
   QTextOption opcao_;
+  std::map<const QFont*, double> ascendentes_;
 };
 
 // Blocks placed on pages: a block that does not fit the rest of a page starts the next one,
 // and a table that continues there repeats its column headings.
-std::vector<std::vector<Colocado>> paginar(const std::vector<Bloco>& blocos,
-                                           const Bloco& titulos, double alturaUtil) {
+std::vector<std::vector<Colocado>> paginar(const std::vector<Bloco>& blocos, const Bloco& titulos,
+                                           double alturaUtil) {
   std::vector<std::vector<Colocado>> paginas(1);
   double y = 0;
   for (const Bloco& bloco : blocos) {
@@ -304,8 +312,7 @@ QByteArray renderizar(const OrcamentoConteudo& conteudo) {
     const std::vector<Bloco> blocos = layout.montar();
     const Bloco titulos = layout.titulosColunas();
     const double alturaRodape = layout.alturaRodape();
-    const auto paginas =
-        paginar(blocos, titulos, area.height() - alturaRodape - kEspacoRodape);
+    const auto paginas = paginar(blocos, titulos, area.height() - alturaRodape - kEspacoRodape);
 
     const int total = int(paginas.size());
     for (int n = 0; n < total; ++n) {

@@ -6,11 +6,11 @@ namespace {
 
 struct Trailer {
   qint64 size = 0;
-  QByteArray root;                // "2 0 R"
+  QByteArray root;  // "2 0 R"
   std::optional<qint64> infoNumber;
   qint64 infoGeneration = 0;
-  QByteArray id;                  // "/ID [...]" when the file has one
-  qint64 xrefOffset = 0;          // where the last cross-reference section starts
+  QByteArray id;          // "/ID [...]" when the file has one
+  qint64 xrefOffset = 0;  // where the last cross-reference section starts
 };
 
 // The last "startxref" and the trailer dictionary before it.
@@ -83,8 +83,8 @@ std::optional<qint64> objectOffset(const QByteArray& pdf, qint64 xrefOffset, qin
 // The dictionary "<< ... >>" of the object at `offset`, which must be "number generation obj".
 std::optional<QByteArray> objectDictionary(const QByteArray& pdf, qint64 offset, qint64 number,
                                            qint64 generation) {
-  const QByteArray header = QByteArray::number(number) + ' ' + QByteArray::number(generation) +
-                            QByteArrayLiteral(" obj");
+  const QByteArray header =
+      QByteArray::number(number) + ' ' + QByteArray::number(generation) + QByteArrayLiteral(" obj");
   if (offset < 0 || !pdf.mid(offset, header.size()).startsWith(header)) return std::nullopt;
   const qsizetype open = pdf.indexOf("<<", offset + header.size());
   const qsizetype end = pdf.indexOf("endobj", offset + header.size());
