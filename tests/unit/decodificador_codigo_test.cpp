@@ -3,93 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QPainter>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVideoFrame>
-#include <QVideoFrameFormat>
 
 #include "scanner/frame_decoder.h"
+#include "support/code_images.h"
 
-// The codes are drawn by programs that share nothing with the decoder: qrencode for QR codes,
-// zint for the linear symbologies.
 namespace {
 
 class DecodificadorTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-  // Runs `program` to make `name` in the temporary folder; answers its path.
-  QString desenhar(const QString& program, QStringList args, const QString& name) {
-    const QString path = dir_.filePath(name);
-    args << QStringLiteral("-o") << path;
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
-    return path;
-  }
   QString qr(const QString& text, const QString& name = "qr.png", QStringList extra = {}) {
-    return desenhar("qrencode",
-                    extra << "-s"
-                          << "4" << text,
-                    name);
+    return CodeImages::qr(text, dir_.filePath(name), extra);
   }
   QString zint(const QString& type, const QString& data, const QString& name) {
-    return desenhar("zint", {"-b", type, "-d", data}, name);
+    return CodeImages::barcode(type, data, dir_.filePath(name));
   }
 
   QTemporaryDir dir_;
 };
 
-// A frame of `format` with the picture of `image`, laid out as a camera driver would.
-QVideoFrame quadro(const QImage& source, QVideoFrameFormat::PixelFormat format) {
-  const QImage image = source.convertToFormat(QImage::Format_RGB32);
-  QVideoFrame frame(QVideoFrameFormat(image.size(), format));
-  if (!frame.map(QVideoFrame::WriteOnly)) return {};
-  const int w = image.width();
-  const int h = image.height();
-  auto gray = [&](int x, int y) { return uchar(qGray(image.pixel(x, y))); };
-  using PF = QVideoFrameFormat::PixelFormat;
-  switch (format) {
-    case PF::Format_BGRA8888:
-    case PF::Format_XRGB8888: {
-      for (int y = 0; y < h; ++y) {
-        uchar* line = frame.bits(0) + y * frame.bytesPerLine(0);
-        for (int x = 0; x < w; ++x) {
-          const QRgb c = image.pixel(x, y);
-          const uchar px[4] = {uchar(qBlue(c)), uchar(qGreen(c)), uchar(qRed(c)), 255};
-          for (int i = 0; i < 4; ++i)
-            line[x * 4 + i] = format == PF::Format_BGRA8888 ? px[i] : px[3 - i];
-        }
-      }
-      break;
-    }
-    case PF::Format_NV12:
-    case PF::Format_YUV420P:
-      // Brightness first; the colour planes carry no colour.
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) frame.bits(0)[y * frame.bytesPerLine(0) + x] = gray(x, y);
-      for (int plane = 1; plane < frame.planeCount(); ++plane)
-        memset(frame.bits(plane), 128, size_t(frame.mappedBytes(plane)));
-      break;
-    case PF::Format_UYVY:
-      for (int y = 0; y < h; ++y) {
-        uchar* line = frame.bits(0) + y * frame.bytesPerLine(0);
-        for (int x = 0; x < w; ++x) {
-          line[x * 2] = 128;
-          line[x * 2 + 1] = gray(x, y);
-        }
-      }
-      break;
-    default:
-      ADD_FAILURE() << "no writer for this layout";
-  }
-  frame.unmap();
-  return frame;
-}
+using CodeImages::frame;
 
 TEST_F(DecodificadorTest, ImageFilesOfEachSymbologyAreRead) {
   const struct {
@@ -145,30 +82,22 @@ TEST_F(DecodificadorTest, PicturesWithoutACodeOrNotPicturesAtAll) {
 
 TEST_F(DecodificadorTest, CameraFramesInTheUsualLayoutsAreRead) {
   // Camera-sized pictures: the code in the middle of a larger grey scene.
-  auto cena = [](const QString& path) {
-    QImage scene(640, 480, QImage::Format_RGB32);
-    scene.fill(QColor(200, 200, 200));
-    const QImage code(path);
-    QPainter p(&scene);
-    p.drawImage((640 - code.width()) / 2, (480 - code.height()) / 2, code);
-    return scene;
-  };
-  const QImage qrScene = cena(qr("https://vendrix.test/p/00123", "frame_qr.png"));
-  const QImage eanScene = cena(zint("EANX", "789123456789", "frame_ean.png"));
+  const QImage qrScene = CodeImages::scene(qr("https://vendrix.test/p/00123", "frame_qr.png"));
+  const QImage eanScene = CodeImages::scene(zint("EANX", "789123456789", "frame_ean.png"));
   using PF = QVideoFrameFormat::PixelFormat;
   for (PF format : {PF::Format_NV12, PF::Format_YUV420P, PF::Format_UYVY, PF::Format_BGRA8888,
                     PF::Format_XRGB8888}) {
     SCOPED_TRACE(QVideoFrameFormat::pixelFormatToString(format).toStdString());
-    const auto qrCode = DecodificadorCodigo::decodificarQuadro(quadro(qrScene, format));
+    const auto qrCode = DecodificadorCodigo::decodificarQuadro(frame(qrScene, format));
     ASSERT_TRUE(qrCode);
     EXPECT_EQ(qrCode->texto, "https://vendrix.test/p/00123");
-    const auto ean = DecodificadorCodigo::decodificarQuadro(quadro(eanScene, format));
+    const auto ean = DecodificadorCodigo::decodificarQuadro(frame(eanScene, format));
     ASSERT_TRUE(ean);
     EXPECT_EQ(ean->texto, "7891234567895");
   }
   QImage grey(640, 480, QImage::Format_RGB32);
   grey.fill(QColor(200, 200, 200));
-  EXPECT_FALSE(DecodificadorCodigo::decodificarQuadro(quadro(grey, PF::Format_NV12)));
+  EXPECT_FALSE(DecodificadorCodigo::decodificarQuadro(frame(grey, PF::Format_NV12)));
   EXPECT_FALSE(DecodificadorCodigo::decodificarQuadro(QVideoFrame()));
 }
 
@@ -179,17 +108,17 @@ TEST_F(DecodificadorTest, FrameDecoderWorksOffThreadOneFrameAtATime) {
     QPainter p(&scene);
     p.drawImage(200, 150, QImage(qr("00123", "decoder.png")).scaled(240, 240));
   }
-  const QVideoFrame frame = quadro(scene, QVideoFrameFormat::Format_NV12);
+  const QVideoFrame quadro = frame(scene, QVideoFrameFormat::Format_NV12);
   FrameDecoder decoder;
   decoder.setMinInterval(60'000);
   QSignalSpy decoded(&decoder, &FrameDecoder::decoded);
-  EXPECT_TRUE(decoder.submit(frame));
-  EXPECT_FALSE(decoder.submit(frame));  // one is running: dropped, not queued
+  EXPECT_TRUE(decoder.submit(quadro));
+  EXPECT_FALSE(decoder.submit(quadro));  // one is running: dropped, not queued
   ASSERT_TRUE(decoded.wait(10000));
   EXPECT_EQ(decoded.first().first().value<CodigoLido>().texto, "00123");
-  EXPECT_FALSE(decoder.submit(frame));  // too soon after the last one
+  EXPECT_FALSE(decoder.submit(quadro));  // too soon after the last one
   decoder.setMinInterval(0);
-  EXPECT_TRUE(decoder.submit(frame));
+  EXPECT_TRUE(decoder.submit(quadro));
   ASSERT_TRUE(decoded.wait(10000));
   EXPECT_EQ(decoded.size(), 2);
 }
