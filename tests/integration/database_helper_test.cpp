@@ -10,8 +10,10 @@
 #include <thread>
 
 #include "local/bulk_inserter.h"
+#include "local/row_table.h"
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
+#include "state/row_table_model.h"
 #include "support/database_fixture.h"
 
 namespace {
@@ -273,3 +275,33 @@ TEST_F(DatabaseHelperTest, TheGuiThreadKeepsRunningWhileAStatementRuns) {
 }
 
 }  // namespace
+
+TEST_F(DatabaseHelperTest, QueryTableGivesTheRowsAsQueryRowsDoes) {
+  await(db().insertTable("CLIENTES", {{"123", "João d'Ávila", QVariant(), "1.500,50", "", "", "",
+                                       "SP", "", "", "", "0", "B", "", "", "", "7"},
+                                      {"456", "Ana", "Rua 1", "", "", "", "", "", "", "", "", "",
+                                       "", "", "", "", "8"}}));
+  const QString sql = "select * from clientes order by CODCLI";
+  const RowTable table = await(db().queryTable(sql));
+  const QList<Row> rows = await(db().customQueryAllRows(sql));
+  ASSERT_EQ(table.size(), 2);
+  EXPECT_EQ(table.toRows(), rows);
+  EXPECT_EQ(table.text(0, "nome"), "João d'Ávila");
+  EXPECT_EQ(table.text(1, "codcli"), "8");  // letter case of the column ignored
+  EXPECT_TRUE(table.value(0, table.columnIndex("endereco")).isNull());
+  EXPECT_EQ(table.value(1, table.columnIndex("valor")), QVariant(QString("")));
+  EXPECT_EQ(table, await(db().queryTable(sql)));
+  EXPECT_FALSE(table == await(db().queryTable("select * from clientes order by CODCLI desc")));
+
+  RowTableModel model;
+  model.setRows(table);
+  EXPECT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(model.index(1).data(RowTableModel::RowRole).toMap(), rows.at(1));
+  EXPECT_EQ(model.index(0).data(model.roleOf("cpf_cnpj")).toString(), "123");
+
+  // As queryAllRows: bound values, and a broken statement gives no rows instead of a failure.
+  EXPECT_EQ(await(db().queryAllRowsTable("clientes", {}, "and nome like ?", {}, {"%d'Á%"})).size(),
+            1);
+  EXPECT_TRUE(await(db().queryAllRowsTable("tabela_que_nao_existe")).isEmpty());
+  EXPECT_THROW(await(db().queryTable("select * from tabela_que_nao_existe")), DatabaseException);
+}

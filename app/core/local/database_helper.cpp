@@ -23,6 +23,7 @@
 #include "local/numeracao_pedido.h"
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
+#include "local/sqlite_statement.h"
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
 #include "util/util.h"
@@ -262,6 +263,35 @@ QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
                         QString::fromUtf8(e.what()));
   }
   co_return QList<Row>{};
+}
+
+QCoro::Task<RowTable> DatabaseHelper::queryTable(const QString& sql, const QVariantList& args) {
+  auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
+    SqliteStatement st = c.prepare(sql);
+    st.bindAll(args);
+    RowTable::Builder rows(st.columnNames());
+    while (st.step()) rows.appendFrom(st.handle());
+    return rows.finish();
+  });
+  co_return Impl::unwrap(co_await futuro);
+}
+
+QCoro::Task<RowTable> DatabaseHelper::queryAllRowsTable(const QString& table,
+                                                        const QStringList& columns,
+                                                        const QString& where,
+                                                        const QString& orderBy,
+                                                        const QVariantList& whereArgs) {
+  const QString sql = QStringLiteral("SELECT DISTINCT ") +
+                      (columns.isEmpty() ? QStringLiteral("*") : columns.join(',')) +
+                      QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE 1=1 ") + where +
+                      ' ' + orderBy;
+  try {
+    co_return co_await queryTable(sql, whereArgs);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro na consulta ao banco local"),
+                        QString::fromUtf8(e.what()));
+  }
+  co_return RowTable{};
 }
 
 QCoro::Task<Row> DatabaseHelper::queryFirstSelect(const QString& sql, const QVariantList& args) {

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "local/import_payload.h"
+#include "local/row_table.h"
 
 class QObject;
 
@@ -60,6 +61,14 @@ class DatabaseHelper {
                                        const QString& where = {}, const QString& orderBy = {},
                                        const QVariantList& whereArgs = {});
   QCoro::Task<QList<Row>> customQueryAllRows(const QString& sql, const QVariantList& args = {});
+  // The rows of a query kept compactly, for lists of many thousands of rows (RowTable). Throws
+  // DatabaseException when the database refuses the query.
+  QCoro::Task<RowTable> queryTable(const QString& sql, const QVariantList& args = {});
+  // queryAllRows's statement (SELECT DISTINCT ... WHERE 1=1 <where> <orderBy>) as a RowTable;
+  // like queryAllRows, a database error is logged and gives no rows.
+  QCoro::Task<RowTable> queryAllRowsTable(const QString& table, const QStringList& columns = {},
+                                          const QString& where = {}, const QString& orderBy = {},
+                                          const QVariantList& whereArgs = {});
   QCoro::Task<Row> queryFirstSelect(const QString& sql, const QVariantList& args = {});
   QCoro::Task<std::optional<int>> queryRowCount(const QVariantList& args);
   QCoro::Task<int> deleteAll(const QString& table);
