@@ -9,6 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-pyftpdlib poppler-utils qpdf xvfb xauth libgl-dev
   fonts-dejavu-core fonts-mplus
+  # The Debian package (cpack, dpkg-shlibdeps) and the Windows cross-compile check.
+  dpkg-dev file g++-mingw-w64-x86-64-posix
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

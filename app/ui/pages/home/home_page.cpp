@@ -13,6 +13,7 @@
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "pages/home/widgets/loading_carregamento.h"
+#include "pages/home/widgets/sobre_dialog.h"
 #include "theme/colors_app.h"
 #include "framework/confirm_dialog.h"
 #include "widgets/custom_appbar.h"
@@ -112,6 +113,7 @@ QWidget* HomePage::buildMenu() {
   versaoLabel_->setObjectName("versao");
   versaoLabel_->setAlignment(Qt::AlignCenter);
   versaoLabel_->setFont(TextStyles::textRegular(12));
+  SobreDialog::attach(versaoLabel_);
   layout->addWidget(versaoLabel_, 0, Qt::AlignHCenter);
   return menu;
 }
