@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -102,8 +103,11 @@ SobreDialog::SobreDialog(QWidget* window) : QWidget(window) {
 
 void SobreDialog::place() {
   setGeometry(parentWidget()->rect());
-  box_->setFixedWidth(qMax(280, qMin(640, width() - 48)));
-  box_->adjustSize();
+  const int w = qMax(280, qMin(640, width() - 48));
+  // The wrapped paths decide the height at this width.
+  QLayout* layout = box_->layout();
+  box_->setFixedSize(w, layout->hasHeightForWidth() ? layout->totalHeightForWidth(w)
+                                                    : layout->totalSizeHint().height());
   box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
 }
 
