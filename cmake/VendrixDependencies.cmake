@@ -1,6 +1,10 @@
-# The C libraries of the core, found the way each platform ships them: Debian's pkg-config files
-# on Linux, the CMake packages that vcpkg installs on Windows (vcpkg.json). The targets to link
-# are in VENDRIX_SQLITE3, VENDRIX_SODIUM and VENDRIX_CURL.
+# The C and C++ libraries of the core, found the way each platform ships them: Debian's
+# pkg-config files on Linux, the CMake packages that vcpkg installs on Windows (vcpkg.json). The
+# targets to link are in VENDRIX_SQLITE3, VENDRIX_SODIUM and VENDRIX_CURL, and ZXing::ZXing.
+
+# Barcode and QR decoding (Debian's libzxing-dev and vcpkg both ship a CMake package).
+find_package(ZXing 1.4 REQUIRED)
+
 if(WIN32)
   find_package(SQLite3 REQUIRED)
   find_package(unofficial-sodium CONFIG REQUIRED)

@@ -25,6 +25,7 @@ struct Fault {
   bool notJson = false;            // answer 200 with an HTML page instead of JSON
   bool refuse = false;             // order upload answers "success": false
   bool abort = false;              // drop the connection halfway through the answer
+  int redirect = 0;                // answer as usual but with this 3xx status and a Location header
   std::optional<QByteArray> body;  // answer 200 with exactly this body
   int times = -1;                  // how many requests it applies to; -1: until reset
 };
@@ -40,7 +41,7 @@ class DemoService : public QObject {
   void handle(const HttpRequest& request, HttpReply reply);
 
   // "endpoint:kind[=value]" with kind delay=<ms>, status=<code>, nojson, refuse, abort,
-  // body=<text>; answers false for a malformed text.
+  // body=<text>, redirect=<3xx>; answers false for a malformed text.
   bool addFault(const QString& spec);
 
   static QList<DemoUser> builtInUsers();

@@ -36,7 +36,8 @@ Faults (--fault ENDPOINT:KIND, repeatable; ENDPOINT is a file name such as get_l
 get_json_dados.php, post_json_pedidos.php, get_pedido_online.php, get_estoque.php, or "fotos",
 "viacep", "*"):
   delay=<ms>  status=<code>  nojson  refuse (order answered "success": false)  abort (the answer
-  is cut halfway)  body=<text>
+  is cut halfway)  body=<text>  redirect=<3xx> (the usual answer, body included, with that status
+  and a Location to an address that has nothing)
 Control endpoints for tests:
   GET  /_control/fault?endpoint=E&delay=MS&status=N&nojson=1&refuse=1&abort=1&body=T&times=K
   GET  /_control/reset              drop every fault and custom payload
