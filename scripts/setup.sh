@@ -11,6 +11,8 @@ PACKAGES=(
   python3-pyftpdlib poppler-utils qpdf xvfb xauth libgl-dev
   qrencode zint
   fonts-dejavu-core fonts-mplus
+  # The Debian package (cpack, dpkg-shlibdeps) and the Windows cross-compile check.
+  dpkg-dev file g++-mingw-w64-x86-64-posix
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

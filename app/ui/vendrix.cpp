@@ -20,6 +20,7 @@
 #include "theme/theme_config.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
+#include "util/sobre.h"
 
 namespace {
 QPointer<Vendrix>& current() {
@@ -65,6 +66,9 @@ int Vendrix::start(vendrix::engine::Project* project) {
   if (!project || !project->window) return 1;
   Engine::setProject(project);
   prepare(project->assetsPath, project->arguments);
+  // From here on the log is also kept in the data folder, for support.
+  DiagnosticLog::setFile(DiagnosticLog::defaultFilePath());
+  log(QStringLiteral("Vendrix %1: %2").arg(Sobre::versao(), InstallSettings::current().describe()));
   BOX.open(Box::defaultFilePath());
   if (!BOX.loadProblem().isEmpty()) log(BOX.loadProblem());
   auto* layout = new QVBoxLayout(project->window);

@@ -13,6 +13,7 @@
 #include "framework/confirm_dialog.h"
 #include "framework/navigator.h"
 #include "pages/home/widgets/loading_carregamento.h"
+#include "pages/home/widgets/sobre_dialog.h"
 #include "theme/colors_app.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
@@ -108,6 +109,7 @@ QWidget* HomePage::buildMenu() {
   versaoLabel_->setObjectName("versao");
   versaoLabel_->setAlignment(Qt::AlignCenter);
   versaoLabel_->setFont(TextStyles::textRegular(12));
+  SobreDialog::attach(versaoLabel_);
   layout->addWidget(versaoLabel_, 0, Qt::AlignHCenter);
   return menu;
 }
