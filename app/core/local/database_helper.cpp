@@ -301,7 +301,10 @@ QString DatabaseHelper::gerarIdLocal() {
   return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
-QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
+namespace {
+
+// The store keys the numbering reads, taken on the GUI thread.
+NumeracaoPedido::Entrada entradaNumeracao() {
   NumeracaoPedido::Entrada entrada;
   if (BOX.contains(QStringLiteral("mudarfaixa"))) {
     entrada.mudarfaixa = BOX.read(QStringLiteral("mudarfaixa")).toString();
@@ -310,11 +313,36 @@ QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
   if (BOX.contains(QStringLiteral("ultimafaixa"))) {
     entrada.ultimafaixa = BOX.read(QStringLiteral("ultimafaixa")).toString();
   }
+  return entrada;
+}
+
+}  // namespace
+
+QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
+  const NumeracaoPedido::Entrada entrada = entradaNumeracao();
   auto futuro = d->comConexao(
       [entrada](SqliteConnection& c) { return NumeracaoPedido::proximo(c, entrada); });
   const NumeracaoPedido::Saida saida = Impl::valor(co_await futuro);
   if (saida.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *saida.ultimafaixa);
   co_return saida.numero;
+}
+
+QCoro::Task<NumeracaoPedido::Numeracao> DatabaseHelper::numerarPedido(const QString& antigo) {
+  const NumeracaoPedido::Entrada entrada = entradaNumeracao();
+  auto futuro = d->comConexao([entrada, antigo](SqliteConnection& c) {
+    return NumeracaoPedido::numerar(c, entrada, antigo);
+  });
+  const NumeracaoPedido::Numeracao n = Impl::valor(co_await futuro);
+  if (n.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *n.ultimafaixa);
+  co_return n;
+}
+
+QCoro::Task<int> DatabaseHelper::renumerarPedidoOnline(const QString& antigo,
+                                                       const QString& novo) {
+  auto futuro = d->comConexao([antigo, novo](SqliteConnection& c) {
+    return NumeracaoPedido::renumerarOnline(c, antigo, novo);
+  });
+  co_return Impl::valor(co_await futuro);
 }
 
 QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {
