@@ -155,6 +155,10 @@ bool DemoService::addFault(const QString& spec) {
     f.abort = true;
   } else if (name == u"body") {
     f.body = value.toUtf8();
+  } else if (name == u"json") {
+    f.contentType = "application/json; charset=UTF-8";
+  } else if (name == u"after") {
+    f.after = value.toInt();
   } else {
     return false;
   }
@@ -166,6 +170,10 @@ std::optional<Fault> DemoService::takeFault(const QString& endpoint) {
   for (const QString& key : {endpoint, QStringLiteral("*")}) {
     auto it = faults_.find(key);
     if (it == faults_.end()) continue;
+    if (it->after > 0) {
+      --it->after;
+      return std::nullopt;
+    }
     Fault f = it.value();
     if (it->times > 0 && --it->times == 0) faults_.erase(it);
     return f;
@@ -191,7 +199,10 @@ void DemoService::handle(const HttpRequest& request, HttpReply reply) {
   } else if (fault && fault->notJson) {
     response = html(200, QStringLiteral("Warning: mysqli_connect(): Too many connections"));
   } else if (fault && fault->body) {
-    response = {200, "text/html; charset=UTF-8", *fault->body, false};
+    response = {200,
+                fault->contentType.isEmpty() ? QByteArray("text/html; charset=UTF-8")
+                                             : fault->contentType,
+                *fault->body, false};
   } else if (fault && fault->refuse && request.path.endsWith(u"post_json_pedidos.php")) {
     response = json({{"success", false}, {"mensagem", "Pedido recusado pelo Quorvo"}});
   } else {
@@ -278,6 +289,13 @@ HttpResponse DemoService::pedidos(const HttpRequest& request) {
   if (recebido.value("recpedid").toString().isEmpty())
     return json({{"success", false}, {"erro", "recpedid vazio"}}, 400);
   received_.append(recebido);
+  if (!receivedLog_.isEmpty()) {
+    QFile log(receivedLog_);
+    if (log.open(QIODevice::Append)) {
+      log.write(QJsonDocument(recebido).toJson(QJsonDocument::Compact) + '\n');
+      log.close();
+    }
+  }
 
   if (!ordersDir_.isEmpty()) {
     QDir().mkpath(ordersDir_);
@@ -356,7 +374,7 @@ HttpResponse DemoService::control(const HttpRequest& request) {
   }
   if (name == u"fault") {
     // /_control/fault?endpoint=get_login_v3.php&delay=3000&status=500&nojson=1&refuse=1
-    //   &abort=1&body=...&times=1
+    //   &abort=1&body=...&json=1&after=2&times=1
     const QString endpoint = request.queryValue("endpoint").isEmpty()
                                  ? QStringLiteral("*")
                                  : request.queryValue("endpoint");
@@ -367,6 +385,8 @@ HttpResponse DemoService::control(const HttpRequest& request) {
     f.refuse = request.hasQuery("refuse");
     f.abort = request.hasQuery("abort");
     if (request.hasQuery("body")) f.body = request.queryValue("body").toUtf8();
+    if (request.hasQuery("json")) f.contentType = "application/json; charset=UTF-8";
+    f.after = request.queryValue("after").toInt();
     f.times = request.hasQuery("times") ? request.queryValue("times").toInt() : -1;
     faults_.insert(endpoint, f);
     return json({{"ok", true}});
