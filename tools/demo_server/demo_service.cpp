@@ -370,6 +370,7 @@ HttpResponse DemoService::control(const HttpRequest& request) {
   if (name == u"reset") {
     faults_.clear();
     customPayload_.reset();
+    received_ = QJsonArray();
     return json({{"ok", true}});
   }
   if (name == u"fault") {

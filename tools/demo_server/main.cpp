@@ -41,7 +41,7 @@ get_json_dados.php, post_json_pedidos.php, get_pedido_online.php, get_estoque.ph
 Control endpoints for tests:
   GET  /_control/fault?endpoint=E&delay=MS&status=N&nojson=1&refuse=1&abort=1&body=T&json=1
        &after=N&times=K   (a delayed order upload is received and recorded before the delay)
-  GET  /_control/reset              drop every fault and custom payload
+  GET  /_control/reset              drop every fault, custom payload and received order
   POST /_control/payload            serve the request body as the import answer
   DELETE /_control/payload          back to the generated data set
   GET  /_control/pedidos            the orders received so far, decoded

@@ -27,14 +27,15 @@ QString texto(const QVariant& valor) {
   return t;
 }
 
-// Pads or cuts a field. A value that does not fit is written as the format has always written it
-// (its first characters), and the log says so, since the back office then reads another value.
+// Pads or cuts a field. Texts are cut to their width by design. A number or code that does not
+// fit is written as the format has always written it (its first characters), and the log says
+// so, since the back office then reads another value.
 QString campo(const QString& valor, int largura, const QString& fill, int lado, const char* nome,
               const QString& numero) {
-  if (valor.toUcs4().size() > largura) {
+  if (lado == kEsquerda && valor.toUcs4().size() > largura) {
     DiagnosticLog::line(QStringLiteral("Valor maior que o campo do registro"),
                         QStringLiteral("pedido %1, %2 \"%3\" em %4 posições")
-                            .arg(numero, QLatin1String(nome), valor)
+                            .arg(numero, QString::fromUtf8(nome), valor)
                             .arg(largura));
   }
   return Util::completarDados(valor, largura, fill, lado);
