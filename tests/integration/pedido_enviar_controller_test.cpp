@@ -196,7 +196,8 @@ TEST_F(PedidoEnviarControllerTest, ASendThatEndsWithoutAResultShowsWhyAndSendsNo
     QString mensagem;  // contained in the error banner
     bool emCurso;      // the number is kept for the retry
   } const casos[] = {
-      {"quantidade nao numerica", "", "dois", "quantidade", false},
+      // Numbered for sending, never posted: it keeps its number too.
+      {"quantidade nao numerica", "", "dois", "quantidade", true},
       {"erro do servidor", "status=500", "1", "Erro ao enviar pedido", true},
       {"resposta que nao e JSON", "nojson=1", "1", "Erro ao enviar pedido", true},
   };

@@ -327,10 +327,11 @@ QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
   co_return saida.numero;
 }
 
-QCoro::Task<NumeracaoPedido::Numeracao> DatabaseHelper::numerarPedido(const QString& antigo) {
+QCoro::Task<NumeracaoPedido::Numeracao> DatabaseHelper::numerarPedido(const QString& antigo,
+                                                                      bool reservarEnvio) {
   const NumeracaoPedido::Entrada entrada = entradaNumeracao();
-  auto futuro = d->comConexao([entrada, antigo](SqliteConnection& c) {
-    return NumeracaoPedido::numerar(c, entrada, antigo);
+  auto futuro = d->comConexao([entrada, antigo, reservarEnvio](SqliteConnection& c) {
+    return NumeracaoPedido::numerar(c, entrada, antigo, reservarEnvio);
   });
   const NumeracaoPedido::Numeracao n = Impl::valor(co_await futuro);
   if (n.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *n.ultimafaixa);

@@ -63,7 +63,8 @@ class DatabaseHelper {
   QCoro::Task<QString> findNextAvailableId(qint64 inicio);
   // The renumbering of an order from the range (or the override), in one transaction; writes
   // "ultimafaixa" when the numbering saw a new range. See NumeracaoPedido::numerar.
-  QCoro::Task<NumeracaoPedido::Numeracao> numerarPedido(const QString& antigo);
+  QCoro::Task<NumeracaoPedido::Numeracao> numerarPedido(const QString& antigo,
+                                                        bool reservarEnvio = false);
   // Moves an order to a number the server gave, in one transaction; -1 when another order
   // already holds it. See NumeracaoPedido::renumerarOnline.
   QCoro::Task<int> renumerarPedidoOnline(const QString& antigo, const QString& novo);

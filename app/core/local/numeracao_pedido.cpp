@@ -1,6 +1,7 @@
 #include "local/numeracao_pedido.h"
 
 #include "local/database_helper.h"
+#include "local/pedido_outbox.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 
@@ -138,7 +139,7 @@ int NumeracaoPedido::renumerar(SqliteConnection& c, const QString& antigo, const
 }
 
 NumeracaoPedido::Numeracao NumeracaoPedido::numerar(SqliteConnection& c, const Entrada& e,
-                                                    const QString& antigo) {
+                                                    const QString& antigo, bool reservarEnvio) {
   // Reading the counters and moving the order is one unit: a program killed halfway leaves the
   // order whole under its old number, never split across two.
   SqliteSavepoint sp(c, QStringLiteral("numerar_pedido"));
@@ -168,6 +169,7 @@ NumeracaoPedido::Numeracao NumeracaoPedido::numerar(SqliteConnection& c, const E
     sp.commit();
     return n;
   }
+  if (reservarEnvio) PedidoOutbox::registrar(c, numero);
   n.numero = numero;
   sp.commit();
   return n;

@@ -34,7 +34,8 @@ class NumeracaoPedido {
 
   // Gives the order `antigo` its definitive number, all in one transaction: the next number,
   // moved on to the first free one when an order already holds it, checked against the range
-  // (unless the override is set), then the order moved to it in its four tables.
+  // (unless the override is set), then the order moved to it in its four tables and, with
+  // `reservarEnvio`, recorded as numbered for sending (PedidoOutbox).
   struct Numeracao {
     enum class Resultado { numerado, erroFaixa, pedidoAusente };
     Resultado resultado = Resultado::numerado;
@@ -42,7 +43,7 @@ class NumeracaoPedido {
     std::optional<QString> ultimafaixa;  // new value for the store key, when it changes
   };
   static Numeracao numerar(SqliteConnection& connection, const Entrada& entrada,
-                           const QString& antigo);
+                           const QString& antigo, bool reservarEnvio);
 
   // Moves the order `antigo` to the number the server gave, in one transaction. Answers the
   // pedidos rows changed; -1 when another order already holds `novo` (nothing is changed: two

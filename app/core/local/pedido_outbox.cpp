@@ -44,16 +44,17 @@ int PedidoOutbox::confirmar(SqliteConnection& c, const QString& numero) {
   return alterados;
 }
 
+void PedidoOutbox::registrar(SqliteConnection& c, const QString& numero) {
+  if (emCurso(c, numero)) return;
+  executar(c,
+           QStringLiteral("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) VALUES (?, ?)"),
+           {numero, QDateTime::currentDateTime().toString(Qt::ISODateWithMs)});
+}
+
 QCoro::Task<void> PedidoOutbox::registrarEnvio(QString numero) {
-  const QString quando = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
-  Trabalho t = [numero, quando](SqliteConnection& c) {
+  Trabalho t = [numero](SqliteConnection& c) {
     SqliteSavepoint sp(c, QStringLiteral("registrar_envio"));
-    if (!emCurso(c, numero)) {
-      executar(c,
-               QStringLiteral("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) "
-                              "VALUES (?, ?)"),
-               {numero, quando});
-    }
+    registrar(c, numero);
     sp.commit();
     return QVariant();
   };

@@ -6,14 +6,15 @@
 
 class SqliteConnection;
 
-// The outbox's own record of orders whose upload left this machine without a known outcome.
+// The outbox's own record of orders numbered for sending whose upload has no known outcome yet.
 //
-// An order is posted under the number it holds. Until the server's answer is known, the number
-// is recorded here (in the database, so a killed program keeps it). A post that ends without an
-// answer (time-out, connection cut, program killed) may have reached the server: the order keeps
-// its number and the next send posts it again under the same number, so the back office sees one
-// order twice rather than two orders, or one order under two numbers. An accepted order is marked
-// as sent and leaves this record in one transaction; a refused order only leaves it.
+// An order is numbered for sending and recorded here in one transaction; it leaves the record when
+// the server answers. Until then (a post that ended without an answer: time-out, connection cut,
+// program killed before, during or after the post) it may be at the server under that number: it
+// keeps the number, and the next send posts it again under the same one, so the back office sees
+// one order twice rather than two orders under one number or one order under two. An accepted
+// order is marked as sent and leaves the record in one transaction; a refused order only leaves
+// it (and is numbered again next time).
 //
 // The table belongs to the application, not to the company's data: it is created when the
 // database opens (schema version unchanged) and no import can name it.
@@ -25,7 +26,7 @@ class PedidoOutbox {
   static void criarTabela(SqliteConnection& connection);
 
   // GUI thread, through DatabaseHelper.
-  // Before the post: `numero` is on its way.
+  // Before the post: `numero` is on its way (nothing is written when it is already recorded).
   static QCoro::Task<void> registrarEnvio(QString numero);
   // Whether an earlier post of `numero` ended without a known outcome.
   static QCoro::Task<bool> emCurso(QString numero);
@@ -35,7 +36,8 @@ class PedidoOutbox {
   // Refused by the server: the order stays pending and will be numbered again.
   static QCoro::Task<void> descartar(QString numero);
 
-  // Database thread parts of the above.
+  // Database thread parts of the above (inside the caller's transaction, if any).
+  static void registrar(SqliteConnection& connection, const QString& numero);
   static bool emCurso(SqliteConnection& connection, const QString& numero);
   static int confirmar(SqliteConnection& connection, const QString& numero);
 };

@@ -44,12 +44,12 @@ bool PedidoEnvioService::faixaOnline() {
 }
 
 QCoro::Task<std::optional<QString>> PedidoEnvioService::atualizarFaixa(
-    QString id, std::optional<QString> mensagemFalha) {
+    QString id, std::optional<QString> mensagemFalha, bool reservarEnvio) {
   QPointer<QObject> owner = owner_;
   pub_.loading();
   QString falha;
   try {
-    const NumeracaoPedido::Numeracao n = co_await DatabaseHelper::instance().numerarPedido(id);
+    const NumeracaoPedido::Numeracao n = co_await DatabaseHelper::instance().numerarPedido(id, reservarEnvio);
     if (!owner) co_return std::nullopt;
     switch (n.resultado) {
       case NumeracaoPedido::Numeracao::Resultado::numerado:

@@ -41,8 +41,11 @@ class PedidoEnvioService {
   // in one transaction. Absent on failure, after publishing `error` then `loaded`: with
   // `mensagemFalha` (the bulk send's "Falha ao buscar a faixa"), or the failure's own text when
   // it is absent (the editor: "ERRO: Pedido fora da faixa, valide com seu gestor." ...).
+  // `reservarEnvio`: the order is about to be posted; it is recorded in the outbox in the same
+  // transaction, so that from its numbering on it keeps its number until the server answers.
   QCoro::Task<std::optional<QString>> atualizarFaixa(QString id,
-                                                     std::optional<QString> mensagemFalha);
+                                                     std::optional<QString> mensagemFalha,
+                                                     bool reservarEnvio = false);
 
   // Moves the order `antigo` to the server's number `novo` in one transaction. False (after
   // `error`) when the order is gone, when another order already holds `novo`, or on a failure.
@@ -71,7 +74,8 @@ class PedidoEnvioService {
   QCoro::Task<std::optional<QString>> numeroParaEnvio(QString id, QString envio);
 
   // Posts an order's upload under `numero` through the outbox (see PedidoOutbox): recorded as on
-  // its way before the post, then, on the answer, true when "success" is the JSON value true
+  // its way before the post (unless it already is), then, on the answer, true when "success" is
+  // the JSON value true
   // (the order stays recorded until the caller marks it sent with PedidoOutbox::confirmar), false
   // when refused (the record goes: the order is numbered again next time). A failed post throws
   // the repository's RepositoryException and the record stays: the next send reuses `numero`.

@@ -95,7 +95,8 @@ QCoro::Task<bool> PedidoEnviarController::validarSaldoCompra(QString id) {
 }
 
 QCoro::Task<std::optional<QString>> PedidoEnviarController::atualizarFaixa(QString id) {
-  co_return co_await envio_.atualizarFaixa(id, PedidoEnvioService::kFalhaFaixaEnviar);
+  // Numbered for sending: from here on the order keeps this number until the server answers.
+  co_return co_await envio_.atualizarFaixa(id, PedidoEnvioService::kFalhaFaixaEnviar, true);
 }
 
 QCoro::Task<std::optional<QList<QVariantMap>>> PedidoEnviarController::buscarItemsPedido(
@@ -256,11 +257,10 @@ QCoro::Task<PedidoEnviarController::ResultadoEnvio> PedidoEnviarController::envi
       const bool aceito = co_await envio_.postar(std::move(corpo), numero);
       if (!self) co_return resultado;
       if (aceito) {
-        // The number first, on disk: an order accepted but not yet marked is posted again under
-        // the same number, never numbered from a stale "ultimopedido".
+        // "ultimopedido" is where the next numbering starts looking; the store saves it a moment
+        // later. Should the program die before that, the next number starts lower and moves on
+        // past every number an order holds, so the hint can be stale but never wrong.
         BOX.write(QStringLiteral("ultimopedido"), numero);
-        if (!BOX.flush())
-          DiagnosticLog::line(QStringLiteral("Falha ao gravar ultimopedido"), BOX.saveProblem());
         co_await confirmarEnvioPedido(numero);
         if (!self) co_return resultado;
         numeros.append(numero);

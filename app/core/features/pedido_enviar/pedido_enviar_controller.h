@@ -41,7 +41,8 @@ class PedidoEnviarController : public Controller<PedidoEnviarState> {
   QCoro::Task<ResultadoEnvio> enviarPedidos();
 
   QCoro::Task<bool> validarSaldoCompra(QString id);
-  // New number from the range or the override; on failure the error "Falha ao buscar a faixa".
+  // New number from the range or the override, recorded in the outbox as numbered for sending;
+  // on failure the error "Falha ao buscar a faixa".
   QCoro::Task<std::optional<QString>> atualizarFaixa(QString id);
   // The order's items by product name; absent when they cannot be read.
   QCoro::Task<std::optional<QList<QVariantMap>>> buscarItemsPedido(QString numero);
