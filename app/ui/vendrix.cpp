@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 #include "engine/engine.h"
+#include "framework/messages.h"
+#include "framework/navigator.h"
 #include "local/box.h"
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
 #include "pages/privacidade/politica_page.h"
 #include "theme/assets.h"
-#include "framework/messages.h"
-#include "framework/navigator.h"
 #include "theme/text_styles.h"
 #include "theme/theme_config.h"
 #include "util/diagnostic_log.h"
@@ -89,7 +89,7 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
   current() = this;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  navigator_ = new Navigator(&binding_.scope(), this);
+  navigator_ = new Navigator(&binding_, this);
   layout->addWidget(navigator_);
   navigator_->setRoutes({
       {"/", &LoginRouter::page},

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "local/bulk_inserter.h"
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
 #include "support/database_fixture.h"
@@ -78,10 +79,16 @@ TEST_F(DatabaseHelperTest, EachSessionOpensItsOwnFileAfterLogout) {
   EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
   EXPECT_TRUE(QFile::exists(docs("outro@vendrix.test.db")));
 
+  // No e-mail, no database: nothing is ever opened or created as ".db".
   await(db().fecharConexao());
-  login(std::nullopt);  // no e-mail: the file is ".db"
-  await(db().database());
-  EXPECT_TRUE(QFile::exists(docs(".db")));
+  for (const std::optional<QString>& semEmail :
+       {std::optional<QString>(), std::optional<QString>("")}) {
+    login(semEmail);
+    EXPECT_THROW(await(db().database()), DatabaseException);
+    EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
+    EXPECT_THROW(await(db().insert("pedidos", {{"id", "1"}})), DatabaseException);
+  }
+  EXPECT_FALSE(QFile::exists(docs(".db")));
 
   await(db().fecharConexao());
   login("rep@vendrix.test");
@@ -202,19 +209,24 @@ TEST_F(DatabaseHelperTest, InsertTableIsOneAtomicUnitAcrossManyStatements) {
   // A row of the wrong width is refused before anything is written.
   EXPECT_THROW(await(db().insertTable("NEGPRAZO", {{"a", "b"}, {"c"}})), DatabaseException);
 
-  // Inside the caller's transaction: a failed insert keeps the transaction's earlier work, and
-  // the caller decides the outcome.
-  await(db().beginTransaction());
-  await(db().insertTable("NEGPRAZO", {{"N1", "30"}}));
-  EXPECT_THROW(await(db().insertTable("PRODUTOS", rows)), DatabaseException);
-  await(db().insertTable("NEGPRAZO", {{"N2", "60"}}));
-  await(db().commit());
+  // Inside a transaction of bulk work on the database thread: a failed insert undoes only its
+  // own rows, and the work decides the outcome.
+  const QList<QVariantList> produtos = rows;
+  std::function<QVariant(SqliteConnection&)> emTransacao = [produtos](SqliteConnection& c) {
+    c.exec("BEGIN");
+    BulkInserter::inserir(c, "NEGPRAZO", {{"N1", "30"}});
+    try {
+      BulkInserter::inserir(c, "PRODUTOS", produtos);
+      ADD_FAILURE() << "the trigger should refuse the insert";
+    } catch (const DatabaseException&) {
+    }
+    BulkInserter::inserir(c, "NEGPRAZO", {{"N2", "60"}});
+    c.exec("COMMIT");
+    return QVariant();
+  };
+  await(db().run(emTransacao));
   EXPECT_EQ(await(db().queryFirstSelect("select count(*) n from NEGPRAZO")).value("n"), "2");
-
-  await(db().beginTransaction());
-  await(db().deleteAll("NEGPRAZO"));
-  await(db().rollback());
-  EXPECT_EQ(await(db().queryFirstSelect("select count(*) n from NEGPRAZO")).value("n"), "2");
+  EXPECT_EQ(await(db().queryFirstSelect("select count(*) n from PRODUTOS")).value("n"), "0");
 }
 
 TEST_F(DatabaseHelperTest, LocalIdsAre17DigitsOfLocalTimeAndNeverRepeat) {

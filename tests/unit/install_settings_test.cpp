@@ -46,7 +46,11 @@ TEST(InstallSettingsTest, MissingFileGivesLoopbackDefaultsAndTheLogLineHidesTheP
   InstallSettings s = InstallSettings::load("/nonexistent/vendrix.ini", QProcessEnvironment());
   EXPECT_TRUE(s.serverUrl().startsWith("http://127.0.0.1:"));
   EXPECT_TRUE(s.serverUrl().endsWith("apidados/"));
-  EXPECT_EQ(s.ftpHost(), "127.0.0.1");
+  // No FTP account is built in: the backup answers no until the installation names one.
+  EXPECT_EQ(s.ftpHost(), "");
+  EXPECT_EQ(s.ftpUser(), "");
+  EXPECT_EQ(s.ftpPassword(), "");
+  EXPECT_EQ(s.ftpFolder(), "");
   EXPECT_EQ(s.ftpPort(), 21);
 
   s.applyArguments({"--ftp-password=Segredo#1", "--ftp-port=notanumber"});

@@ -159,6 +159,9 @@ bool DemoService::addFault(const QString& spec) {
     f.contentType = "application/json; charset=UTF-8";
   } else if (name == u"after") {
     f.after = value.toInt();
+  } else if (name == u"redirect") {
+    f.redirect = value.toInt();
+    if (f.redirect < 300 || f.redirect > 399) return false;
   } else {
     return false;
   }
@@ -209,6 +212,13 @@ void DemoService::handle(const HttpRequest& request, HttpReply reply) {
     response = route(request);
   }
   if (fault && fault->abort) response.abortMidway = true;
+  if (fault && fault->redirect > 0) {
+    // The usual answer sent as a redirect to an address that has nothing: a client that
+    // follows it gets a 404 page instead of this body.
+    response.status = fault->redirect;
+    response.headers.append(
+        qMakePair(QByteArrayLiteral("Location"), QByteArrayLiteral("/public/fotos/redirecionada")));
+  }
   if (fault && fault->delayMs > 0) {
     QTimer::singleShot(fault->delayMs, this, [reply, response] { reply(response); });
   } else {
@@ -375,7 +385,7 @@ HttpResponse DemoService::control(const HttpRequest& request) {
   }
   if (name == u"fault") {
     // /_control/fault?endpoint=get_login_v3.php&delay=3000&status=500&nojson=1&refuse=1
-    //   &abort=1&body=...&json=1&after=2&times=1
+    //   &abort=1&body=...&json=1&after=2&redirect=302&times=1
     const QString endpoint = request.queryValue("endpoint").isEmpty()
                                  ? QStringLiteral("*")
                                  : request.queryValue("endpoint");
@@ -388,6 +398,9 @@ HttpResponse DemoService::control(const HttpRequest& request) {
     if (request.hasQuery("body")) f.body = request.queryValue("body").toUtf8();
     if (request.hasQuery("json")) f.contentType = "application/json; charset=UTF-8";
     f.after = request.queryValue("after").toInt();
+    f.redirect = request.queryValue("redirect").toInt();
+    if (f.redirect != 0 && (f.redirect < 300 || f.redirect > 399))
+      return json({{"ok", false}, {"erro", "redirect must be a 3xx status"}}, 400);
     f.times = request.hasQuery("times") ? request.queryValue("times").toInt() : -1;
     faults_.insert(endpoint, f);
     return json({{"ok", true}});

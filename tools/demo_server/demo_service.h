@@ -25,6 +25,7 @@ struct Fault {
   bool notJson = false;            // answer 200 with an HTML page instead of JSON
   bool refuse = false;             // order upload answers "success": false
   bool abort = false;              // drop the connection halfway through the answer
+  int redirect = 0;                // answer as usual but with this 3xx status and a Location header
   std::optional<QByteArray> body;  // answer 200 with exactly this body
   QByteArray contentType;          // with `body`: its Content-Type (default text/html)
   int after = 0;                   // requests that pass untouched before the fault applies
@@ -45,7 +46,7 @@ class DemoService : public QObject {
   void handle(const HttpRequest& request, HttpReply reply);
 
   // "endpoint:kind[=value]" with kind delay=<ms>, status=<code>, nojson, refuse, abort,
-  // body=<text>; answers false for a malformed text.
+  // body=<text>, redirect=<3xx>; answers false for a malformed text.
   bool addFault(const QString& spec);
 
   static QList<DemoUser> builtInUsers();

@@ -160,6 +160,7 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const HttpResponse& response)
                     reasonPhrase(response.status) + "\r\n";
   head += "Content-Type: " + response.contentType + "\r\n";
   head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+  for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "Connection: close\r\n\r\n";
   socket->write(head);
   if (response.abortMidway) {

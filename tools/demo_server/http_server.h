@@ -32,6 +32,7 @@ struct HttpResponse {
   // Sends the headers and half of the body, then drops the connection (a request killed
   // midway).
   bool abortMidway = false;
+  QList<QPair<QByteArray, QByteArray>> headers;  // extra headers (Location of a redirect)
 };
 
 // Answers one request; may answer later (a delay) through the callback.

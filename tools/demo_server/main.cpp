@@ -37,7 +37,8 @@ get_json_dados.php, post_json_pedidos.php, get_pedido_online.php, get_estoque.ph
 "viacep", "*"):
   delay=<ms>  status=<code>  nojson  refuse (order answered "success": false)  abort (the answer
   is cut halfway)  body=<text>  json (the body is declared as JSON)  after=<n> (the first n
-  requests pass untouched)
+  requests pass untouched)  redirect=<3xx> (the usual answer, body included, with that status
+  and a Location to an address that has nothing)
 Control endpoints for tests:
   GET  /_control/fault?endpoint=E&delay=MS&status=N&nojson=1&refuse=1&abort=1&body=T&json=1
        &after=N&times=K   (a delayed order upload is received and recorded before the delay)

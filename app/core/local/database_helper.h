@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include <qcoro/qcorotask.h>
+#include "local/import_payload.h"
+
+class QObject;
 
 #include "local/numeracao_pedido.h"
 
@@ -27,6 +31,8 @@ class DatabaseException : public std::runtime_error {
 
 class SqliteConnection;  // the connection, only ever touched on the database thread
 
+enum class RestauracaoBD : int;  // local/backup_bd.h
+
 // The one access object of the representative's local database. The connection lives on one
 // database thread; every operation is awaited from the GUI thread and resumes there.
 class DatabaseHelper {
@@ -34,8 +40,13 @@ class DatabaseHelper {
   static DatabaseHelper& instance();
 
   // Opens (creating or upgrading) the database of the current session's e-mail, if not open.
+  // Every operation works on the file of the session that asked for it: a session without an
+  // e-mail has no database (DatabaseException), and another representative's login opens that
+  // representative's own file.
   QCoro::Task<void> database();
-  // Drops the cached connection (logout); the next operation opens the current session's file.
+  // Drops the cached connection (logout). Long work still running for the old session (the data
+  // import) is told to stop at once and rolls back on its own connection before the connection
+  // goes; the next operation opens the current session's file.
   QCoro::Task<void> fecharConexao();
   // Full path of the file that `database()` opens for the current session.
   QString caminhoBase() const;
@@ -72,13 +83,27 @@ class DatabaseHelper {
   // all or nothing. Answers the number of pedidos rows changed (0: the order does not exist).
   QCoro::Task<int> renumerarPedido(const QString& antigo, const QString& novo);
 
-  // Explicit transaction for callers that change several tables as one unit (the data import).
-  QCoro::Task<void> beginTransaction();
-  QCoro::Task<void> commit();
-  QCoro::Task<void> rollback();
+  // The data import's replacement of the imported tables (ImportWriter::substituir), in one
+  // transaction on the database thread. `tabelaConcluida(i)` runs on `context`'s thread after
+  // the i-th table, unless `context` is gone. Throws TabelaDesconhecidaException,
+  // TupleFormatException, DatabaseException, or ImportacaoCanceladaException when the session
+  // ended (logout) midway; in every failure nothing of the import stays.
+  QCoro::Task<void> importarTabelas(ImportPayload payload, QObject* context,
+                                    std::function<void(int)> tabelaConcluida);
+
+  // Backup of the session's database on the installation's FTP server (local/backup_bd.h, where
+  // BackupBD documents each step): sends a consistent copy, true when it arrived whole.
+  QCoro::Task<bool> backupBD();
+  // The session file's unsent orders (envio "A", situacao not "X") with the customer's nome.
+  QCoro::Task<QList<Row>> pedidosNaoEnviados();
+  // Replaces the session's file by the server's copy; refused while unsent orders exist unless
+  // `confirmadoDuasVezes`.
+  QCoro::Task<RestauracaoBD> restaurarBackupBD(bool confirmadoDuasVezes = false);
 
   // Runs `work` on the database thread with the open connection (for bulk work that must not
-  // cross threads row by row). Exceptions thrown by `work` reach the awaiting coroutine.
+  // cross threads row by row, and for several statements that must run as one unit: a
+  // transaction begun inside `work` must end inside it). Exceptions thrown by `work` reach the
+  // awaiting coroutine.
   // Inside `work`, BulkInserter::inserir (local/bulk_inserter.h) is insertTable's own bulk path.
   QCoro::Task<QVariant> run(std::function<QVariant(SqliteConnection&)> work);
 

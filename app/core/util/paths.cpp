@@ -16,6 +16,11 @@ QString& appDataOverride() {
   return value;
 }
 
+QString& downloadsOverride() {
+  static QString value;
+  return value;
+}
+
 // Answers `path` cleaned, after creating the folder when it is missing; a folder that cannot be
 // created is still answered, so that the caller's own write reports the failure.
 QString ensured(const QString& path) {
@@ -44,11 +49,23 @@ QString appData() {
   return ensured(base + QStringLiteral("/vendrix"));
 }
 
+QString downloads() {
+  if (!downloadsOverride().isEmpty()) return ensured(downloadsOverride());
+  const QString env = qEnvironmentVariable("VENDRIX_DOWNLOADS");
+  if (!env.isEmpty()) return ensured(env);
+  const QString platform = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  // No such folder on this platform: say so rather than write somewhere the user won't look.
+  return platform.isEmpty() ? QString() : ensured(platform);
+}
+
 void setDocumentsOverride(const QString& path) {
   documentsOverride() = path;
 }
 void setAppDataOverride(const QString& path) {
   appDataOverride() = path;
+}
+void setDownloadsOverride(const QString& path) {
+  downloadsOverride() = path;
 }
 
 }  // namespace Paths

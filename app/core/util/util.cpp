@@ -2,10 +2,13 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <optional>
 
 #include "exceptions/repository_exception.h"
+#include "extensions/formatter_extension.h"
 #include "local/box.h"
+#include "util/decimal_reader.h"
 
 namespace {
 
@@ -111,4 +114,31 @@ QString Util::completarDados(const QString& value, int width, const QString& fil
   for (qsizetype i = 0; i < faltam; ++i) padding.append(preenchimento.at(i % preenchimento.size()));
   const QString pad = QString::fromUcs4(padding.constData(), padding.size());
   return side == 0 ? pad + value : value + pad;
+}
+
+std::optional<QString> Util::pegarTotalItens(const QList<QVariantMap>& items) {
+  double soma = 0;
+  for (const QVariantMap& item : items) {
+    const auto qtde = DecimalReader::readField(item.value(QStringLiteral("qtde")));
+    if (!qtde) return std::nullopt;
+    soma += qtde->value;
+  }
+  const double inteiro = std::trunc(soma);
+  if (!std::isfinite(inteiro)) return std::nullopt;
+  // "+ 0.0" turns the negative zero of a total like -0.5 into 0, printed without a sign.
+  return QString::number(inteiro + 0.0, 'f', 0);
+}
+
+std::optional<QString> Util::pegarTotalVenda(const QList<QVariantMap>& items,
+                                             double despesasFixas) {
+  if (!std::isfinite(despesasFixas)) return std::nullopt;
+  double soma = despesasFixas;
+  for (const QVariantMap& item : items) {
+    const auto valor = DecimalReader::readField(item.value(QStringLiteral("valor")));
+    const auto qtde = DecimalReader::readField(item.value(QStringLiteral("qtde")));
+    if (!valor || !qtde) return std::nullopt;
+    soma += valor->value * qtde->value;  // a missing one is 0: the item adds nothing
+  }
+  if (!std::isfinite(soma)) return std::nullopt;
+  return real(soma);
 }

@@ -39,7 +39,8 @@ QCoro::Task<ImportPayload> HomeRepositoryImpl::findAllData() {
   QueryItems query;
   query.append({QStringLiteral("ie"), ie});
   query.append({QStringLiteral("cv"), cv});
-  ApiResponse response = co_await api_->post(QStringLiteral("get_json_dados.php"), query);
+  auto api = api_;  // the request may outlive the screen
+  ApiResponse response = co_await api->post(QStringLiteral("get_json_dados.php"), query);
   ApiErrors::verificar(ApiEndpoint::dados, response);
   // The client hands this answer on decoded, so the server has to declare it as JSON.
   if (!response.declaredJson())

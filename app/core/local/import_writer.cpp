@@ -1,4 +1,4 @@
-#include "repositories/home/import_writer.h"
+#include "local/import_writer.h"
 
 #include <sqlite3.h>
 
@@ -6,12 +6,14 @@
 #include <optional>
 #include <vector>
 
+#include "exceptions/import_exceptions.h"
 #include "local/bulk_inserter.h"
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 #include "local/sqlite_statement.h"
-#include "repositories/home/tuple_reader.h"
+#include "local/tuple_reader.h"
+#include "util/diagnostic_log.h"
 
 namespace {
 
@@ -107,7 +109,8 @@ QStringList ImportWriter::colunasProdutos(const QByteArray& valor) {
 }
 
 qint64 ImportWriter::inserir(SqliteConnection& connection, const QString& tabela,
-                             const QByteArray& valor, QStringList colunas) {
+                             const QByteArray& valor, QStringList colunas,
+                             const std::atomic_bool* cancel) {
   if (colunas.isEmpty()) colunas = DatabaseHelper::colunas(tabela);
   if (colunas.isEmpty()) throw DatabaseException("tabela desconhecida: " + tabela.toStdString());
   const qsizetype largura = colunas.size();
@@ -140,6 +143,7 @@ qint64 ImportWriter::inserir(SqliteConnection& connection, const QString& tabela
       lote.valores.push_back(v);
     }
     if (++lote.linhas == porComando) {
+      if (cancel && cancel->load()) throw ImportacaoCanceladaException();
       if (!cheio) cheio.emplace(connection.prepare(insertSql(tabela, colunas, porComando)));
       gravar(connection, *cheio, lote);
       lote.limpar();
@@ -151,4 +155,88 @@ qint64 ImportWriter::inserir(SqliteConnection& connection, const QString& tabela
   }
   savepoint.commit();
   return total;
+}
+
+namespace {
+
+// The schema's name for a payload key, letter case ignored as SQLite does; empty when none.
+QString tabelaDoEsquema(const QString& chave) {
+  for (const QString& t : DatabaseHelper::tabelas())
+    if (t.compare(chave, Qt::CaseInsensitive) == 0) return t;
+  return {};
+}
+
+// Undoes the transaction unless it was committed, also when an exception leaves.
+class Transacao {
+ public:
+  explicit Transacao(SqliteConnection& c) : c_(c) { c_.exec(QStringLiteral("BEGIN")); }
+  ~Transacao() {
+    if (aberta_ && c_.inTransaction()) {
+      try {
+        c_.exec(QStringLiteral("ROLLBACK"));
+      } catch (const std::exception& e) {
+        DiagnosticLog::line(QStringLiteral("Erro ao desfazer a importação"),
+                            QString::fromUtf8(e.what()));
+      }
+    }
+  }
+  void commit() {
+    c_.exec(QStringLiteral("COMMIT"));
+    aberta_ = false;
+  }
+
+ private:
+  SqliteConnection& c_;
+  bool aberta_ = true;
+};
+
+}  // namespace
+
+void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload& payload,
+                              const std::atomic_bool& cancel,
+                              const std::function<void(int)>& tabelaConcluida) {
+  QStringList tabelas;
+  for (const ImportPayload::Tabela& t : payload.tabelas) {
+    const QString nome = tabelaDoEsquema(t.nome);
+    if (nome.isEmpty())
+      throw TabelaDesconhecidaException("a chave " + t.nome.toStdString() + " não é uma tabela");
+    tabelas.append(nome);
+  }
+
+  // Emptying and refilling is one unit: a failure at any point leaves every table as it was,
+  // so a representative never works offline with half the company's data.
+  Transacao transacao(connection);
+  for (const QString& t : tabelas) {
+    SqliteStatement apagar = connection.prepare(QStringLiteral("DELETE FROM ") + aspas(t));
+    apagar.run();
+  }
+  for (qsizetype i = 0; i < tabelas.size(); ++i) {
+    if (cancel.load()) throw ImportacaoCanceladaException();
+    const QString& tabela = tabelas.at(i);
+    const QByteArray& valor = payload.tabelas.at(i).valor;
+    if (!TupleReader::vazio(valor)) {
+      const QStringList colunas = tabela == u"PRODUTOS" ? colunasProdutos(valor) : QStringList();
+      if (!colunas.isEmpty()) {
+        // The two known product layouts: a failure is logged and the import goes on, with the
+        // products left empty (the savepoint of the insert undid its rows).
+        try {
+          inserir(connection, tabela, valor, colunas, &cancel);
+        } catch (const ImportacaoCanceladaException&) {
+          throw;
+        } catch (const std::exception& e) {
+          DiagnosticLog::line(QStringLiteral("Erro ao inserir PRODUTOS"),
+                              QString::fromUtf8(e.what()));
+        }
+      } else {
+        try {
+          inserir(connection, tabela, valor, {}, &cancel);
+        } catch (const TupleFormatException& e) {
+          throw TupleFormatException(tabela.toStdString() + ": " + e.what());
+        }
+      }
+    }
+    if (tabelaConcluida) tabelaConcluida(int(i));
+  }
+  if (cancel.load()) throw ImportacaoCanceladaException();
+  transacao.commit();
 }

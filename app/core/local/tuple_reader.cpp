@@ -1,4 +1,4 @@
-#include "repositories/home/tuple_reader.h"
+#include "local/tuple_reader.h"
 
 #include <cstring>
 

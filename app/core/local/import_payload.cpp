@@ -1,4 +1,4 @@
-#include "repositories/home/import_payload.h"
+#include "local/import_payload.h"
 
 namespace {
 

@@ -3,14 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
-#include <stdexcept>
 #include <vector>
 
-// A table value of the import payload that is not a list of SQL value tuples.
-class TupleFormatException : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+#include "exceptions/tuple_format_exception.h"
 
 // Reads the rows of one table of the import payload, written as SQL value tuples:
 //   ('text','it''s, (quoted)',12,-3.5,NULL),(...)      or one tuple without parentheses:
