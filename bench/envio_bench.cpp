@@ -93,8 +93,9 @@ void semear() {
       c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabela));
     c.exec("INSERT INTO FAIXAS VALUES ('100000', '999999')");
     c.exec("INSERT INTO PARAMETR (proxped) VALUES ('100000')");
-    c.exec("INSERT INTO DEPTO VALUES ('VEN', 'VENDAS'), ('LOG', 'LOGISTICA'), ('FIN', "
-           "'FINANCEIRO')");
+    c.exec(
+        "INSERT INTO DEPTO VALUES ('VEN', 'VENDAS'), ('LOG', 'LOGISTICA'), ('FIN', "
+        "'FINANCEIRO')");
     SqliteStatement produto = c.prepare("INSERT INTO PRODUTOS (codigo, nome) VALUES (?, ?)");
     for (int p = 1; p <= kItens; ++p) {
       produto.bindAll({QString::number(p), QStringLiteral("PRODUTO %1").arg(p, 3, 10, QChar('0'))});
@@ -103,11 +104,11 @@ void semear() {
     }
     SqliteStatement cli = c.prepare(
         "INSERT INTO CLIENTES (CODCLI, cpf_cnpj, nome, VLRPENDENTE) VALUES (?, ?, ?, '0')");
-    SqliteStatement ped = c.prepare(
-        "INSERT INTO pedidos VALUES (?, ?, ?, '', 'A', '30/60/90 DIAS', '7', 'V')");
-    SqliteStatement item =
-        c.prepare("INSERT INTO pedidos_itens VALUES (?, ?, ?, '3', '12.5', '', '10.123456', "
-                  "'TABELA 1')");
+    SqliteStatement ped =
+        c.prepare("INSERT INTO pedidos VALUES (?, ?, ?, '', 'A', '30/60/90 DIAS', '7', 'V')");
+    SqliteStatement item = c.prepare(
+        "INSERT INTO pedidos_itens VALUES (?, ?, ?, '3', '12.5', '', '10.123456', "
+        "'TABELA 1')");
     SqliteStatement obs =
         c.prepare("INSERT INTO OBSPEDIDO VALUES (?, 'VEN', 'VENDAS', 'ENTREGAR PELA MANHA')");
     SqliteStatement epp = c.prepare(
@@ -120,7 +121,8 @@ void semear() {
       cli.bindAll({codcli, cpf, QStringLiteral("Cliente %1").arg(i)});
       cli.run();
       cli.reset();
-      ped.bindAll({id, codcli, QStringLiteral("2024-01-31 10:%1:00").arg(i % 60, 2, 10, QChar('0'))});
+      ped.bindAll(
+          {id, codcli, QStringLiteral("2024-01-31 10:%1:00").arg(i % 60, 2, 10, QChar('0'))});
       ped.run();
       ped.reset();
       for (int p = 1; p <= kItens; ++p) {
@@ -174,7 +176,7 @@ double postarDireto(ApiClient& api) {
 }
 
 void BM_EnvioEmLote(benchmark::State& state) {
-  ApiClient api(ambiente->baseUrl);
+  auto api = std::make_shared<ApiClient>(ambiente->baseUrl);
   double maxStallMs = 0;
   double segundosTotal = 0;
   int enviados = 0;
@@ -182,7 +184,7 @@ void BM_EnvioEmLote(benchmark::State& state) {
     state.PauseTiming();
     semear();
     state.ResumeTiming();
-    PedidoEnviarController controller(std::make_shared<PedidoRepositoryImpl>(&api));
+    PedidoEnviarController controller(std::make_shared<PedidoRepositoryImpl>(api));
     QCoro::waitFor(controller.buscarPedidos());
     QElapsedTimer relogio;
     QElapsedTimer gap;
@@ -210,7 +212,7 @@ void BM_EnvioEmLote(benchmark::State& state) {
     maxStallMs = std::max(maxStallMs, maior);
   }
   static double baseline = 0;
-  if (baseline == 0) baseline = postarDireto(api);
+  if (baseline == 0) baseline = postarDireto(*api);
 
   const double porSegundo = double(enviados) * double(state.iterations()) / segundosTotal;
   state.counters["orders"] = enviados;
@@ -236,7 +238,10 @@ int main(int argc, char** argv) {
   }
   ambiente = &amb;
   if (qEnvironmentVariableIsSet("BENCH_SYNC_OFF")) {
-    Trabalho t = [](SqliteConnection& c) { c.exec("PRAGMA synchronous=OFF"); return QVariant(); };
+    Trabalho t = [](SqliteConnection& c) {
+      c.exec("PRAGMA synchronous=OFF");
+      return QVariant();
+    };
     QCoro::waitFor(DatabaseHelper::instance().run(std::move(t)));
   }
   benchmark::ConsoleReporter reporter;

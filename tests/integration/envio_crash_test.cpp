@@ -178,8 +178,8 @@ class EnvioCrashTest : public ::testing::Test {
         while (st.step()) out[st.value(0).toString()] += 1;
         return out;
       };
-      const auto itens = donos(
-          "SELECT id_pedido FROM pedidos_itens WHERE cod_produto LIKE ? || '_'", s.cliente);
+      const auto itens =
+          donos("SELECT id_pedido FROM pedidos_itens WHERE cod_produto LIKE ? || '_'", s.cliente);
       EXPECT_EQ(itens, (QMap<QString, int>{{id, s.itens}}));
       EXPECT_EQ(donos("SELECT id_pedido FROM OBSPEDIDO WHERE obs = ?", "NOTA " + s.cliente),
                 (QMap<QString, int>{{id, 1}}));
@@ -191,7 +191,8 @@ class EnvioCrashTest : public ::testing::Test {
       const QString cpf = s.cpf.rightJustified(14, '0');
       if (envio == "E") {
         // Sent means the server has it, under this number.
-        EXPECT_TRUE(numerosPorCpf.value(cpf).contains(id)) << "enviado sem chegar: " << id.toStdString();
+        EXPECT_TRUE(numerosPorCpf.value(cpf).contains(id))
+            << "enviado sem chegar: " << id.toStdString();
       } else {
         EXPECT_EQ(envio, "A");
         EXPECT_FALSE(tudo) << "pendente no fim: " << id.toStdString();

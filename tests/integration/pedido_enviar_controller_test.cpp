@@ -19,8 +19,7 @@ class PedidoEnviarControllerTest : public PedidoFixture {
   }
 
   void novoController() {
-    ctrl_ = std::make_unique<PedidoEnviarController>(
-        std::make_shared<PedidoRepositoryImpl>(api_.get()));
+    ctrl_ = std::make_unique<PedidoEnviarController>(std::make_shared<PedidoRepositoryImpl>(api_));
     QObject::connect(ctrl_.get(), &PedidoEnviarController::progresso,
                      [this](const QString& t) { progresso_.append(t); });
     QObject::connect(ctrl_.get(), &PedidoEnviarController::progressoFechado,
@@ -75,7 +74,8 @@ TEST_F(PedidoEnviarControllerTest, SendsEachPendingSaleAndTheServerReadsItsRecor
   EXPECT_EQ(r.tipo, Resultado::Tipo::enviados);
   EXPECT_EQ(r.numeros, QStringList({"1234"}));
   EXPECT_EQ(PedidoEnviarController::textoEnviados(r.numeros), "Pedidos Enviados!\n[1234]");
-  EXPECT_EQ(progresso_, QStringList({"Montando o Pedido 1234", "-", "Enviando o Pedido 1234", "-"}));
+  EXPECT_EQ(progresso_,
+            QStringList({"Montando o Pedido 1234", "-", "Enviando o Pedido 1234", "-"}));
   EXPECT_EQ(envio("1234"), "E");
   EXPECT_EQ(BOX.read("ultimopedido").toString(), "1234");
   EXPECT_FALSE(await(PedidoOutbox::emCurso("1234")));
@@ -231,7 +231,7 @@ TEST_F(PedidoEnviarControllerTest, ASecondSendWhileOneRunsDoesNothing) {
   auto primeiro = ctrl_->enviarPedidos();
   EXPECT_TRUE(ctrl_->enviando());
   const Resultado segundo = await(ctrl_->enviarPedidos());
-  EXPECT_EQ(segundo.tipo, Resultado::Tipo::nenhum);
+  EXPECT_EQ(segundo.tipo, Resultado::Tipo::emAndamento);
   EXPECT_EQ(await(std::move(primeiro)).numeros, QStringList({"1234"}));
   EXPECT_EQ(numerosRecebidos(), QStringList({"001234"}));
 }

@@ -13,13 +13,13 @@ class PedidoEnvioServiceTest : public PedidoFixture {
  protected:
   void SetUp() override {
     PedidoFixture::SetUp();
-    repo_ = std::make_shared<PedidoRepositoryImpl>(api_.get());
+    repo_ = std::make_shared<PedidoRepositoryImpl>(api_);
     owner_ = std::make_unique<QObject>();
     service_ = std::make_unique<PedidoEnvioService>(
         repo_, owner_.get(),
-        PedidoEnvioService::Publicacao{[this] { estados_.append("loading"); },
-                                       [this] { estados_.append("loaded"); },
-                                       [this](const QString& m) { estados_.append("error:" + m); }});
+        PedidoEnvioService::Publicacao{
+            [this] { estados_.append("loading"); }, [this] { estados_.append("loaded"); },
+            [this](const QString& m) { estados_.append("error:" + m); }});
     cliente("77", "12345678901");
   }
   void TearDown() override {
@@ -32,12 +32,12 @@ class PedidoEnvioServiceTest : public PedidoFixture {
   void pedidoCompleto(const QString& id) {
     pedido(id, "77", {{"10", "2", "5.0", "4.0"}});
     await(db().insert("OBSPEDIDO", {{"id_pedido", id}, {"nome", "VENDAS"}, {"obs", "x"}}));
-    await(db().insert("EPPPEDIDO", {{"id_pedido", id}, {"id_cliente", "12345678901"}, {"cep", "1"}}));
+    await(
+        db().insert("EPPPEDIDO", {{"id_pedido", id}, {"id_cliente", "12345678901"}, {"cep", "1"}}));
   }
   int linhas(const QString& tabela, const QString& coluna, const QString& id) {
-    return await(db().queryFirstSelect("select count(*) n from " + tabela + " where " + coluna +
-                                           " = ?",
-                                       {id}))
+    return await(db().queryFirstSelect(
+                     "select count(*) n from " + tabela + " where " + coluna + " = ?", {id}))
         .value("n")
         .toInt();
   }
@@ -63,9 +63,17 @@ TEST_F(PedidoEnvioServiceTest, RenumberingFromTheRangeWithEachOwnersMessage) {
   } const casos[] = {
       {"contador do back office", "1500", {}, "", "1501", ""},
       {"proximo tomado por pedido nao enviado", "1500", {"1501", "1502"}, "", "1503", ""},
-      {"sem numero livre na faixa", "1997", {"1998", "1999"}, "", std::nullopt,
+      {"sem numero livre na faixa",
+       "1997",
+       {"1998", "1999"},
+       "",
+       std::nullopt,
        "ERRO: Pedido fora da faixa, valide com seu gestor."},
-      {"contador no fim da faixa", "1999", {}, "", std::nullopt,
+      {"contador no fim da faixa",
+       "1999",
+       {},
+       "",
+       std::nullopt,
        "ERRO: Pedido fora da faixa e/ou não existe, verifique!"},
       {"numero escolhido fora da faixa", "1500", {}, "5000", "5000", ""},
       {"numero escolhido ja usado", "1500", {"5000"}, "5000", "5001", ""},
@@ -102,7 +110,8 @@ TEST_F(PedidoEnvioServiceTest, RenumberingFromTheRangeWithEachOwnersMessage) {
 
 TEST_F(PedidoEnvioServiceTest, RenumberingAMissingOrderOrWithoutARange) {
   EXPECT_EQ(await(service_->atualizarFaixa("999", std::nullopt)), std::nullopt);
-  EXPECT_EQ(estados_, QStringList({"loading", "error:Falha ao Atualizar a faixa do pedido", "loaded"}));
+  EXPECT_EQ(estados_,
+            QStringList({"loading", "error:Falha ao Atualizar a faixa do pedido", "loaded"}));
 
   pedidoCompleto(kTemp);
   await(db().deleteAll("FAIXAS"));
@@ -130,7 +139,8 @@ TEST_F(PedidoEnvioServiceTest, RenumberingToTheServersNumber) {
 
   estados_.clear();
   EXPECT_FALSE(await(service_->atualizarFaixaOnline("123", "500002")));
-  EXPECT_EQ(estados_, QStringList({"loading", "error:Falha ao Atualizar a faixa do pedido", "loaded"}));
+  EXPECT_EQ(estados_,
+            QStringList({"loading", "error:Falha ao Atualizar a faixa do pedido", "loaded"}));
 }
 
 TEST_F(PedidoEnvioServiceTest, OnlineNumberMustBeATextHoldingADecimalInteger) {
@@ -142,7 +152,7 @@ TEST_F(PedidoEnvioServiceTest, OnlineNumberMustBeATextHoldingADecimalInteger) {
     std::optional<QString> numero;
   } const casos[] = {
       {"body=%7B%22proximo_pedido%22%3A%22700123%22%7D", "700123"},
-      {"body=%7B%22proximo_pedido%22%3A%22-5%22%7D", "-5"},  // a number; the caller drops it
+      {"body=%7B%22proximo_pedido%22%3A%22-5%22%7D", "-5"},        // a number; the caller drops it
       {"body=%7B%22proximo_pedido%22%3A700123%7D", std::nullopt},  // a JSON number
       {"body=%7B%22proximo_pedido%22%3A%2270a%22%7D", std::nullopt},
       {"body=%7B%22proximo_pedido%22%3A%22%22%7D", std::nullopt},

@@ -1,10 +1,9 @@
-#include "repositories/pedido/pedido_repository_impl.h"
-
 #include <QJsonArray>
 
 #include "exceptions/repository_exception.h"
 #include "pedido/pedido_envio_service.h"
 #include "pedido/registros_pedido.h"
+#include "repositories/pedido/pedido_repository_impl.h"
 #include "support/pedido_fixture.h"
 
 namespace {
@@ -13,7 +12,7 @@ class PedidoRepositoryTest : public PedidoFixture {
  protected:
   void SetUp() override {
     PedidoFixture::SetUp();
-    repo_ = std::make_unique<PedidoRepositoryImpl>(api_.get(), server_->cepUrl());
+    repo_ = std::make_unique<PedidoRepositoryImpl>(api_, server_->cepUrl());
   }
 
   CorpoPedido corpo() {
@@ -73,8 +72,8 @@ TEST_F(PedidoRepositoryTest, SendPedidoPostsTheBodyAndMapsFailures) {
   }
 
   // No server at all.
-  ApiClient morto(QStringLiteral("http://127.0.0.1:1/apidados/"));
-  PedidoRepositoryImpl semServidor(&morto);
+  PedidoRepositoryImpl semServidor(
+      std::make_shared<ApiClient>(QStringLiteral("http://127.0.0.1:1/apidados/")));
   EXPECT_EQ(desfecho(semServidor.sendPedido(corpo())), "repository:Erro ao enviar pedido");
 
   // An answer after the client's time-out: a failure with one of the send's two texts.
@@ -92,11 +91,10 @@ TEST_F(PedidoRepositoryTest, OnlyTheJsonValueTrueIsAcceptance) {
     const char* corpo;
     bool aceito;
   } const casos[] = {
-      {"%7B%22success%22%3Atrue%7D", true},       // {"success":true}
+      {"%7B%22success%22%3Atrue%7D", true},         // {"success":true}
       {"%7B%22success%22%3A%22true%22%7D", false},  // {"success":"true"}
       {"%7B%22success%22%3A1%7D", false},           // {"success":1}
-      {"%7B%22success%22%3Afalse%7D", false},
-      {"%7B%7D", false},
+      {"%7B%22success%22%3Afalse%7D", false},      {"%7B%7D", false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.corpo);
@@ -150,7 +148,8 @@ TEST_F(PedidoRepositoryTest, OrderListSearchesLiterallyAndHidesRemovedOrders) {
 
   const auto idsDe = [this](const QString& s) {
     QStringList out;
-    for (const QVariantMap& r : await(repo_->findAllPedidos(s))) out.append(r.value("id").toString());
+    for (const QVariantMap& r : await(repo_->findAllPedidos(s)))
+      out.append(r.value("id").toString());
     return out;
   };
   EXPECT_EQ(idsDe(""), QStringList({"1003", "1002", "1001"}));

@@ -25,7 +25,7 @@ class PedidoFixture : public DatabaseFixture {
     DatabaseFixture::SetUp();
     ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
     server_->reset();
-    api_ = std::make_unique<ApiClient>(server_->baseUrl());
+    api_ = std::make_shared<ApiClient>(server_->baseUrl());
     api_->setTimeouts(5000, 5000);
     sessao("0");
     BOX.write("mudarfaixa", "");
@@ -109,8 +109,8 @@ class PedidoFixture : public DatabaseFixture {
   }
   QStringList ids() {
     QStringList out;
-    for (const Row& r : await(db().customQueryAllRows(
-             "select id from pedidos order by cast(id as integer)")))
+    for (const Row& r :
+         await(db().customQueryAllRows("select id from pedidos order by cast(id as integer)")))
       out.append(r.value("id").toString());
     return out;
   }
@@ -125,5 +125,5 @@ class PedidoFixture : public DatabaseFixture {
   static QJsonArray recebidos() { return server_->pedidos(); }
 
   static inline DemoServer* server_ = nullptr;
-  std::unique_ptr<ApiClient> api_;
+  std::shared_ptr<ApiClient> api_;
 };

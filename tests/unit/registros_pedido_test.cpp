@@ -33,12 +33,24 @@ TEST(RegistrosPedido, DecimalFixoRoundsTheWrittenDigitsHalfAwayFromZero) {
     int casas;
     std::optional<QString> esperado;
   } const casos[] = {
-      {"12.5", 2, "12,50"},     {"3.0", 0, "3"},         {"3", 0, "3"},
-      {"2.5", 0, "3"},          {"-2.5", 0, "-3"},       {"0.125", 2, "0,13"},
-      {"1.005", 2, "1,01"},     {"9.999", 2, "10,00"},   {"1,5", 2, "1,50"},
-      {".5", 1, "0,5"},         {"-0.001", 2, "0,00"},   {"12.345678", 5, "12,34568"},
-      {"1e2", 2, "100,00"},     {" 7 ", 0, "7"},         {"", 2, std::nullopt},
-      {"abc", 2, std::nullopt}, {"1.2.3", 2, std::nullopt}, {"nan", 2, std::nullopt},
+      {"12.5", 2, "12,50"},
+      {"3.0", 0, "3"},
+      {"3", 0, "3"},
+      {"2.5", 0, "3"},
+      {"-2.5", 0, "-3"},
+      {"0.125", 2, "0,13"},
+      {"1.005", 2, "1,01"},
+      {"9.999", 2, "10,00"},
+      {"1,5", 2, "1,50"},
+      {".5", 1, "0,5"},
+      {"-0.001", 2, "0,00"},
+      {"12.345678", 5, "12,34568"},
+      {"1e2", 2, "100,00"},
+      {" 7 ", 0, "7"},
+      {"", 2, std::nullopt},
+      {"abc", 2, std::nullopt},
+      {"1.2.3", 2, std::nullopt},
+      {"nan", 2, std::nullopt},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
@@ -60,7 +72,8 @@ TEST(RegistrosPedido, RecordsFieldByField) {
   EXPECT_EQ(RegistrosPedido::cabecalho(d, o),
             "001234|00012345678901|31012024|31012024|2359|0|0         |30/60/90 D|          "
             "|N|N|7|000|000|0042");
-  EXPECT_EQ(RegistrosPedido::itens(d, o), "001234|00000123|000006|0012,50|PROMO     |0042|00010,12346");
+  EXPECT_EQ(RegistrosPedido::itens(d, o),
+            "001234|00000123|000006|0012,50|PROMO     |0042|00010,12346");
 
   // An absent price table is written as the word null; a "|" in the data cannot open a field.
   d.pedido.insert("codtabela", QVariant());
@@ -68,11 +81,11 @@ TEST(RegistrosPedido, RecordsFieldByField) {
   EXPECT_TRUE(RegistrosPedido::cabecalho(d, o).contains("|N|N|null|000|000|0042"));
   EXPECT_TRUE(RegistrosPedido::itens(d, o).contains("|A B       |"));
 
-  d.endereco = QVariantMap{{"endereco", "Rua das Flores"}, {"cidade", "São Paulo"},
-                           {"uf", "SP"},                   {"cep", "01001000"}};
+  d.endereco = QVariantMap{
+      {"endereco", "Rua das Flores"}, {"cidade", "São Paulo"}, {"uf", "SP"}, {"cep", "01001000"}};
   EXPECT_EQ(RegistrosPedido::endereco(d, o),
-            "001234|00077|" + QString("Rua das Flores").leftJustified(40) + '|' +
-                QString(15, ' ') + '|' + QString(20, ' ') + '|' + QString(15, ' ') + '|' +
+            "001234|00077|" + QString("Rua das Flores").leftJustified(40) + '|' + QString(15, ' ') +
+                '|' + QString(20, ' ') + '|' + QString(15, ' ') + '|' +
                 QString("São Paulo").leftJustified(15) + "|SP|01001000");
 }
 
@@ -112,7 +125,8 @@ TEST(RegistrosPedido, BodyMembersInOrderAndTheTwoAlphabets) {
   for (const auto& [k, v] : padrao.membros()) chaves.append(k);
   EXPECT_EQ(chaves, QStringList({"idempresa", "codvendedor", "pedido", "recpedid", "recclien",
                                  "recitens", "recobs", "receep"}));
-  EXPECT_TRUE(padrao.toJson().startsWith(R"({"idempresa":"1","codvendedor":"0042","pedido":"001234",)"));
+  EXPECT_TRUE(
+      padrao.toJson().startsWith(R"({"idempresa":"1","codvendedor":"0042","pedido":"001234",)"));
   EXPECT_EQ(padrao.value("recclien"), "");
   EXPECT_EQ(padrao.value("recobs"), "");
   EXPECT_EQ(padrao.value("receep"), "");
@@ -150,15 +164,21 @@ TEST(RegistrosPedido, TermSourceAndDataThatCannotBeWritten) {
     }
     return QString();
   };
-  EXPECT_TRUE(falha([](DadosPedido& x) { x.itens[0].insert("qtde", "dois"); }).contains("quantidade"));
-  EXPECT_TRUE(falha([](DadosPedido& x) { x.itens[0].insert("valor", QVariant()); }).contains("preço"));
+  EXPECT_TRUE(
+      falha([](DadosPedido& x) { x.itens[0].insert("qtde", "dois"); }).contains("quantidade"));
+  EXPECT_TRUE(
+      falha([](DadosPedido& x) { x.itens[0].insert("valor", QVariant()); }).contains("preço"));
   EXPECT_TRUE(falha([](DadosPedido& x) { x.itens[0].insert("custo", ""); }).contains("custo"));
-  EXPECT_TRUE(falha([](DadosPedido& x) { x.pedido.insert("cpf_cnpj", QVariant()); }).contains("CPF"));
-  EXPECT_TRUE(falha([](DadosPedido& x) { x.pedido.insert("forma_pagamento", QVariant()); })
-                  .contains("forma de pagamento"));
-  EXPECT_TRUE(falha([](DadosPedido& x) { x.pedido.insert("datapedido", "31/01/2024"); }).contains("data"));
-  EXPECT_TRUE(falha([](DadosPedido& x) { x.pedido.insert("datapedido", "2024-02-30 10:00:00"); })
-                  .contains("data"));
+  EXPECT_TRUE(
+      falha([](DadosPedido& x) { x.pedido.insert("cpf_cnpj", QVariant()); }).contains("CPF"));
+  EXPECT_TRUE(falha([](DadosPedido& x) {
+                x.pedido.insert("forma_pagamento", QVariant());
+              }).contains("forma de pagamento"));
+  EXPECT_TRUE(
+      falha([](DadosPedido& x) { x.pedido.insert("datapedido", "31/01/2024"); }).contains("data"));
+  EXPECT_TRUE(falha([](DadosPedido& x) {
+                x.pedido.insert("datapedido", "2024-02-30 10:00:00");
+              }).contains("data"));
   // An empty stored term is a term (ten spaces), not a missing one.
   EXPECT_EQ(falha([](DadosPedido& x) { x.pedido.insert("forma_pagamento", ""); }), "");
 }

@@ -207,8 +207,11 @@ TEST(Util, CompletarDados) {
       {"x", 3, "", 0, "x"},
       {"x", 4, "ab", 0, "abax"},
       // A letter outside the basic plane is one character, though two UTF-16 units.
-      {QString::fromUtf8("\xF0\x9D\x84\x9E" "ab"), 4, " ", 1,
-       QString::fromUtf8("\xF0\x9D\x84\x9E" "ab ")},
+      {QString::fromUtf8("\xF0\x9D\x84\x9E"
+                         "ab"),
+       4, " ", 1,
+       QString::fromUtf8("\xF0\x9D\x84\x9E"
+                         "ab ")},
       {QString::fromUtf8("a\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E"), 2, " ", 1,
        QString::fromUtf8("a\xF0\x9D\x84\x9E")},
   };

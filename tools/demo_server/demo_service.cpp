@@ -202,10 +202,10 @@ void DemoService::handle(const HttpRequest& request, HttpReply reply) {
   } else if (fault && fault->notJson) {
     response = html(200, QStringLiteral("Warning: mysqli_connect(): Too many connections"));
   } else if (fault && fault->body) {
-    response = {200,
-                fault->contentType.isEmpty() ? QByteArray("text/html; charset=UTF-8")
-                                             : fault->contentType,
-                *fault->body, false};
+    response = {
+        200,
+        fault->contentType.isEmpty() ? QByteArray("text/html; charset=UTF-8") : fault->contentType,
+        *fault->body, false};
   } else if (fault && fault->refuse && request.path.endsWith(u"post_json_pedidos.php")) {
     response = json({{"success", false}, {"mensagem", "Pedido recusado pelo Quorvo"}});
   } else {

@@ -91,9 +91,8 @@ int main(int argc, char** argv) {
                                        "Append each accepted order upload, decoded, as a JSON "
                                        "line to this file.",
                                        "FILE");
-  parser.addOptions(
-      {portOpt, sizeOpt, ordersOpt, usersOpt, faultOpt, parentOpt, stdinOpt, verboseOpt,
-       receivedOpt});
+  parser.addOptions({portOpt, sizeOpt, ordersOpt, usersOpt, faultOpt, parentOpt, stdinOpt,
+                     verboseOpt, receivedOpt});
   parser.process(app);
 
   DatasetSize size;

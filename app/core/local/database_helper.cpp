@@ -363,8 +363,7 @@ QCoro::Task<NumeracaoPedido::Numeracao> DatabaseHelper::numerarPedido(const QStr
   co_return n;
 }
 
-QCoro::Task<int> DatabaseHelper::renumerarPedidoOnline(const QString& antigo,
-                                                       const QString& novo) {
+QCoro::Task<int> DatabaseHelper::renumerarPedidoOnline(const QString& antigo, const QString& novo) {
   auto futuro = d->withConnection([antigo, novo](SqliteConnection& c) {
     return NumeracaoPedido::renumerarOnline(c, antigo, novo);
   });

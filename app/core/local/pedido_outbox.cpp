@@ -23,8 +23,9 @@ void executar(SqliteConnection& c, const QString& sql, const QVariantList& args)
 }  // namespace
 
 void PedidoOutbox::criarTabela(SqliteConnection& c) {
-  c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS app_envio_em_curso "
-                        "(id_pedido text, enviado_em text)"));
+  c.exec(
+      QStringLiteral("CREATE TABLE IF NOT EXISTS app_envio_em_curso "
+                     "(id_pedido text, enviado_em text)"));
 }
 
 bool PedidoOutbox::emCurso(SqliteConnection& c, const QString& numero) {

@@ -27,8 +27,8 @@ bool inteiroDecimal(const QString& texto) {
 
 }  // namespace
 
-PedidoEnvioService::PedidoEnvioService(std::shared_ptr<PedidoRepository> repository,
-                                       QObject* owner, Publicacao publicacao)
+PedidoEnvioService::PedidoEnvioService(std::shared_ptr<PedidoRepository> repository, QObject* owner,
+                                       Publicacao publicacao)
     : repository_(std::move(repository)), owner_(owner), pub_(std::move(publicacao)) {}
 
 bool PedidoEnvioService::aceito(const QJsonObject& resposta) {
@@ -49,7 +49,8 @@ QCoro::Task<std::optional<QString>> PedidoEnvioService::atualizarFaixa(
   pub_.loading();
   QString falha;
   try {
-    const NumeracaoPedido::Numeracao n = co_await DatabaseHelper::instance().numerarPedido(id, reservarEnvio);
+    const NumeracaoPedido::Numeracao n =
+        co_await DatabaseHelper::instance().numerarPedido(id, reservarEnvio);
     if (!owner) co_return std::nullopt;
     switch (n.resultado) {
       case NumeracaoPedido::Numeracao::Resultado::numerado:
@@ -80,8 +81,7 @@ QCoro::Task<bool> PedidoEnvioService::atualizarFaixaOnline(QString antigo, QStri
   pub_.loading();
   bool ok = false;
   try {
-    const int alterados =
-        co_await DatabaseHelper::instance().renumerarPedidoOnline(antigo, novo);
+    const int alterados = co_await DatabaseHelper::instance().renumerarPedidoOnline(antigo, novo);
     if (!owner) co_return false;
     if (alterados > 0) {
       ok = true;
@@ -143,10 +143,10 @@ QCoro::Task<bool> PedidoEnvioService::validarSaldoCompra(QString id) {
     const QVariantList args = {QStringLiteral("E"), cliente.toString(), QStringLiteral("X"), hoje,
                                id};
     const QString sqlSoma = QStringLiteral(
-            "SELECT sum(CAST(replace(PI.valor, ',', '.') AS DOUBLE) * CAST(replace(qtde, ',', "
-            "'.') AS DOUBLE)) emAberto  FROM pedidos P inner join pedidos_itens PI on "
-            "PI.id_pedido = P.id WHERE ( envio = ? and cliente = ? and situacao != ? and "
-            "Date(datapedido) = ? ) or P.id = ? group by cliente");
+        "SELECT sum(CAST(replace(PI.valor, ',', '.') AS DOUBLE) * CAST(replace(qtde, ',', "
+        "'.') AS DOUBLE)) emAberto  FROM pedidos P inner join pedidos_itens PI on "
+        "PI.id_pedido = P.id WHERE ( envio = ? and cliente = ? and situacao != ? and "
+        "Date(datapedido) = ? ) or P.id = ? group by cliente");
     const Row soma = co_await db.queryFirstSelect(sqlSoma, args);
     double emAberto = 0.0;
     if (!soma.isEmpty()) {
@@ -154,9 +154,9 @@ QCoro::Task<bool> PedidoEnvioService::validarSaldoCompra(QString id) {
       emAberto = soma.value(QStringLiteral("emAberto")).toString().toDouble(&ok);
       if (!ok) throw std::runtime_error("soma dos pedidos em aberto não numérica");
     }
-    const QString sqlLimite =
-        QStringLiteral("SELECT CAST(replace(VLRPENDENTE, ',', '.') AS DOUBLE) limite FROM "
-                       "CLIENTES  WHERE CODCLI = ? ");
+    const QString sqlLimite = QStringLiteral(
+        "SELECT CAST(replace(VLRPENDENTE, ',', '.') AS DOUBLE) limite FROM "
+        "CLIENTES  WHERE CODCLI = ? ");
     const QVariantList porCliente = {cliente.toString()};
     const Row cli = co_await db.queryFirstSelect(sqlLimite, porCliente);
     const QVariant limiteV = cli.value(QStringLiteral("limite"));
@@ -175,8 +175,7 @@ QCoro::Task<bool> PedidoEnvioService::validarSaldoCompra(QString id) {
   co_return sim;
 }
 
-QCoro::Task<std::optional<QString>> PedidoEnvioService::numeroParaEnvio(QString id,
-                                                                        QString envio) {
+QCoro::Task<std::optional<QString>> PedidoEnvioService::numeroParaEnvio(QString id, QString envio) {
   QPointer<QObject> owner = owner_;
   bool emCurso = false;
   try {

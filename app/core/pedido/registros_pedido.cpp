@@ -1,9 +1,9 @@
 #include "pedido/registros_pedido.h"
 
 #include <QDate>
-#include <cmath>
 #include <QRegularExpression>
 #include <QTime>
+#include <cmath>
 
 #include "exceptions/registro_pedido_exception.h"
 #include "util/diagnostic_log.h"
@@ -71,8 +71,8 @@ std::optional<DataHora> lerData(const QString& valor) {
   return DataHora{data, hora};
 }
 
-QString numeroItem(const QVariantMap& item, const QString& coluna, int casas,
-                   const QString& numero, const QString& oQue) {
+QString numeroItem(const QVariantMap& item, const QString& coluna, int casas, const QString& numero,
+                   const QString& oQue) {
   const QVariant v = item.value(coluna);
   const auto fixo = v.isNull() ? std::nullopt : RegistrosPedido::decimalFixo(v.toString(), casas);
   if (!fixo) {
@@ -159,9 +159,8 @@ QString RegistrosPedido::cabecalho(const DadosPedido& d, const OpcoesRegistros& 
   const QVariant dataPedido = d.pedido.value(QStringLiteral("datapedido"));
   const auto dataHora = dataPedido.isNull() ? std::nullopt : lerData(dataPedido.toString());
   if (!dataHora) {
-    throw RegistroPedidoException(
-        QStringLiteral("Pedido %1: data do pedido inválida (\"%2\").")
-            .arg(d.numero, texto(dataPedido)));
+    throw RegistroPedidoException(QStringLiteral("Pedido %1: data do pedido inválida (\"%2\").")
+                                      .arg(d.numero, texto(dataPedido)));
   }
   QString prazo;
   if (o.fontePrazo == OpcoesRegistros::FontePrazo::selecionado) {
@@ -202,8 +201,8 @@ QString RegistrosPedido::itens(const DadosPedido& d, const OpcoesRegistros& o) {
   const QString numero = campoNumero(d.numero, o.novoFormato);
   QString out;
   for (const QVariantMap& item : d.itens) {
-    const QString qtde = numeroItem(item, QStringLiteral("qtde"), 0, d.numero,
-                                    QStringLiteral("a quantidade"));
+    const QString qtde =
+        numeroItem(item, QStringLiteral("qtde"), 0, d.numero, QStringLiteral("a quantidade"));
     const QString valor =
         numeroItem(item, QStringLiteral("valor"), 2, d.numero, QStringLiteral("o preço"));
     const QString custo =
@@ -214,8 +213,8 @@ QString RegistrosPedido::itens(const DadosPedido& d, const OpcoesRegistros& o) {
               "código do produto", d.numero),
         campo(qtde, 6, kZero, kEsquerda, "quantidade", d.numero),
         campo(valor, 7, kZero, kEsquerda, "preço", d.numero),
-        campo(texto(item.value(QStringLiteral("nome_negoc"))), 10, kEspaco, kDireita,
-              "negociação", d.numero),
+        campo(texto(item.value(QStringLiteral("nome_negoc"))), 10, kEspaco, kDireita, "negociação",
+              d.numero),
         texto(d.codigoVendedor),
         campo(custo, 11, kZero, kEsquerda, "custo", d.numero),
     };
@@ -238,8 +237,7 @@ QString RegistrosPedido::observacoes(const DadosPedido& d, const OpcoesRegistros
     if (o.observacoes == OpcoesRegistros::Observacoes::soComNota && !temNota(depto)) continue;
     const QStringList campos = {
         numero,
-        campo(texto(depto.value(QStringLiteral("nome"))), 10, kEspaco, kDireita, "setor",
-              d.numero),
+        campo(texto(depto.value(QStringLiteral("nome"))), 10, kEspaco, kDireita, "setor", d.numero),
         campo(texto(depto.value(QStringLiteral("obs"))), 140, kEspaco, kDireita, "observação",
               d.numero),
         texto(d.codigoVendedor),

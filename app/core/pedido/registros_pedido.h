@@ -32,8 +32,8 @@ struct OpcoesRegistros {
 // One order as its records are written from it. Rows are as the database gives them: column
 // name -> text, or a null value for NULL.
 struct DadosPedido {
-  QString numero;     // the order number after numbering
-  QVariantMap pedido;  // the pedidos row plus the customer's cpf_cnpj
+  QString numero;                           // the order number after numbering
+  QVariantMap pedido;                       // the pedidos row plus the customer's cpf_cnpj
   std::optional<QString> prazoSelecionado;  // FontePrazo::selecionado: the term's nome
   QList<QVariantMap> itens;                 // pedidos_itens rows, in record order
   QList<QVariantMap> departamentos;         // DEPTO rows with the order's note as "obs"

@@ -62,8 +62,7 @@ QString PedidoEnviarController::textoEnviados(const QStringList& numeros) {
   return QStringLiteral("Pedidos Enviados!\n[") + numeros.join(QStringLiteral(", ")) + u']';
 }
 
-QCoro::Task<QList<QVariantMap>> PedidoEnviarController::consultar(QString sql,
-                                                                  QVariantList args) {
+QCoro::Task<QList<QVariantMap>> PedidoEnviarController::consultar(QString sql, QVariantList args) {
   // Unlike customQueryAllRows, a failure here is a failure: an order must not go out with its
   // items or notes silently missing.
   Trabalho t = [sql, args](SqliteConnection& c) {
@@ -118,8 +117,7 @@ QCoro::Task<std::optional<QList<QVariantMap>>> PedidoEnviarController::buscarIte
   co_return itens;
 }
 
-QCoro::Task<std::optional<QList<QVariantMap>>> PedidoEnviarController::buscarDepto(
-    QString numero) {
+QCoro::Task<std::optional<QList<QVariantMap>>> PedidoEnviarController::buscarDepto(QString numero) {
   try {
     const QString sql = QStringLiteral(
         "SELECT DISTINCT D.*, O.obs FROM DEPTO D LEFT JOIN OBSPEDIDO O on O.nome = D.nome and "
@@ -176,13 +174,14 @@ QCoro::Task<std::optional<QVariantMap>> PedidoEnviarController::confirmarEnvioPe
     DiagnosticLog::line(kFalhaAlterar, QString::fromUtf8(e.what()));
   }
   if (self)
-    emitState(state().copyWith({.status = PedidoEnviarStatus::loaded, .errorMessage = kFalhaAlterar}));
+    emitState(
+        state().copyWith({.status = PedidoEnviarStatus::loaded, .errorMessage = kFalhaAlterar}));
   co_return std::nullopt;
 }
 
 QCoro::Task<PedidoEnviarController::ResultadoEnvio> PedidoEnviarController::enviarPedidos() {
   ResultadoEnvio resultado;
-  if (enviando_) co_return resultado;
+  if (enviando_) co_return ResultadoEnvio{ResultadoEnvio::Tipo::emAndamento, {}, {}};
   QPointer<PedidoEnviarController> self(this);
   enviando_ = true;
   publicar(PedidoEnviarStatus::loading);

@@ -25,9 +25,10 @@ class PedidoEnviarController : public Controller<PedidoEnviarState> {
   // How a send ended.
   struct ResultadoEnvio {
     enum class Tipo {
-      enviados,  // the numbers the server accepted, in order (possibly none)
-      mensagem,  // stopped with a message for an information banner (credit, numbering)
-      nenhum,    // stopped by a failure; the state carries its message as `error`
+      enviados,     // the numbers the server accepted, in order (possibly none)
+      mensagem,     // stopped with a message for an information banner (credit, numbering)
+      nenhum,       // stopped by a failure; the state carries its message as `error`
+      emAndamento,  // another send was running: nothing was done
     };
     Tipo tipo = Tipo::nenhum;
     QStringList numeros;
@@ -37,7 +38,7 @@ class PedidoEnviarController : public Controller<PedidoEnviarState> {
   // Publishes `loading`, then, 100 ms later, `loaded` with the pending sales orders.
   QCoro::Task<void> buscarPedidos();
   // Sends the orders of the current list, in order. A second call while one runs does nothing
-  // (answers `nenhum` and publishes nothing).
+  // (answers `emAndamento` and publishes nothing).
   QCoro::Task<ResultadoEnvio> enviarPedidos();
 
   QCoro::Task<bool> validarSaldoCompra(QString id);

@@ -8,33 +8,8 @@
 
 #include "state/match.h"
 
-enum class PedidoEnviarStatus { initial, loading, loaded, error };
-
-inline QString toString(PedidoEnviarStatus s) {
-  static const char* names[] = {"initial", "loading", "loaded", "error"};
-  return QStringLiteral("PedidoEnviarStatus.") + QLatin1String(names[static_cast<int>(s)]);
-}
-
-template <class R>
-struct PedidoEnviarStatusMatch {
-  MatchHandler<R> any;
-  MatchHandler<R> initial, loading, loaded, error;
-};
-
-template <class R>
-R matchAny(PedidoEnviarStatus s, const PedidoEnviarStatusMatch<R>& m) {
-  switch (s) {
-    case PedidoEnviarStatus::initial:
-      return runMatch(m.initial, m.any);
-    case PedidoEnviarStatus::loading:
-      return runMatch(m.loading, m.any);
-    case PedidoEnviarStatus::loaded:
-      return runMatch(m.loaded, m.any);
-    case PedidoEnviarStatus::error:
-      return runMatch(m.error, m.any);
-  }
-  return m.any();
-}
+#define PEDIDO_ENVIAR_STATUS_VALUES(X) X(initial) X(loading) X(loaded) X(error)
+VENDRIX_STATUS(PedidoEnviarStatus, PEDIDO_ENVIAR_STATUS_VALUES)
 
 // The send screen: the sales orders waiting to be sent.
 struct PedidoEnviarState {

@@ -22,8 +22,8 @@ QString contem(const QString& s) {
 
 }  // namespace
 
-PedidoRepositoryImpl::PedidoRepositoryImpl(ApiClient* api, QString cepUrl)
-    : api_(api), cepUrl_(std::move(cepUrl)) {}
+PedidoRepositoryImpl::PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QString cepUrl)
+    : api_(std::move(api)), cepUrl_(std::move(cepUrl)) {}
 
 QCoro::Task<QJsonObject> PedidoRepositoryImpl::sendPedido(CorpoPedido corpo) {
   if (!api_) throw RepositoryException(ApiErrors::mensagemTransporte(ApiEndpoint::enviarPedido));
@@ -47,7 +47,8 @@ QCoro::Task<QJsonObject> PedidoRepositoryImpl::buscarCep(QString cep) {
   // Only digits reach the address: the text is typed by the representative.
   const QString digitos = removeText(cep);
   const QString base = cepUrl_.isEmpty() ? InstallSettings::current().cepUrl() : cepUrl_;
-  const QUrl url = ApiClient::buildUrl(base, QStringLiteral("ws/") + digitos + QStringLiteral("/json/"), {});
+  const QUrl url =
+      ApiClient::buildUrl(base, QStringLiteral("ws/") + digitos + QStringLiteral("/json/"), {});
   ApiResponse response = co_await ApiClient::getUrlOneOff(url, kCepTimeoutMs);
   co_return ApiErrors::objeto(ApiEndpoint::cep, response);
 }
@@ -58,8 +59,7 @@ QCoro::Task<QList<QVariantMap>> PedidoRepositoryImpl::findAllPedidos(QString sea
       "c on c.codcli = p.cliente WHERE situacao <> 'X' ");
   QVariantList args;
   if (!search.isEmpty()) {
-    sql += QStringLiteral(
-        " and (c.nome like ? escape '\\' or c.cpf_cnpj like ? escape '\\') ");
+    sql += QStringLiteral(" and (c.nome like ? escape '\\' or c.cpf_cnpj like ? escape '\\') ");
     args << contem(search) << contem(search);
   }
   sql += QStringLiteral(" order by p.datapedido desc");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPointer>
+#include <memory>
 
 #include "repositories/pedido/pedido_repository.h"
 #include "rest_cliente/api_client.h"
@@ -8,7 +8,7 @@
 class PedidoRepositoryImpl : public PedidoRepository {
  public:
   // `cepUrl`: the postal-code service's base address; empty takes the installation's setting.
-  explicit PedidoRepositoryImpl(ApiClient* api, QString cepUrl = {});
+  explicit PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QString cepUrl = {});
 
   QCoro::Task<QJsonObject> sendPedido(CorpoPedido corpo) override;
   QCoro::Task<QJsonObject> buscarFaixaOnline() override;
@@ -18,6 +18,6 @@ class PedidoRepositoryImpl : public PedidoRepository {
   static constexpr int kCepTimeoutMs = 10'000;
 
  private:
-  QPointer<ApiClient> api_;
+  std::shared_ptr<ApiClient> api_;
   QString cepUrl_;
 };
