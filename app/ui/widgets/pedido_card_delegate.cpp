@@ -36,12 +36,18 @@ void PedidoCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   p->drawRoundedRect(card, 6, 6);
   p->setClipRect(card);
 
-  const QRect numero(card.left() + 8, card.top(), kNumero, card.height());
+  // A local identifier has 17 digits: the column grows to hold it.
+  const QString numeroTexto = index.data(PedidoListModel::NumeroRole).toString();
+  const QFont numeroFonte = TextStyles::textBold(14);
+  const int numeroLargura = std::max(
+      kNumero, QFontMetrics(numeroFonte).horizontalAdvance(numeroTexto.section('\n', -1)) + 8);
+  const QRect numero(card.left() + 8, card.top(), numeroLargura, card.height());
   p->setPen(cores.primary);
-  p->setFont(TextStyles::textBold(14));
-  p->drawText(numero, Qt::AlignCenter, index.data(PedidoListModel::NumeroRole).toString());
+  p->setFont(numeroFonte);
+  p->drawText(numero, Qt::AlignCenter, numeroTexto);
 
-  const QRect data(card.right() - kData - 24, card.top(), kData, card.height());
+  // Clear of the ribbon in the corner.
+  const QRect data(card.right() - kData - 56, card.top(), kData, card.height());
   p->setPen(cores.grey600);
   p->setFont(TextStyles::textRegular(13));
   p->drawText(data, Qt::AlignRight | Qt::AlignVCenter,

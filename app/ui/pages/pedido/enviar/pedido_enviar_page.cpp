@@ -44,7 +44,11 @@ PedidoEnviarPage::PedidoEnviarPage(PedidoEnviarController* controller, QWidget* 
   body_->addWidget(carregando);
 
   model_ = new PedidoListModel(this);
-  lista_ = new QListView(body_);
+  // Room under the last card for the floating button.
+  listaBox_ = new QWidget(body_);
+  auto* listaLayout = new QVBoxLayout(listaBox_);
+  listaLayout->setContentsMargins(0, 0, 0, 72);
+  lista_ = new QListView(listaBox_);
   lista_->setObjectName("pedidos_pendentes");
   lista_->setModel(model_);
   lista_->setItemDelegate(new PedidoCardDelegate(QColor(0x43, 0xA0, 0x47), lista_));
@@ -53,9 +57,8 @@ PedidoEnviarPage::PedidoEnviarPage(PedidoEnviarController* controller, QWidget* 
   lista_->setUniformItemSizes(true);
   lista_->setFrameShape(QFrame::NoFrame);
   lista_->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
-  // Room under the last card for the floating button.
-  lista_->setViewportMargins(0, 0, 0, 72);
-  body_->addWidget(lista_);
+  listaLayout->addWidget(lista_);
+  body_->addWidget(listaBox_);
 
   vazio_ = new QLabel("Nenhum Pedido pendende de envio", body_);
   vazio_->setObjectName("nenhum_pendente");
@@ -108,7 +111,7 @@ void PedidoEnviarPage::build(const PedidoEnviarState& s) {
     return;
   }
   model_->setPedidos(s.pedidos);
-  body_->setCurrentWidget(s.pedidos.isEmpty() ? static_cast<QWidget*>(vazio_) : lista_);
+  body_->setCurrentWidget(s.pedidos.isEmpty() ? static_cast<QWidget*>(vazio_) : listaBox_);
 }
 
 QCoro::Task<void> PedidoEnviarPage::enviarPedidos() {

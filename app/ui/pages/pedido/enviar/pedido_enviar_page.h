@@ -39,6 +39,7 @@ class PedidoEnviarPage : public BaseState<PedidoEnviarController> {
   TopBar* topBar_;
   QStackedWidget* body_;
   Spinner* spinner_;
+  QWidget* listaBox_;
   QListView* lista_;
   QLabel* vazio_;
   PedidoListModel* model_;
