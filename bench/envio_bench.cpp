@@ -237,6 +237,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   ambiente = &amb;
+  // BENCH_SYNC_OFF=1: without waiting for the disk on each commit, to see how much of the time
+  // the commits take.
   if (qEnvironmentVariableIsSet("BENCH_SYNC_OFF")) {
     Trabalho t = [](SqliteConnection& c) {
       c.exec("PRAGMA synchronous=OFF");
@@ -244,7 +246,7 @@ int main(int argc, char** argv) {
     };
     QCoro::waitFor(DatabaseHelper::instance().run(std::move(t)));
   }
-  benchmark::ConsoleReporter reporter;
+  benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
   reporter.SetOutputStream(&std::cerr);
   reporter.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&reporter);
