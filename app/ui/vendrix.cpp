@@ -14,6 +14,7 @@
 #include "local/box.h"
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
+#include "pages/pedido/enviar/pedido_enviar_router.h"
 #include "pages/privacidade/politica_page.h"
 #include "theme/assets.h"
 #include "theme/text_styles.h"
@@ -99,6 +100,7 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/", &LoginRouter::page},
       {"/auth", &LoginRouter::page},
       {"/home", &HomeRouter::page},
+      {"/pedido/enviar", &PedidoEnviarRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {
          auto* page = new PoliticaPage;
