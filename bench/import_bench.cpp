@@ -23,11 +23,11 @@
 #include "local/box.h"
 #include "local/bulk_inserter.h"
 #include "local/database_helper.h"
+#include "local/import_payload.h"
+#include "local/import_writer.h"
 #include "local/sqlite_connection.h"
+#include "local/tuple_reader.h"
 #include "repositories/home/home_repository_impl.h"
-#include "repositories/home/import_payload.h"
-#include "repositories/home/import_writer.h"
-#include "repositories/home/tuple_reader.h"
 #include "rest_cliente/api_client.h"
 #include "util/paths.h"
 #include "util/util.h"
@@ -127,13 +127,38 @@ qint64 contarLinhas() {
   return QCoro::waitFor(DatabaseHelper::instance().run(std::move(contar))).toLongLong();
 }
 
+// A prepared single-row insert of every row, one transaction: the usual way of writing rows.
+double inserirLinhaALinha(SqliteConnection& c, const Linhas& linhas) {
+  QElapsedTimer t;
+  t.start();
+  c.exec("BEGIN");
+  for (qsizetype i = 0; i < linhas.tabelas.size(); ++i) {
+    c.exec("DELETE FROM \"" + linhas.tabelas[i] + '"');
+    if (linhas.linhas[i].isEmpty()) continue;
+    QStringList cols = linhas.colunas[i].isEmpty() ? DatabaseHelper::colunas(linhas.tabelas[i])
+                                                   : linhas.colunas[i];
+    QStringList marcas;
+    for (qsizetype k = 0; k < cols.size(); ++k) marcas.append("?");
+    SqliteStatement st = c.prepare("INSERT INTO \"" + linhas.tabelas[i] + "\" (" + cols.join(',') +
+                                   ") VALUES (" + marcas.join(',') + ")");
+    for (const QVariantList& row : linhas.linhas[i]) {
+      st.bindAll(row);
+      st.run();
+      st.reset();
+    }
+  }
+  c.exec("COMMIT");
+  return double(t.nsecsElapsed()) / 1e9;
+}
+
 void BM_ImportacaoCompleta(benchmark::State& state) {
-  ApiClient api(ambiente->baseUrl);
+  auto apiShared = std::make_shared<ApiClient>(ambiente->baseUrl);
+  ApiClient& api = *apiShared;
   double maxStallMs = 0;
   double segundosTotal = 0;
   qint64 linhasImportadas = 0;
   for (auto _ : state) {
-    HomeController controller(std::make_shared<HomeRepositoryImpl>(&api));
+    HomeController controller(std::make_shared<HomeRepositoryImpl>(apiShared));
     QElapsedTimer relogio;
     QElapsedTimer gap;
     QTimer tick;
@@ -161,8 +186,10 @@ void BM_ImportacaoCompleta(benchmark::State& state) {
   }
   // Peak memory of the import itself, before the baseline holds every row in memory at once.
   const double picoImportacao = picoMb();
-  // The raw insert of the same rows, measured once in this run.
+  // The raw inserts of the same rows, measured once in this run: multi-row statements (the
+  // physical limit) and a prepared single-row insert.
   static double baselineSegundos = 0;
+  static double linhaALinhaSegundos = 0;
   static qint64 baselineLinhas = 0;
   static double payloadMb = 0;
   if (baselineSegundos == 0) {
@@ -184,16 +211,22 @@ void BM_ImportacaoCompleta(benchmark::State& state) {
     };
     baselineSegundos =
         QCoro::waitFor(DatabaseHelper::instance().run(std::move(inserir))).toDouble();
+    Trabalho umaAUma = [linhas](SqliteConnection& c) {
+      return QVariant(inserirLinhaALinha(c, *linhas));
+    };
+    linhaALinhaSegundos =
+        QCoro::waitFor(DatabaseHelper::instance().run(std::move(umaAUma))).toDouble();
   }
 
   state.counters["rows"] = double(linhasImportadas);
   state.counters["rows_per_s"] = benchmark::Counter(
       double(linhasImportadas) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["baseline_rows_per_s"] = double(baselineLinhas) / baselineSegundos;
-  // Import speed over the raw insert's speed, both in rows per second.
-  state.counters["ratio"] =
-      (double(linhasImportadas) * double(state.iterations()) / segundosTotal) /
-      (double(baselineLinhas) / baselineSegundos);
+  // Import speed over the raw inserts' speeds, all in rows per second.
+  const double importacao = double(linhasImportadas) * double(state.iterations()) / segundosTotal;
+  state.counters["ratio_multirow"] = importacao / (double(baselineLinhas) / baselineSegundos);
+  state.counters["ratio_single_row"] = importacao / (double(baselineLinhas) / linhaALinhaSegundos);
+  state.counters["single_row_rows_per_s"] = double(baselineLinhas) / linhaALinhaSegundos;
   state.counters["baseline_s"] = baselineSegundos;
   state.counters["max_stall_ms"] = maxStallMs;
   state.counters["peak_rss_mb"] = picoImportacao;

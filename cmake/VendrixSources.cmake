@@ -19,3 +19,11 @@ if(NOT _old_list STREQUAL "${_source_list}\n")
   file(REMOVE ${CMAKE_BINARY_DIR}/vendrix_core_autogen/timestamp
               ${CMAKE_BINARY_DIR}/vendrix_ui_autogen/timestamp)
 endif()
+
+# Windows-only parts of the core that need no Qt: compiled into the core on Windows alone, and
+# cross-compiled on every test run (cmake/VendrixWindowsCheck.cmake) so that they cannot rot
+# unseen. They and the libraries they need are named once, here.
+set(VENDRIX_CORE_WIN32_SOURCES
+  ${CMAKE_SOURCE_DIR}/app/core/util/dpapi.cpp ${CMAKE_SOURCE_DIR}/app/core/util/dpapi.h)
+set(VENDRIX_CORE_WIN32_LIBRARIES crypt32)
+list(REMOVE_ITEM VENDRIX_CORE_SOURCES ${VENDRIX_CORE_WIN32_SOURCES})

@@ -1,6 +1,7 @@
 #include "host_options.h"
 
 #include <QStringDecoder>
+#include <string_view>
 
 namespace vendrix::host {
 
@@ -29,6 +30,13 @@ HostOptions parseHostOptions(const QStringList& arguments) {
     }
   }
   return options;
+}
+
+bool asksForVersion(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] && std::string_view(argv[i]) == "--version") return true;
+  }
+  return false;
 }
 
 QString argumentFromUtf8(QByteArrayView raw) {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "vendrix_version.h"
+
 namespace vendrix::host {
 
 struct HostOptions {
@@ -24,6 +26,13 @@ struct HostOptions {
 };
 
 HostOptions parseHostOptions(const QStringList& arguments);
+
+// What `vendrix --version` prints.
+inline constexpr char kVersionLine[] = "vendrix " VENDRIX_VERSION_TEXT "\n";
+
+// True when the command line asks for the version (--version anywhere after the program name).
+// Answered before the toolkit starts, so that it works without a display.
+bool asksForVersion(int argc, const char* const* argv);
 
 // One command-line argument as the application receives it. An argument that is not valid in
 // its source encoding becomes an empty text rather than a text with replacement characters.

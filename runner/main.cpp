@@ -45,6 +45,10 @@ QStringList entryArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::setUpConsole();
+  if (host::asksForVersion(argc, argv)) {
+    std::fputs(host::kVersionLine, stdout);
+    return 0;
+  }
   platform::ComApartment com;
 
   QApplication engine(argc, argv);

@@ -26,6 +26,39 @@ if [ -z "$PORT" ]; then
   exit 1
 fi
 
+# A local FTP server receives the database backups ("Enviar Backup Local") in $DEMO_DIR/ftp, with
+# a password made for this run and handed over in the environment (not on a command line).
+# Without it the demo runs with no FTP account, and the backup answers no.
+FTP_USER=vendrix
+FTP_PASSWORD="$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
+mkdir -p "$DEMO_DIR/ftp"
+FTP_USER="$FTP_USER" FTP_PASSWORD="$FTP_PASSWORD" /usr/bin/python3 -c '
+import os, sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+contas = DummyAuthorizer()
+contas.add_user(os.environ["FTP_USER"], os.environ["FTP_PASSWORD"], sys.argv[1], perm="elradfmwMT")
+FTPHandler.authorizer = contas
+servidor = FTPServer(("127.0.0.1", 0), FTPHandler)
+print("PORT", servidor.address[1], flush=True)
+servidor.serve_forever()
+' "$DEMO_DIR/ftp" > "$DEMO_DIR/ftp.log" 2>&1 &
+FTP_PID=$!
+trap 'kill $SERVER_PID $FTP_PID 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do
+  grep -q '^PORT ' "$DEMO_DIR/ftp.log" 2>/dev/null && break
+  sleep 0.1
+done
+FTP_PORT=$(sed -n 's/^PORT //p' "$DEMO_DIR/ftp.log" | head -n 1)
+if [ -n "$FTP_PORT" ]; then
+  export VENDRIX_FTP_HOST=127.0.0.1 VENDRIX_FTP_PORT="$FTP_PORT" VENDRIX_FTP_USER="$FTP_USER" \
+    VENDRIX_FTP_PASSWORD="$FTP_PASSWORD" VENDRIX_FTP_FOLDER=backups
+  echo "Servidor FTP dos backups: 127.0.0.1:$FTP_PORT (arquivos em $DEMO_DIR/ftp)"
+else
+  echo "Servidor FTP dos backups não iniciou; o backup responderá que falhou." >&2
+fi
+
 SHOT="$DEMO_DIR/vendrix.png"
 # The demo keeps its store and databases in its own folder, not in the user's documents.
 export VENDRIX_DATA_DIR="$DEMO_DIR/data" VENDRIX_DOCUMENTS="$DEMO_DIR/documentos"

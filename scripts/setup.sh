@@ -5,10 +5,14 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-translations-l10n qcoro-qt6-dev
-  libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev
+  qt6-multimedia-dev
+  libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev libzxing-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-pyftpdlib poppler-utils qpdf xvfb xauth libgl-dev
+  qrencode zint
   fonts-dejavu-core fonts-mplus
+  # The Debian package (cpack, dpkg-shlibdeps) and the Windows cross-compile check.
+  dpkg-dev file g++-mingw-w64-x86-64-posix
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

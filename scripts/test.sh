@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test (unit, widget, integration, end-to-end).
+# Installs what is needed, builds, and runs every test (unit, widget, integration, end-to-end,
+# the Debian package) and the cross-compile check of the Windows sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
+# The Windows-only files cannot be built here with Qt; they are cross-compiled instead.
+bash scripts/check-windows.sh
 BUILD_DIR="${VENDRIX_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j 2 --timeout 600

@@ -4,11 +4,15 @@
 #include "rest_cliente/api_client.h"
 #include "util/install_settings.h"
 
-ApplicationBinding::ApplicationBinding() {
-  scope_.provide<ApiClient>([](Scope&) -> std::shared_ptr<ApiClient> {
-    return std::make_shared<ApiClient>(InstallSettings::current().serverUrl());
-  });
-  scope_.provide<AuthRepository>([](Scope& s) -> std::shared_ptr<AuthRepository> {
-    return std::make_shared<AuthRepositoryImpl>(s.get<ApiClient>());
-  });
+ApplicationBinding::ApplicationBinding() = default;
+ApplicationBinding::~ApplicationBinding() = default;
+
+std::shared_ptr<ApiClient> ApplicationBinding::apiClient() {
+  if (!apiClient_) apiClient_ = std::make_shared<ApiClient>(InstallSettings::current().serverUrl());
+  return apiClient_;
+}
+
+std::shared_ptr<AuthRepository> ApplicationBinding::authRepository() {
+  if (!authRepository_) authRepository_ = std::make_shared<AuthRepositoryImpl>(apiClient());
+  return authRepository_;
 }

@@ -9,17 +9,19 @@
 #include <QVBoxLayout>
 
 #include "engine/engine.h"
+#include "framework/messages.h"
+#include "framework/navigator.h"
 #include "local/box.h"
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
+#include "pages/pedido/enviar/pedido_enviar_router.h"
 #include "pages/privacidade/politica_page.h"
 #include "theme/assets.h"
-#include "framework/messages.h"
-#include "framework/navigator.h"
 #include "theme/text_styles.h"
 #include "theme/theme_config.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
+#include "util/sobre.h"
 
 namespace {
 QPointer<Vendrix>& current() {
@@ -65,6 +67,9 @@ int Vendrix::start(vendrix::engine::Project* project) {
   if (!project || !project->window) return 1;
   Engine::setProject(project);
   prepare(project->assetsPath, project->arguments);
+  // From here on the log is also kept in the data folder, for support.
+  DiagnosticLog::setFile(DiagnosticLog::defaultFilePath());
+  log(QStringLiteral("Vendrix %1: %2").arg(Sobre::versao(), InstallSettings::current().describe()));
   BOX.open(Box::defaultFilePath());
   if (!BOX.loadProblem().isEmpty()) log(BOX.loadProblem());
   auto* layout = new QVBoxLayout(project->window);
@@ -89,12 +94,13 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
   current() = this;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  navigator_ = new Navigator(&binding_.scope(), this);
+  navigator_ = new Navigator(&binding_, this);
   layout->addWidget(navigator_);
   navigator_->setRoutes({
       {"/", &LoginRouter::page},
       {"/auth", &LoginRouter::page},
       {"/home", &HomeRouter::page},
+      {"/pedido/enviar", &PedidoEnviarRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {
          auto* page = new PoliticaPage;

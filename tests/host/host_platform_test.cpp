@@ -83,6 +83,23 @@ TEST(HostOptions, ArgumentThatCannotBeConvertedBecomesEmpty) {
   EXPECT_EQ(host::argumentFromUtf16(QStringView(loneSurrogate, 3)), QString());
 }
 
+TEST(HostOptions, VersionIsAskedByItsOwnArgumentOnly) {
+  struct Case {
+    std::vector<const char*> argv;
+    bool asks;
+  } cases[] = {
+      {{"vendrix", "--version"}, true},
+      {{"vendrix", "--screenshot=/tmp/a.png", "--version"}, true},
+      {{"vendrix"}, false},
+      {{"--version"}, false},  // the program's own name
+      {{"vendrix", "--version=2"}, false},
+      {{"vendrix", "-version"}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::asksForVersion(int(c.argv.size()), c.argv.data()), c.asks) << c.argv.back();
+  }
+}
+
 // A registry whose opener records what it was asked to open.
 class HostPlugins : public testing::Test {
  protected:

@@ -195,7 +195,8 @@ TEST_F(ApiClientTest, NoCookieOrCredentialTravelsWithARequest) {
   }
 
   // A one-off client: the cookie of an answer that redirects does not follow the redirect.
-  server_->setFault("get_login_v3.php", "cookie=sessao%3Dxyz&redirect=/apidados/echo.php&times=1");
+  server_->setFault("get_login_v3.php",
+                    "cookie=sessao%3Dxyz&redirect=302&location=/apidados/echo.php&times=1");
   const ApiResponse redirected =
       QCoro::waitFor(client.getOneOff("get_login_v3.php", {{"u", "demo"}, {"s", "x"}}));
   ASSERT_TRUE(redirected.ok());

@@ -14,8 +14,11 @@
 
 #include "exceptions/database_deletion_exception.h"
 #include "exceptions/invalid_database_name_exception.h"
+#include "local/bulk_inserter.h"
+#include "local/row_table.h"
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
+#include "state/row_table_model.h"
 #include "support/database_fixture.h"
 
 namespace {
@@ -44,8 +47,14 @@ TEST_F(DatabaseHelperTest, CreatesAllTablesOfTheSchemaInOrder) {
   EXPECT_TRUE(QFile::exists(docs("rep@vendrix.test.db")));
 
   const auto tables = await(db().customQueryAllRows(
-      "select name from sqlite_master where type = 'table' order by rowid"));
+      "select name from sqlite_master where type = 'table' and name not like 'app\\_%' escape "
+      "'\\' order by rowid"));
   EXPECT_EQ(coluna(tables, "name"), DatabaseHelper::tabelas());
+  // The application's own bookkeeping table sits beside the schema.
+  EXPECT_EQ(await(db().customQueryAllRows("select name from sqlite_master where name = "
+                                          "'app_envio_em_curso'"))
+                .size(),
+            1);
   ASSERT_EQ(DatabaseHelper::tabelas().size(), 18);
   for (const QString& t : DatabaseHelper::tabelas()) {
     const auto cols =
@@ -77,10 +86,16 @@ TEST_F(DatabaseHelperTest, EachSessionOpensItsOwnFileAfterLogout) {
   EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
   EXPECT_TRUE(QFile::exists(docs("outro@vendrix.test.db")));
 
+  // No e-mail, no database: nothing is ever opened or created as ".db".
   await(db().fecharConexao());
-  login(std::nullopt);  // no e-mail: the file is ".db"
-  await(db().database());
-  EXPECT_TRUE(QFile::exists(docs(".db")));
+  for (const std::optional<QString>& semEmail :
+       {std::optional<QString>(), std::optional<QString>("")}) {
+    login(semEmail);
+    EXPECT_THROW(await(db().database()), DatabaseException);
+    EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
+    EXPECT_THROW(await(db().insert("pedidos", {{"id", "1"}})), DatabaseException);
+  }
+  EXPECT_FALSE(QFile::exists(docs(".db")));
 
   await(db().fecharConexao());
   login("rep@vendrix.test");
@@ -156,7 +171,7 @@ TEST_F(DatabaseHelperTest, DeleteBaseRemovesTheOpenFileAndIgnoresAMissingOne) {
 
   // The next use opens a new, empty file with the whole schema.
   EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
-  EXPECT_EQ(await(db().customQueryAllRows("select name from sqlite_master")).size(), 18);
+  EXPECT_EQ(await(db().customQueryAllRows("select name from sqlite_master")).size(), 18 + 1);
 }
 
 TEST_F(DatabaseHelperTest, TheDatabaseAndItsJournalAreReadableByTheirOwnerAlone) {
@@ -276,19 +291,24 @@ TEST_F(DatabaseHelperTest, InsertTableIsOneAtomicUnitAcrossManyStatements) {
   // A row of the wrong width is refused before anything is written.
   EXPECT_THROW(await(db().insertTable("NEGPRAZO", {{"a", "b"}, {"c"}})), DatabaseException);
 
-  // Inside the caller's transaction: a failed insert keeps the transaction's earlier work, and
-  // the caller decides the outcome.
-  await(db().beginTransaction());
-  await(db().insertTable("NEGPRAZO", {{"N1", "30"}}));
-  EXPECT_THROW(await(db().insertTable("PRODUTOS", rows)), DatabaseException);
-  await(db().insertTable("NEGPRAZO", {{"N2", "60"}}));
-  await(db().commit());
+  // Inside a transaction of bulk work on the database thread: a failed insert undoes only its
+  // own rows, and the work decides the outcome.
+  const QList<QVariantList> produtos = rows;
+  std::function<QVariant(SqliteConnection&)> emTransacao = [produtos](SqliteConnection& c) {
+    c.exec("BEGIN");
+    BulkInserter::inserir(c, "NEGPRAZO", {{"N1", "30"}});
+    try {
+      BulkInserter::inserir(c, "PRODUTOS", produtos);
+      ADD_FAILURE() << "the trigger should refuse the insert";
+    } catch (const DatabaseException&) {
+    }
+    BulkInserter::inserir(c, "NEGPRAZO", {{"N2", "60"}});
+    c.exec("COMMIT");
+    return QVariant();
+  };
+  await(db().run(emTransacao));
   EXPECT_EQ(await(db().queryFirstSelect("select count(*) n from NEGPRAZO")).value("n"), "2");
-
-  await(db().beginTransaction());
-  await(db().deleteAll("NEGPRAZO"));
-  await(db().rollback());
-  EXPECT_EQ(await(db().queryFirstSelect("select count(*) n from NEGPRAZO")).value("n"), "2");
+  EXPECT_EQ(await(db().queryFirstSelect("select count(*) n from PRODUTOS")).value("n"), "0");
 }
 
 TEST_F(DatabaseHelperTest, LocalIdsAre17DigitsOfLocalTimeAndNeverRepeat) {
@@ -341,3 +361,33 @@ TEST_F(DatabaseHelperTest, TheGuiThreadKeepsRunningWhileAStatementRuns) {
 }
 
 }  // namespace
+
+TEST_F(DatabaseHelperTest, QueryTableGivesTheRowsAsQueryRowsDoes) {
+  await(db().insertTable("CLIENTES", {{"123", "João d'Ávila", QVariant(), "1.500,50", "", "", "",
+                                       "SP", "", "", "", "0", "B", "", "", "", "7"},
+                                      {"456", "Ana", "Rua 1", "", "", "", "", "", "", "", "", "",
+                                       "", "", "", "", "8"}}));
+  const QString sql = "select * from clientes order by CODCLI";
+  const RowTable table = await(db().queryTable(sql));
+  const QList<Row> rows = await(db().customQueryAllRows(sql));
+  ASSERT_EQ(table.size(), 2);
+  EXPECT_EQ(table.toRows(), rows);
+  EXPECT_EQ(table.text(0, "nome"), "João d'Ávila");
+  EXPECT_EQ(table.text(1, "codcli"), "8");  // letter case of the column ignored
+  EXPECT_TRUE(table.value(0, table.columnIndex("endereco")).isNull());
+  EXPECT_EQ(table.value(1, table.columnIndex("valor")), QVariant(QString("")));
+  EXPECT_EQ(table, await(db().queryTable(sql)));
+  EXPECT_FALSE(table == await(db().queryTable("select * from clientes order by CODCLI desc")));
+
+  RowTableModel model;
+  model.setRows(table);
+  EXPECT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(model.index(1).data(RowTableModel::RowRole).toMap(), rows.at(1));
+  EXPECT_EQ(model.index(0).data(model.roleOf("cpf_cnpj")).toString(), "123");
+
+  // As queryAllRows: bound values, and a broken statement gives no rows instead of a failure.
+  EXPECT_EQ(await(db().queryAllRowsTable("clientes", {}, "and nome like ?", {}, {"%d'Á%"})).size(),
+            1);
+  EXPECT_TRUE(await(db().queryAllRowsTable("tabela_que_nao_existe")).isEmpty());
+  EXPECT_THROW(await(db().queryTable("select * from tabela_que_nao_existe")), DatabaseException);
+}

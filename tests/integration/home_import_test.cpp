@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <memory>
 #include <optional>
 
+#include "exceptions/import_exceptions.h"
 #include "features/home/home_controller.h"
 #include "local/box.h"
 #include "local/database_helper.h"
@@ -15,9 +18,32 @@
 #include "rest_cliente/api_client.h"
 #include "support/demo_server.h"
 #include "support/temp_store.h"
+#include "util/paths.h"
 #include "util/util.h"
 
 namespace {
+
+// Awaits `task`, noting whether it ended with ImportacaoCanceladaException (QCoro::waitFor never
+// returns when the task throws).
+QCoro::Task<void> awaitCatching(QCoro::Task<void> task, bool& cancelada) {
+  try {
+    co_await task;
+  } catch (const ImportacaoCanceladaException&) {
+    cancelada = true;
+  } catch (...) {
+  }
+}
+
+// `n` rows of CLIENTES as the server writes them.
+QString muitosClientes(int n) {
+  QString out;
+  for (int i = 0; i < n; ++i) {
+    if (i) out += u',';
+    out +=
+        QStringLiteral("('%1','Cliente %1','','','','','','','','','','','','','','','%1')").arg(i);
+  }
+  return out;
+}
 
 // The import answer as the server writes it: keys in the given order, values JSON-escaped.
 QByteArray payload(const QList<QPair<QString, QString>>& tables) {
@@ -64,10 +90,10 @@ class HomeImportTest : public ::testing::Test {
   };
   // `limits`: the import's limits (the client's own when absent).
   Result importar(int receiveTimeoutMs = 0, std::optional<ApiLimits> limits = {}) {
-    ApiClient api(server_->baseUrl());
-    if (receiveTimeoutMs > 0) api.setTimeouts(5000, receiveTimeoutMs);
-    if (limits) api.setLimits(ApiClient::AnswerSize::large, *limits);
-    HomeController controller(std::make_shared<HomeRepositoryImpl>(&api));
+    auto api = std::make_shared<ApiClient>(server_->baseUrl());
+    if (receiveTimeoutMs > 0) api->setTimeouts(5000, receiveTimeoutMs);
+    if (limits) api->setLimits(ApiClient::AnswerSize::large, *limits);
+    HomeController controller(std::make_shared<HomeRepositoryImpl>(api));
     Result r;
     QObject::connect(&controller, &ControllerBase::stateChanged,
                      [&] { r.published.append(controller.state()); });
@@ -240,16 +266,20 @@ TEST_F(HomeImportTest, RangeCheckAfterTheImport) {
   }
 }
 
-TEST_F(HomeImportTest, MissingCompanyOrRepresentativeSendsNothing) {
-  // Were the request sent, this fault would make the message "Erro ao buscar dados".
-  server_->setFault("get_json_dados.php", "status=500");
+TEST_F(HomeImportTest, MissingCompanyOrRepresentativeSendsNothingAndSaysSo) {
+  // A fault for the next request only: it is still armed afterwards when nothing was sent.
+  server_->setFault("get_json_dados.php", "status=500&times=1");
   for (auto [codigo, empresa] : {std::pair{"", "1"}, std::pair{"0042", ""}}) {
     sessao(codigo, empresa);
     const Result r = importar();
     EXPECT_EQ(r.last.status, HomeStatus::error);
-    EXPECT_EQ(r.last.errorMessage, QString(""));
+    // Never an empty red banner.
+    EXPECT_EQ(r.last.errorMessage, QString("Erro ao buscar dados"));
     EXPECT_TRUE(r.last.finalizou);
   }
+  sessao("0042", "1");
+  EXPECT_EQ(importar().last.status, HomeStatus::error);  // the first request meets the fault
+  EXPECT_NE(importar().last.status, HomeStatus::error);
 }
 
 TEST_F(HomeImportTest, AFailedImportLeavesEveryTableAsItWas) {
@@ -310,17 +340,17 @@ TEST_F(HomeImportTest, AFailedImportLeavesEveryTableAsItWas) {
 TEST_F(HomeImportTest, LeavingTheScreenDuringTheImportUndoesIt) {
   ASSERT_NE(importar().last.status, HomeStatus::error);
   const QList<QList<Row>> before = snapshot();
-  server_->setPayload(payload({{"CLIENTES", ""},
-                               {"PRODUTOS", "('1','A','d','G','1','P','6','R1')"},
-                               {"TABPRECO", "('1','TAB01','9.90','0','5','0','','')"}}));
+  // Enough rows that the database thread is still writing them when the screen goes.
+  server_->setPayload(payload({{"PRODUTOS", "('1','A','d','G','1','P','6','R1')"},
+                               {"TABPRECO", "('1','TAB01','9.90','0','5','0','','')"},
+                               {"CLIENTES", muitosClientes(100000)}}));
 
-  ApiClient api(server_->baseUrl());
-  auto* controller = new HomeController(std::make_shared<HomeRepositoryImpl>(&api));
+  auto api = std::make_shared<ApiClient>(server_->baseUrl());
+  auto* controller = new HomeController(std::make_shared<HomeRepositoryImpl>(api));
   bool deleted = false;
   QObject::connect(controller, &ControllerBase::stateChanged, [&] {
     const auto& lines = controller->state().listImport;
-    const bool firstTableDone = lines.size() > 1 && lines[1].status;
-    if (firstTableDone && !deleted) {
+    if (lines.size() > 1 && !deleted) {
       deleted = true;
       controller->deleteLater();  // the screen goes away while the import is half done
     }
@@ -332,6 +362,65 @@ TEST_F(HomeImportTest, LeavingTheScreenDuringTheImportUndoesIt) {
   server_->reset();
   EXPECT_NE(importar().last.status, HomeStatus::error);
   EXPECT_EQ(count("CLIENTES"), 300);
+}
+
+TEST_F(HomeImportTest, LogoutDuringTheImportWritesNowhereElse) {
+  ASSERT_NE(importar().last.status, HomeStatus::error);
+  const QList<QList<Row>> before = snapshot();
+  server_->setPayload(payload({{"CLIENTES", ""}, {"RESUMO", "('de outra importação')"}}));
+
+  // "Sair" as soon as the payload is in and its tables are listed, before they are written.
+  auto api = std::make_shared<ApiClient>(server_->baseUrl());
+  HomeController controller(std::make_shared<HomeRepositoryImpl>(api));
+  bool saiu = false;
+  QObject::connect(&controller, &ControllerBase::stateChanged, [&] {
+    if (!saiu && controller.state().listImport.size() > 1) {
+      saiu = true;
+      controller.sair();
+    }
+  });
+  QCoro::waitFor(controller.findAllData());
+  ASSERT_TRUE(saiu);
+  EXPECT_EQ(controller.state().status, HomeStatus::error);
+  EXPECT_TRUE(controller.state().finalizou);
+
+  // Nothing was opened for the empty session, and the representative's file is as it was.
+  EXPECT_FALSE(QFile::exists(QDir(Paths::documents()).filePath(".db")));
+  sessao("0042", "1");
+  EXPECT_TRUE(snapshot() == before);
+
+  // The next representative works in a file of their own.
+  QCoro::waitFor(DatabaseHelper::instance().fecharConexao());
+  AuthModel outro;
+  outro.email = QStringLiteral("outro@teste.com.br");
+  outro.codigo = QStringLiteral("77");
+  outro.id_empresa = QStringLiteral("1");
+  Util::salvarSessao(outro);
+  EXPECT_EQ(count("CLIENTES"), 0);
+  EXPECT_TRUE(QFile::exists(QDir(Paths::documents()).filePath("outro@teste.com.br.db")));
+}
+
+TEST_F(HomeImportTest, LogoutStopsTheTableWritingAndUndoesIt) {
+  ASSERT_NE(importar().last.status, HomeStatus::error);
+  const QList<QList<Row>> before = snapshot();
+
+  // A payload the database thread is still writing when the connection is dropped.
+  ImportPayload carga;
+  carga.tabelas.append({QStringLiteral("RESUMO"), QByteArrayLiteral("('nova')")});
+  carga.tabelas.append({QStringLiteral("CLIENTES"), muitosClientes(50000).toUtf8()});
+  std::function<void(int)> nada;
+  QCoro::Task<void> importacao =
+      DatabaseHelper::instance().importarTabelas(std::move(carga), nullptr, nada);
+  QCoro::Task<void> fechar = DatabaseHelper::instance().fecharConexao();  // said at once
+
+  bool cancelada = false;
+  try {
+    QCoro::waitFor(awaitCatching(std::move(importacao), cancelada));
+  } catch (...) {
+  }
+  EXPECT_TRUE(cancelada);
+  QCoro::waitFor(std::move(fechar));
+  EXPECT_TRUE(snapshot() == before);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include "local/numeracao_pedido.h"
+
 #include <optional>
 
+#include "local/sqlite_connection.h"
 #include "support/database_fixture.h"
 
 namespace {
@@ -238,10 +241,14 @@ TEST_F(NumeracaoPedidoTest, RenumberingIsAllOrNothing) {
   EXPECT_EQ(linhas("20240131235959123"), (QList<int>{1, 2, 1, 1}));
   EXPECT_EQ(linhas("1501"), (QList<int>{0, 0, 0, 0}));
 
-  // Also inside a caller's transaction, which stays usable.
-  await(db().beginTransaction());
-  EXPECT_THROW(await(db().renumerarPedido("20240131235959123", "1501")), DatabaseException);
-  await(db().commit());
+  // Also inside a transaction of other work, which stays usable.
+  std::function<QVariant(SqliteConnection&)> emTransacao = [](SqliteConnection& c) {
+    c.exec("BEGIN");
+    EXPECT_THROW(NumeracaoPedido::renumerar(c, "20240131235959123", "1501"), DatabaseException);
+    c.exec("COMMIT");
+    return QVariant();
+  };
+  await(db().run(emTransacao));
   EXPECT_EQ(linhas("20240131235959123"), (QList<int>{1, 2, 1, 1}));
 }
 

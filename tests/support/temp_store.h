@@ -6,14 +6,15 @@
 #include "util/paths.h"
 #include "util/util.h"
 
-// A fresh application data folder and documents folder in a temporary directory, with the store
-// opened there. restart() drops everything in memory and loads the store again, as a new start
-// of the program would.
+// A fresh application data folder, documents folder and Downloads folder in a temporary directory,
+// with the store opened there. restart() drops everything in memory and loads the store again, as a
+// new start of the program would.
 class TempStore {
  public:
   TempStore() {
     Paths::setAppDataOverride(dir_.filePath("data"));
     Paths::setDocumentsOverride(dir_.filePath("documents"));
+    Paths::setDownloadsOverride(dir_.filePath("downloads"));
     BOX.resetForTests();
     Util::resetAUTH();
     BOX.open(Box::defaultFilePath());
@@ -23,6 +24,7 @@ class TempStore {
     Util::resetAUTH();
     Paths::setAppDataOverride(QString());
     Paths::setDocumentsOverride(QString());
+    Paths::setDownloadsOverride(QString());
   }
   TempStore(const TempStore&) = delete;
   TempStore& operator=(const TempStore&) = delete;

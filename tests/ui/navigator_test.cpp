@@ -11,32 +11,32 @@
 #include <memory>
 #include <optional>
 
+#include "application_binding.h"
 #include "features/home/home_state.h"
-#include "support/gtest_qtest.h"
-#include "support/ui_fixture.h"
 #include "framework/banner.h"
 #include "framework/base_state.h"
 #include "framework/loader.h"
 #include "framework/messages.h"
+#include "rest_cliente/api_client.h"
+#include "support/gtest_qtest.h"
+#include "support/ui_fixture.h"
 
 namespace {
 
-// Something the root scope shares with every screen.
-struct SharedClient {};
-
+// A controller holding what the root shares with every screen, as repositories hold the client.
 class ProbeController : public Controller<HomeState> {
  public:
-  explicit ProbeController(std::shared_ptr<SharedClient> client)
+  explicit ProbeController(std::shared_ptr<ApiClient> client)
       : Controller<HomeState>(HomeState{}), client(std::move(client)) {}
   void publish(const HomeState::Changes& c) { emitState(state().copyWith(c)); }
-  std::shared_ptr<SharedClient> client;
+  std::shared_ptr<ApiClient> client;
 };
 
 // A screen written as the application's are: the common listener rule, a rebuild condition and
 // a body that shows the record. With `covered`, an opaque body fills the whole screen.
 class ProbePage : public BaseState<ProbeController> {
  public:
-  ProbePage(std::unique_ptr<Scope> scope, bool covered) : BaseState(std::move(scope)) {
+  ProbePage(ProbeController* controller, bool covered) : BaseState(controller) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     body_ = new QLabel(this);
@@ -83,7 +83,7 @@ class ProbePage : public BaseState<ProbeController> {
 struct Visits {
   int builds = 0;
   QList<QVariant> arguments;
-  QList<std::weak_ptr<ProbeController>> controllers;
+  QList<QPointer<ProbeController>> controllers;
 };
 
 using Result = std::shared_ptr<std::optional<QVariant>>;
@@ -104,12 +104,11 @@ class NavigatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     prepareUi();
-    root_.provideValue(client_);
     window_ = std::make_unique<QWidget>();
     window_->resize(640, 480);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    nav_ = new Navigator(&root_, window_.get());
+    nav_ = new Navigator(&binding_, window_.get());
     nav_->setTransitionMs(0);
     layout->addWidget(nav_);
     nav_->setRoutes({
@@ -133,13 +132,9 @@ class NavigatorTest : public ::testing::Test {
   QWidget* probe(const RouteContext& c, bool covered) {
     ++probe_.builds;
     probe_.arguments << c.arguments;
-    auto scope = std::make_unique<Scope>(c.root);
-    scope->provide<ProbeController>([this](Scope& s) {
-      auto controller = std::make_shared<ProbeController>(s.get<SharedClient>());
-      probe_.controllers << controller;
-      return controller;
-    });
-    return new ProbePage(std::move(scope), covered);
+    auto* controller = new ProbeController(c.binding->apiClient());
+    probe_.controllers << controller;
+    return new ProbePage(controller, covered);
   }
 
   void showWindow() {
@@ -156,8 +151,7 @@ class NavigatorTest : public ::testing::Test {
     return n;
   }
 
-  Scope root_;
-  std::shared_ptr<SharedClient> client_ = std::make_shared<SharedClient>();
+  ApplicationBinding binding_;
   std::unique_ptr<QWidget> window_;
   Navigator* nav_ = nullptr;
   Visits probe_;
@@ -178,11 +172,11 @@ TEST_F(NavigatorTest, EachVisitBuildsItsOwnScreenAndController) {
   EXPECT_FALSE(first->isVisible());
   EXPECT_EQ(Navigator::of(second), nav_);
 
-  // Two independent controllers, each the one of its screen's scope, both with the root's client.
+  // Two independent controllers, each owned by its screen, both with the root's client.
   EXPECT_NE(&first->controller(), &second->controller());
-  EXPECT_EQ(&second->controller(), second->scope().find<ProbeController>().get());
-  EXPECT_EQ(first->controller().client, client_);
-  EXPECT_EQ(second->controller().client, client_);
+  EXPECT_EQ(second->controller().parent(), second.data());
+  EXPECT_EQ(first->controller().client, binding_.apiClient());
+  EXPECT_EQ(second->controller().client, binding_.apiClient());
   second->controller().publish({.status = HomeStatus::loaded});
   EXPECT_EQ(first->controller().state().status, HomeStatus::initial);
 
@@ -192,8 +186,8 @@ TEST_F(NavigatorTest, EachVisitBuildsItsOwnScreenAndController) {
   EXPECT_TRUE(first->isVisible());
   QTRY_VERIFY(!second);
   ASSERT_EQ(probe_.controllers.size(), 2);
-  EXPECT_TRUE(probe_.controllers[1].expired());
-  EXPECT_FALSE(probe_.controllers[0].expired());
+  EXPECT_TRUE(probe_.controllers[1].isNull());
+  EXPECT_FALSE(probe_.controllers[0].isNull());
 }
 
 TEST_F(NavigatorTest, DuplicatePreventionIgnoresTheRouteOnTop) {
@@ -275,7 +269,7 @@ TEST_F(NavigatorTest, ReplaceAllLeavesNoWayBackAndAnswersTheDroppedOpeners) {
     EXPECT_FALSE((*r)->isValid());
   }
   for (const auto& p : pages) QTRY_VERIFY(!p);
-  for (const auto& c : probe_.controllers) EXPECT_TRUE(c.expired());
+  for (const auto& c : probe_.controllers) EXPECT_TRUE(c.isNull());
 
   nav_->pop(1);
   EXPECT_EQ(nav_->depth(), 1);

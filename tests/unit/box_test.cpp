@@ -1,7 +1,6 @@
 #include "local/box.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,10 +9,10 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
-#include <csignal>
 #include <functional>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/temp_store.h"
 
 namespace {
@@ -167,29 +166,6 @@ TEST(Box, FailedSaveKeepsChangesAndIsRetried) {
     EXPECT_EQ(BOX.read("mudarfaixa").toString(), "1000");
   }
 }
-
-// Files may grow no larger than `bytes` while this lives, as on a full disk: a write past it
-// fails (SIGXFSZ ignored, so the process is not killed) instead of filling the file.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
-  bool ok_ = false;
-};
 
 TEST(Box, ASaveTheDiskCutsShortKeepsTheOldFileAndSaysSo) {
   TempStore store;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "repositories/home/import_payload.h"
-#include "repositories/home/import_writer.h"
-#include "repositories/home/tuple_reader.h"
+#include "local/import_payload.h"
+#include "local/import_writer.h"
+#include "local/tuple_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "support/captured_stdout.h"
+#include "support/stdout_capture.h"
 
 namespace {
 
@@ -48,7 +48,11 @@ TEST(InstallSettingsTest, MissingFileGivesLoopbackDefaultsAndTheLogLineHidesTheP
   InstallSettings s = InstallSettings::load("/nonexistent/vendrix.ini", QProcessEnvironment());
   EXPECT_TRUE(s.serverUrl().startsWith("http://127.0.0.1:"));
   EXPECT_TRUE(s.serverUrl().endsWith("apidados/"));
-  EXPECT_EQ(s.ftpHost(), "127.0.0.1");
+  // No FTP account is built in: the backup answers no until the installation names one.
+  EXPECT_EQ(s.ftpHost(), "");
+  EXPECT_EQ(s.ftpUser(), "");
+  EXPECT_EQ(s.ftpPassword(), "");
+  EXPECT_EQ(s.ftpFolder(), "");
   EXPECT_EQ(s.ftpPort(), 21);
 
   s.applyArguments({"--ftp-port=notanumber"});
@@ -67,7 +71,7 @@ TEST(InstallSettingsTest, SecretsOnTheCommandLineAreIgnoredAndNeverLogged) {
   const QString before = s.serverUrl();
   QString text;
   {
-    CapturedStdout log;
+    StdoutCapture log;
     s.applyArguments({"--ftp-password=Segredo#1", "--ftp-password", "Segredo#2", "--ftp-user=copia",
                       "--server-url=http://rep:Segredo#3@10.0.0.9/apidados/", "--ftp-folder",
                       "bk"});

@@ -5,14 +5,13 @@
 #include <QTest>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <tuple>
 #include <vector>
 
+#include "application_binding.h"
 #include "features/home/home_state.h"
 #include "features/login/login_state.h"
 #include "state/controller.h"
-#include "state/scope.h"
 #include "state/search_debouncer.h"
 #include "support/gtest_qtest.h"
 
@@ -185,83 +184,18 @@ TEST(MatchAnyTest, RunsTheValuesHandlerOrAny) {
   });
 }
 
-// ---- scopes --------------------------------------------------------------------------------
+// ---- root binding -----------------------------------------------------------------------
 
-struct SharedClient {
-  int id = 0;
-};
-struct Repo {
-  std::shared_ptr<SharedClient> client;
-};
-struct ScreenController {
-  std::shared_ptr<Repo> repo;
-};
-
-// A route's scope as the routers build it: the repository, then the controller holding it.
-std::unique_ptr<Scope> routeScope(Scope* root, int* repoBuilds, int* controllerBuilds) {
-  auto scope = std::make_unique<Scope>(root);
-  scope->provide<Repo>([repoBuilds](Scope& s) {
-    ++*repoBuilds;
-    return std::make_shared<Repo>(Repo{s.get<SharedClient>()});
-  });
-  scope->provide<ScreenController>([controllerBuilds](Scope& s) {
-    ++*controllerBuilds;
-    return std::make_shared<ScreenController>(ScreenController{s.get<Repo>()});
-  });
-  return scope;
-}
-
-TEST(ScopeTest, CreatesLazilyOncePerScopeAndAsksTheParent) {
-  Scope root;
-  int clientBuilds = 0;
-  root.provide<SharedClient>([&](Scope&) {
-    ++clientBuilds;
-    return std::make_shared<SharedClient>(SharedClient{7});
-  });
-  int repoBuilds = 0, controllerBuilds = 0;
-  auto first = routeScope(&root, &repoBuilds, &controllerBuilds);
-  EXPECT_EQ(repoBuilds + controllerBuilds + clientBuilds, 0);
-
-  auto c1 = first->get<ScreenController>();
-  EXPECT_EQ(first->get<ScreenController>(), c1);
-  EXPECT_EQ(first->get<Repo>(), c1->repo);
-  EXPECT_EQ(controllerBuilds, 1);
-  EXPECT_EQ(repoBuilds, 1);
-  EXPECT_EQ(clientBuilds, 1);
-  EXPECT_EQ(c1->repo->client->id, 7);
-  EXPECT_EQ(first->find<SharedClient>(), root.find<SharedClient>());
-
-  // A second visit: its own repository and controller, the same shared client.
-  auto second = routeScope(&root, &repoBuilds, &controllerBuilds);
-  auto c2 = second->get<ScreenController>();
-  EXPECT_NE(c2, c1);
-  EXPECT_NE(c2->repo, c1->repo);
-  EXPECT_EQ(c2->repo->client, c1->repo->client);
-  EXPECT_EQ(controllerBuilds, 2);
-  EXPECT_EQ(clientBuilds, 1);
-
-  // The parent does not see its children's entries; a missing entry is a programming error.
-  EXPECT_EQ(root.find<ScreenController>(), nullptr);
-  EXPECT_THROW(root.get<Repo>(), std::logic_error);
-
-  // Leaving the screen discards its objects.
-  std::weak_ptr<ScreenController> gone = c1;
-  c1.reset();
-  first.reset();
-  EXPECT_TRUE(gone.expired());
-}
-
-TEST(ScopeTest, NearestScopeWinsAndValuesAreShared) {
-  Scope root;
-  auto client = std::make_shared<SharedClient>(SharedClient{1});
-  root.provideValue(client);
-  Scope child(&root);
-  child.provideValue(std::make_shared<SharedClient>(SharedClient{2}));
-  Scope grandchild(&child);
-  EXPECT_EQ(root.get<SharedClient>(), client);
-  EXPECT_EQ(child.get<SharedClient>()->id, 2);
-  EXPECT_EQ(grandchild.get<SharedClient>()->id, 2);
-  EXPECT_EQ(grandchild.parent(), &child);
+TEST(ApplicationBindingTest, SharedObjectsAreMadeOnceOnFirstUse) {
+  ApplicationBinding binding;
+  auto client = binding.apiClient();
+  ASSERT_TRUE(client);
+  EXPECT_EQ(binding.apiClient(), client);
+  auto auth = binding.authRepository();
+  ASSERT_TRUE(auth);
+  EXPECT_EQ(binding.authRepository(), auth);
+  // Every screen reaches the same client for the whole run.
+  EXPECT_EQ(binding.apiClient(), client);
 }
 
 // ---- search texts --------------------------------------------------------------------------

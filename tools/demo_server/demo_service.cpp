@@ -156,10 +156,17 @@ bool DemoService::addFault(const QString& spec) {
     f.abort = true;
   } else if (name == u"body") {
     f.body = value.toUtf8();
+  } else if (name == u"json") {
+    f.contentType = "application/json; charset=UTF-8";
+  } else if (name == u"after") {
+    f.after = value.toInt();
+  } else if (name == u"redirect") {
+    f.redirect = value.toInt();
+    if (f.redirect < 300 || f.redirect > 399) return false;
+  } else if (name == u"location") {
+    f.location = value.toUtf8();
   } else if (name == u"cookie") {
     f.cookie = value.toUtf8();
-  } else if (name == u"redirect") {
-    f.redirect = value.toUtf8();
   } else if (name == u"endless") {
     f.endless = true;
   } else if (name == u"trickle") {
@@ -175,6 +182,10 @@ std::optional<Fault> DemoService::takeFault(const QString& endpoint) {
   for (const QString& key : {endpoint, QStringLiteral("*")}) {
     auto it = faults_.find(key);
     if (it == faults_.end()) continue;
+    if (it->after > 0) {
+      --it->after;
+      return std::nullopt;
+    }
     Fault f = it.value();
     if (it->times > 0 && --it->times == 0) faults_.erase(it);
     return f;
@@ -204,18 +215,27 @@ void DemoService::handle(const HttpRequest& request, HttpReply reply) {
   } else if (fault && fault->notJson) {
     response = html(200, QStringLiteral("Warning: mysqli_connect(): Too many connections"));
   } else if (fault && fault->body) {
-    response = {200, "text/html; charset=UTF-8", *fault->body, false};
+    response = {
+        200,
+        fault->contentType.isEmpty() ? QByteArray("text/html; charset=UTF-8") : fault->contentType,
+        *fault->body, false};
   } else if (fault && fault->refuse && request.path.endsWith(u"post_json_pedidos.php")) {
     response = json({{"success", false}, {"mensagem", "Pedido recusado pelo Quorvo"}});
-  } else if (fault && !fault->redirect.isEmpty()) {
-    response = html(302, QStringLiteral("Found"));
-    response.headers.append({"Location", fault->redirect});
   } else {
     response = route(request);
   }
   if (fault && fault->abort) response.abortMidway = true;
+  if (fault && fault->redirect > 0) {
+    // The usual answer sent as a redirect, by default to an address that has nothing: a client
+    // that follows it gets a 404 page instead of this body.
+    response.status = fault->redirect;
+    response.headers.append(qMakePair(QByteArrayLiteral("Location"),
+                                      fault->location.isEmpty()
+                                          ? QByteArrayLiteral("/public/fotos/redirecionada")
+                                          : fault->location));
+  }
   if (fault && !fault->cookie.isEmpty())
-    response.headers.append({"Set-Cookie", fault->cookie + "; Path=/"});
+    response.headers.append(qMakePair(QByteArrayLiteral("Set-Cookie"), fault->cookie + "; Path=/"));
   if (fault && fault->endless) response.endless = true;
   if (fault && fault->trickleMs > 0) response.trickleMs = fault->trickleMs;
   if (fault && fault->delayMs > 0) {
@@ -303,6 +323,13 @@ HttpResponse DemoService::pedidos(const HttpRequest& request) {
   if (recebido.value("recpedid").toString().isEmpty())
     return json({{"success", false}, {"erro", "recpedid vazio"}}, 400);
   received_.append(recebido);
+  if (!receivedLog_.isEmpty()) {
+    QFile log(receivedLog_);
+    if (log.open(QIODevice::Append)) {
+      log.write(QJsonDocument(recebido).toJson(QJsonDocument::Compact) + '\n');
+      log.close();
+    }
+  }
 
   if (!ordersDir_.isEmpty()) {
     QDir().mkpath(ordersDir_);
@@ -380,11 +407,13 @@ HttpResponse DemoService::control(const HttpRequest& request) {
   if (name == u"reset") {
     faults_.clear();
     customPayload_.reset();
+    received_ = QJsonArray();
     return json({{"ok", true}});
   }
   if (name == u"fault") {
     // /_control/fault?endpoint=get_login_v3.php&delay=3000&status=500&nojson=1&refuse=1
-    //   &abort=1&body=...&cookie=n%3Dv&redirect=/apidados/echo.php&endless=1&trickle=MS&times=1
+    //   &abort=1&body=...&json=1&after=2&redirect=302&location=/apidados/echo.php&cookie=n%3Dv
+    //   &endless=1&trickle=MS&times=1
     const QString endpoint = request.queryValue("endpoint").isEmpty()
                                  ? QStringLiteral("*")
                                  : request.queryValue("endpoint");
@@ -395,8 +424,13 @@ HttpResponse DemoService::control(const HttpRequest& request) {
     f.refuse = request.hasQuery("refuse");
     f.abort = request.hasQuery("abort");
     if (request.hasQuery("body")) f.body = request.queryValue("body").toUtf8();
+    if (request.hasQuery("json")) f.contentType = "application/json; charset=UTF-8";
+    f.after = request.queryValue("after").toInt();
+    f.redirect = request.queryValue("redirect").toInt();
+    if (f.redirect != 0 && (f.redirect < 300 || f.redirect > 399))
+      return json({{"ok", false}, {"erro", "redirect must be a 3xx status"}}, 400);
+    f.location = request.queryValue("location").toUtf8();
     f.cookie = request.queryValue("cookie").toUtf8();
-    f.redirect = request.queryValue("redirect").toUtf8();
     f.endless = request.hasQuery("endless");
     f.trickleMs = request.queryValue("trickle").toInt();
     f.times = request.hasQuery("times") ? request.queryValue("times").toInt() : -1;

@@ -25,12 +25,15 @@ struct Fault {
   bool notJson = false;            // answer 200 with an HTML page instead of JSON
   bool refuse = false;             // order upload answers "success": false
   bool abort = false;              // drop the connection halfway through the answer
+  int redirect = 0;                // answer as usual but with this 3xx status and a Location header
   std::optional<QByteArray> body;  // answer 200 with exactly this body
-  QByteArray cookie;               // add "Set-Cookie: <cookie>; Path=/" to the answer
-  QByteArray redirect;             // answer 302 with this Location instead
-  bool endless = false;            // an answer that never ends (no Content-Length)
-  int trickleMs = 0;               // send the answer one byte every this many ms
-  int times = -1;                  // how many requests it applies to; -1: until reset
+  QByteArray contentType;          // with `body`: its Content-Type (default text/html)
+  int after = 0;                   // requests that pass untouched before the fault applies
+  QByteArray location;   // with `redirect`: the Location (default: an address with nothing)
+  QByteArray cookie;     // add "Set-Cookie: <cookie>; Path=/" to the answer
+  bool endless = false;  // an answer that never ends (no Content-Length)
+  int trickleMs = 0;     // send the answer one byte every this many ms
+  int times = -1;        // how many requests it applies to; -1: until reset
 };
 
 // The company server's side of every request the application makes, plus the control
@@ -40,12 +43,15 @@ class DemoService : public QObject {
  public:
   DemoService(DatasetSize size, QList<DemoUser> users, QString ordersDir, int port,
               QObject* parent = nullptr);
+  // Every order upload this server decoded and accepted is appended to `path` as one JSON line,
+  // written through at once (a test reads it while the server runs, or after).
+  void setReceivedLog(const QString& path) { receivedLog_ = path; }
 
   void handle(const HttpRequest& request, HttpReply reply);
 
   // "endpoint:kind[=value]" with kind delay=<ms>, status=<code>, nojson, refuse, abort,
-  // body=<text>, cookie=<name=value>, redirect=<location>, endless, trickle=<ms>; answers false
-  // for a malformed text.
+  // body=<text>, json, after=<n>, redirect=<3xx>, location=<path>, cookie=<name=value>,
+  // endless, trickle=<ms>; answers false for a malformed text.
   bool addFault(const QString& spec);
 
   static QList<DemoUser> builtInUsers();
@@ -75,6 +81,7 @@ class DemoService : public QObject {
   std::optional<QByteArray> customPayload_;
   QHash<QString, QByteArray> payloadCache_;
   QJsonArray received_;
+  QString receivedLog_;
   qint64 nextOnline_ = 500001;
   int orderSeq_ = 0;
 };

@@ -32,7 +32,7 @@ struct HttpResponse {
   // Sends the headers and half of the body, then drops the connection (a request killed
   // midway).
   bool abortMidway = false;
-  // Header lines besides Content-Type, Content-Length and Connection (Set-Cookie, Location).
+  // Header lines besides Content-Type, Content-Length and Connection (Location, Set-Cookie).
   QList<QPair<QByteArray, QByteArray>> headers = {};
   // An answer that never ends: no Content-Length, and the body repeated for as long as the
   // client reads.

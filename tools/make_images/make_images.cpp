@@ -1,5 +1,6 @@
 // Draws Vendrix's images with QPainter: the maker's logo, the application logo, the login
-// background and the Windows program icon. Usage: make_images <source folder>.
+// background and the program icon (the Windows icon file and the Linux desktop icons).
+// Usage: make_images <source folder>.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -173,12 +174,13 @@ QImage background() {
   return image;
 }
 
-// A Windows icon file holding the mark at several sizes, each stored as PNG (valid since
-// Windows Vista).
-QByteArray iconFile() {
-  const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The program's icon at each size, as PNG: the Linux desktop icons and the parts of the Windows
+// icon file.
+QList<QByteArray> iconPngs() {
   QList<QByteArray> pngs;
-  for (int size : sizes) {
+  for (int size : kIconSizes) {
     QImage image = transparentImage(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -191,6 +193,13 @@ QByteArray iconFile() {
     image.save(&buffer, "PNG");
     pngs << png;
   }
+  return pngs;
+}
+
+// A Windows icon file holding the mark at several sizes, each stored as PNG (valid since
+// Windows Vista).
+QByteArray iconFile(const QList<QByteArray>& pngs) {
+  const auto& sizes = kIconSizes;
   QByteArray out;
   auto u8 = [&](quint8 v) { out.append(char(v)); };
   auto u16 = [&](quint16 v) {
@@ -245,8 +254,17 @@ int main(int argc, char** argv) {
   bool ok = save(taviscoLogo(), root.filePath("assets/images/tavisco.png"), "PNG");
   ok &= save(vendrixLogo(), root.filePath("assets/images/vendrix.png"), "PNG");
   ok &= save(background(), root.filePath("assets/images/bg.jpg"), "JPG", 88);
+  const QList<QByteArray> pngs = iconPngs();
   QFile ico(root.filePath("runner/platform/win32/vendrix.ico"));
-  ok &= ico.open(QIODevice::WriteOnly) && ico.write(iconFile()) > 0;
+  ok &= ico.open(QIODevice::WriteOnly) && ico.write(iconFile(pngs)) > 0;
   std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(ico.fileName()));
+  for (qsizetype i = 0; i < pngs.size(); ++i) {
+    QFile png(
+        root.filePath(QStringLiteral("packaging/linux/icons/vendrix-%1.png").arg(kIconSizes[i])));
+    const bool wrote = QDir().mkpath(QFileInfo(png.fileName()).absolutePath()) &&
+                       png.open(QIODevice::WriteOnly) && png.write(pngs.at(i)) == pngs.at(i).size();
+    std::printf("%s %s\n", wrote ? "wrote" : "FAILED", qPrintable(png.fileName()));
+    ok &= wrote;
+  }
   return ok ? 0 : 1;
 }

@@ -2,12 +2,16 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <type_traits>
@@ -17,9 +21,11 @@
 #include "exceptions/invalid_database_name_exception.h"
 #include "local/box.h"
 #include "local/bulk_inserter.h"
+#include "local/import_writer.h"
 #include "local/numeracao_pedido.h"
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
+#include "local/sqlite_statement.h"
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
 #include "util/util.h"
@@ -56,9 +62,9 @@ QString arquivoDaBase(const QString& nome) {
 }
 
 template <typename R>
-struct Resultado {
-  std::conditional_t<std::is_void_v<R>, std::monostate, std::optional<R>> valor;
-  std::exception_ptr erro;
+struct Outcome {
+  std::conditional_t<std::is_void_v<R>, std::monostate, std::optional<R>> value;
+  std::exception_ptr error;
 };
 
 }  // namespace
@@ -71,74 +77,87 @@ struct DatabaseHelper::Impl {
     pool.setExpiryTimeout(-1);
   }
   ~Impl() {
+    for (const auto& stop : running) stop->store(true);
     pool.waitForDone();
-    conexao.reset();
+    connection.reset();
   }
 
   // The file the current session opens, or why it cannot be opened. Read on the GUI thread
-  // (session record, folders) and handed to the database thread.
-  struct Alvo {
-    QString caminho;
-    QString erro;
+  // (session record, folders) when an operation is asked for, and handed to the database
+  // thread with it: an operation always works on the file of the session that asked for it.
+  struct Target {
+    QString path;
+    QString error;
   };
-  static Alvo alvoAtual() {
+  static Target currentTarget() {
     try {
-      return {arquivoDaBase(Util::AUTH().email.value_or(QString()) + QStringLiteral(".db")), {}};
+      const QString email = Util::AUTH().email.value_or(QString());
+      // Without a representative there is no file to work on: never ".db".
+      if (email.isEmpty()) return {{}, QStringLiteral("Nenhum representante conectado")};
+      return {arquivoDaBase(email + QStringLiteral(".db")), {}};
     } catch (const std::exception& e) {
       return {{}, QString::fromUtf8(e.what())};
     }
   }
 
-  // Database thread: the cached connection, opening (and creating or upgrading) it when empty.
-  SqliteConnection& aberta(const Alvo& alvo) {
-    if (!conexao) {
-      if (!alvo.erro.isEmpty()) throw DatabaseException(alvo.erro.toStdString());
-      auto nova = std::make_unique<SqliteConnection>(alvo.caminho);
-      Schema::preparar(*nova);
-      conexao = std::move(nova);
+  // Database thread: the connection of `target`, opening (and creating or upgrading) it when
+  // there is none, or when the one open belongs to another representative's file.
+  SqliteConnection& open(const Target& target) {
+    if (!target.error.isEmpty()) throw DatabaseException(target.error.toStdString());
+    if (connection && connectionPath != target.path) connection.reset();
+    if (!connection) {
+      auto opened = std::make_unique<SqliteConnection>(target.path);
+      Schema::preparar(*opened);
+      connection = std::move(opened);
+      connectionPath = target.path;
     }
-    return *conexao;
+    return *connection;
   }
 
   // Starts `fn()` on the database thread. Deliberately not a coroutine itself: g++ 12 destroys
   // some by-value coroutine arguments twice, so callers keep the future in a local and await it.
   template <typename F>
-  QFuture<Resultado<std::invoke_result_t<F>>> naThread(F fn) {
+  QFuture<Outcome<std::invoke_result_t<F>>> onDatabaseThread(F fn) {
     using R = std::invoke_result_t<F>;
     return QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
-      Resultado<R> r;
+      Outcome<R> r;
       try {
         if constexpr (std::is_void_v<R>) {
           fn();
         } else {
-          r.valor = fn();
+          r.value = fn();
         }
       } catch (...) {
-        r.erro = std::current_exception();
+        r.error = std::current_exception();
       }
       return r;
     });
   }
 
-  // Starts `fn(connection)` on the database thread with the open connection.
+  // Starts `fn(connection)` on the database thread with the current session's connection.
   template <typename F>
-  auto comConexao(F fn) {
-    return naThread(
-        [this, alvo = alvoAtual(), fn = std::move(fn)]() mutable { return fn(aberta(alvo)); });
+  auto withConnection(F fn) {
+    return onDatabaseThread([this, target = currentTarget(), fn = std::move(fn)]() mutable {
+      return fn(open(target));
+    });
   }
 
   // The awaited outcome: its value, or its exception rethrown on the awaiting thread.
   template <typename R>
-  static R valor(Resultado<R> r) {
-    if (r.erro) std::rethrow_exception(r.erro);
-    if constexpr (!std::is_void_v<R>) return std::move(*r.valor);
+  static R unwrap(Outcome<R> r) {
+    if (r.error) std::rethrow_exception(r.error);
+    if constexpr (!std::is_void_v<R>) return std::move(*r.value);
   }
 
   QThreadPool pool;
-  std::unique_ptr<SqliteConnection> conexao;  // database thread only
+  std::unique_ptr<SqliteConnection> connection;  // database thread only
+  QString connectionPath;                        // database thread only
+  // Stop flags of the long work under way (the data import), set when the connection is dropped
+  // (logout): such work stops at its next check and undoes what it did. GUI thread only.
+  QList<std::shared_ptr<std::atomic_bool>> running;
 
   std::mutex idMutex;
-  qint64 ultimoIdMs = 0;
+  qint64 lastIdMs = 0;
 };
 
 DatabaseHelper& DatabaseHelper::instance() {
@@ -150,17 +169,23 @@ DatabaseHelper::DatabaseHelper() : d(std::make_unique<Impl>()) {}
 DatabaseHelper::~DatabaseHelper() = default;
 
 QString DatabaseHelper::caminhoBase() const {
-  return Impl::alvoAtual().caminho;
+  return Impl::currentTarget().path;
 }
 
 QCoro::Task<void> DatabaseHelper::database() {
-  auto futuro = d->comConexao([](SqliteConnection&) {});
-  Impl::valor(co_await futuro);
+  auto futuro = d->withConnection([](SqliteConnection&) {});
+  Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<void> DatabaseHelper::fecharConexao() {
-  auto futuro = d->naThread([this] { d->conexao.reset(); });
-  Impl::valor(co_await futuro);
+  // Said at once, before anything is awaited: work still running for the old session sees it at
+  // its next check, rolls back on its own connection, and only then is the connection dropped.
+  for (const auto& stop : d->running) stop->store(true);
+  auto futuro = d->onDatabaseThread([this] {
+    d->connection.reset();
+    d->connectionPath.clear();
+  });
+  Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<qint64> DatabaseHelper::insert(const QString& table, const QVariantMap& values) {
@@ -177,22 +202,22 @@ QCoro::Task<qint64> DatabaseHelper::insert(const QString& table, const QVariantM
     }
     sql += " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ')';
   }
-  auto futuro = d->comConexao([sql, args](SqliteConnection& c) {
+  auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
     SqliteStatement st = c.prepare(sql);
     st.bindAll(args);
     st.run();
     return c.lastInsertRowId();
   });
-  co_return Impl::valor(co_await futuro);
+  co_return Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertTable(const QString& table, QList<QVariantList> rows,
                                                 QStringList columns) {
-  auto futuro = d->comConexao(
+  auto futuro = d->withConnection(
       [table, rows = std::move(rows), columns = std::move(columns)](SqliteConnection& c) {
         return BulkInserter::inserir(c, table, rows, columns);
       });
-  co_return Impl::valor(co_await futuro);
+  co_return Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<int> DatabaseHelper::update(const QVariantMap& values) {
@@ -210,13 +235,13 @@ QCoro::Task<int> DatabaseHelper::update(const QVariantMap& values) {
 }
 
 QCoro::Task<int> DatabaseHelper::updateQuery(const QString& sql, const QVariantList& args) {
-  auto futuro = d->comConexao([sql, args](SqliteConnection& c) {
+  auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
     SqliteStatement st = c.prepare(sql);
     st.bindAll(args);
     st.run();
     return c.changes();
   });
-  co_return Impl::valor(co_await futuro);
+  co_return Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<QList<Row>> DatabaseHelper::queryAllRows(const QString& table,
@@ -233,14 +258,14 @@ QCoro::Task<QList<Row>> DatabaseHelper::queryAllRows(const QString& table,
 QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
                                                            const QVariantList& args) {
   try {
-    auto futuro = d->comConexao([sql, args](SqliteConnection& c) {
+    auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
       SqliteStatement st = c.prepare(sql);
       st.bindAll(args);
       QList<Row> rows;
       while (st.step()) rows.append(st.row());
       return rows;
     });
-    co_return Impl::valor(co_await futuro);
+    co_return Impl::unwrap(co_await futuro);
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro na consulta ao banco local"),
                         QString::fromUtf8(e.what()));
@@ -248,13 +273,42 @@ QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
   co_return QList<Row>{};
 }
 
+QCoro::Task<RowTable> DatabaseHelper::queryTable(const QString& sql, const QVariantList& args) {
+  auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
+    SqliteStatement st = c.prepare(sql);
+    st.bindAll(args);
+    RowTable::Builder rows(st.columnNames());
+    while (st.step()) rows.appendFrom(st.handle());
+    return rows.finish();
+  });
+  co_return Impl::unwrap(co_await futuro);
+}
+
+QCoro::Task<RowTable> DatabaseHelper::queryAllRowsTable(const QString& table,
+                                                        const QStringList& columns,
+                                                        const QString& where,
+                                                        const QString& orderBy,
+                                                        const QVariantList& whereArgs) {
+  const QString sql = QStringLiteral("SELECT DISTINCT ") +
+                      (columns.isEmpty() ? QStringLiteral("*") : columns.join(',')) +
+                      QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE 1=1 ") + where +
+                      ' ' + orderBy;
+  try {
+    co_return co_await queryTable(sql, whereArgs);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro na consulta ao banco local"),
+                        QString::fromUtf8(e.what()));
+  }
+  co_return RowTable{};
+}
+
 QCoro::Task<Row> DatabaseHelper::queryFirstSelect(const QString& sql, const QVariantList& args) {
-  auto futuro = d->comConexao([sql, args](SqliteConnection& c) {
+  auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
     SqliteStatement st = c.prepare(sql);
     st.bindAll(args);
     return st.step() ? st.row() : Row{};
   });
-  co_return Impl::valor(co_await futuro);
+  co_return Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<std::optional<int>> DatabaseHelper::queryRowCount(const QVariantList& args) {
@@ -280,11 +334,12 @@ QCoro::Task<int> DatabaseHelper::deleteCustom(const QString& table, const QStrin
 
 QCoro::Task<void> DatabaseHelper::deleteBase(const QString& fileName) {
   const QString caminho = arquivoDaBase(fileName);
-  auto futuro = d->naThread([this, caminho] {
+  auto futuro = d->onDatabaseThread([this, caminho] {
     if (!QFileInfo(caminho).isFile()) return;
     // The cached connection is emptied whenever a database file goes, and closed before its
     // own file is removed.
-    d->conexao.reset();
+    d->connection.reset();
+    d->connectionPath.clear();
     // SQLite's side files go first and the database last: a database whose side files cannot go
     // stays whole, and no stale journal is left to be played into the next file of that name.
     for (const QString& sufixo :
@@ -297,7 +352,7 @@ QCoro::Task<void> DatabaseHelper::deleteBase(const QString& fileName) {
       }
     }
   });
-  Impl::valor(co_await futuro);
+  Impl::unwrap(co_await futuro);
 }
 
 QString DatabaseHelper::gerarIdLocal() {
@@ -305,13 +360,16 @@ QString DatabaseHelper::gerarIdLocal() {
   {
     // Two orders created in the same millisecond would share an id and merge: take the next one.
     std::lock_guard lock(d->idMutex);
-    if (ms <= d->ultimoIdMs) ms = d->ultimoIdMs + 1;
-    d->ultimoIdMs = ms;
+    if (ms <= d->lastIdMs) ms = d->lastIdMs + 1;
+    d->lastIdMs = ms;
   }
   return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
-QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
+namespace {
+
+// The store keys the numbering reads, taken on the GUI thread.
+NumeracaoPedido::Entrada entradaNumeracao() {
   NumeracaoPedido::Entrada entrada;
   if (BOX.contains(QStringLiteral("mudarfaixa"))) {
     entrada.mudarfaixa = BOX.read(QStringLiteral("mudarfaixa")).toString();
@@ -320,46 +378,82 @@ QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
   if (BOX.contains(QStringLiteral("ultimafaixa"))) {
     entrada.ultimafaixa = BOX.read(QStringLiteral("ultimafaixa")).toString();
   }
-  auto futuro = d->comConexao(
+  return entrada;
+}
+
+}  // namespace
+
+QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
+  const NumeracaoPedido::Entrada entrada = entradaNumeracao();
+  auto futuro = d->withConnection(
       [entrada](SqliteConnection& c) { return NumeracaoPedido::proximo(c, entrada); });
-  const NumeracaoPedido::Saida saida = Impl::valor(co_await futuro);
+  const NumeracaoPedido::Saida saida = Impl::unwrap(co_await futuro);
   if (saida.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *saida.ultimafaixa);
   co_return saida.numero;
 }
 
+QCoro::Task<NumeracaoPedido::Numeracao> DatabaseHelper::numerarPedido(const QString& antigo,
+                                                                      bool reservarEnvio) {
+  const NumeracaoPedido::Entrada entrada = entradaNumeracao();
+  auto futuro = d->withConnection([entrada, antigo, reservarEnvio](SqliteConnection& c) {
+    return NumeracaoPedido::numerar(c, entrada, antigo, reservarEnvio);
+  });
+  const NumeracaoPedido::Numeracao n = Impl::unwrap(co_await futuro);
+  if (n.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *n.ultimafaixa);
+  co_return n;
+}
+
+QCoro::Task<int> DatabaseHelper::renumerarPedidoOnline(const QString& antigo, const QString& novo) {
+  auto futuro = d->withConnection([antigo, novo](SqliteConnection& c) {
+    return NumeracaoPedido::renumerarOnline(c, antigo, novo);
+  });
+  co_return Impl::unwrap(co_await futuro);
+}
+
 QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {
-  auto futuro = d->comConexao(
+  auto futuro = d->withConnection(
       [inicio](SqliteConnection& c) { return NumeracaoPedido::primeiroLivre(c, inicio); });
-  co_return Impl::valor(co_await futuro);
+  co_return Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<int> DatabaseHelper::renumerarPedido(const QString& antigo, const QString& novo) {
-  auto futuro = d->comConexao(
+  auto futuro = d->withConnection(
       [antigo, novo](SqliteConnection& c) { return NumeracaoPedido::renumerar(c, antigo, novo); });
-  co_return Impl::valor(co_await futuro);
+  co_return Impl::unwrap(co_await futuro);
 }
 
-QCoro::Task<void> DatabaseHelper::beginTransaction() {
-  auto futuro = d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("BEGIN")); });
-  Impl::valor(co_await futuro);
-}
-
-QCoro::Task<void> DatabaseHelper::commit() {
-  auto futuro = d->comConexao([](SqliteConnection& c) { c.exec(QStringLiteral("COMMIT")); });
-  Impl::valor(co_await futuro);
-}
-
-QCoro::Task<void> DatabaseHelper::rollback() {
-  auto futuro = d->comConexao([](SqliteConnection& c) {
-    // SQLite may have rolled back already (some errors end the transaction themselves).
-    if (c.inTransaction()) c.exec(QStringLiteral("ROLLBACK"));
-  });
-  Impl::valor(co_await futuro);
+QCoro::Task<void> DatabaseHelper::importarTabelas(ImportPayload payload, QObject* context,
+                                                  std::function<void(int)> tabelaConcluida) {
+  // The receiver is only looked at on its own thread; the application object carries the call
+  // there, so a receiver gone meanwhile is simply skipped.
+  QPointer<QObject> receiver(context);
+  auto avisar = [receiver, tabelaConcluida](int i) {
+    if (!tabelaConcluida) return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [receiver, tabelaConcluida, i] {
+          if (receiver) tabelaConcluida(i);
+        },
+        Qt::QueuedConnection);
+  };
+  // Stopped by a logout (the session's flag, shared) or when its screen goes away.
+  auto stop = std::make_shared<std::atomic_bool>(false);
+  d->running.append(stop);
+  QMetaObject::Connection gone;
+  if (context) gone = QObject::connect(context, &QObject::destroyed, [stop] { stop->store(true); });
+  auto futuro = d->withConnection(
+      [payload = std::move(payload), stop, avisar = std::move(avisar)](SqliteConnection& c) {
+        ImportWriter::substituir(c, payload, *stop, avisar);
+      });
+  auto outcome = co_await futuro;
+  QObject::disconnect(gone);
+  d->running.removeOne(stop);
+  Impl::unwrap(std::move(outcome));
 }
 
 QCoro::Task<QVariant> DatabaseHelper::run(std::function<QVariant(SqliteConnection&)> work) {
-  auto futuro = d->comConexao(std::move(work));
-  co_return Impl::valor(co_await futuro);
+  auto futuro = d->withConnection(std::move(work));
+  co_return Impl::unwrap(co_await futuro);
 }
 
 const QStringList& DatabaseHelper::tabelas() {

@@ -13,12 +13,20 @@
 #include <optional>
 
 #include "exceptions/database_exception.h"
+#include "local/import_payload.h"
+#include "local/row_table.h"
+
+class QObject;
+
+#include "local/numeracao_pedido.h"
 
 // A row as the database gives it: column name (letter case of the query) -> value
 // (QString, or a null QVariant for NULL).
 using Row = QVariantMap;
 
 class SqliteConnection;  // the connection, only ever touched on the database thread
+
+enum class RestauracaoBD : int;  // local/backup_bd.h
 
 // The one access object of the representative's local database. The connection lives on one
 // database thread; every operation is awaited from the GUI thread and resumes there.
@@ -27,8 +35,13 @@ class DatabaseHelper {
   static DatabaseHelper& instance();
 
   // Opens (creating or upgrading) the database of the current session's e-mail, if not open.
+  // Every operation works on the file of the session that asked for it: a session without an
+  // e-mail has no database (DatabaseException), and another representative's login opens that
+  // representative's own file.
   QCoro::Task<void> database();
-  // Drops the cached connection (logout); the next operation opens the current session's file.
+  // Drops the cached connection (logout). Long work still running for the old session (the data
+  // import) is told to stop at once and rolls back on its own connection before the connection
+  // goes; the next operation opens the current session's file.
   QCoro::Task<void> fecharConexao();
   // Full path of the file that `database()` opens for the current session.
   QString caminhoBase() const;
@@ -44,6 +57,14 @@ class DatabaseHelper {
                                        const QString& where = {}, const QString& orderBy = {},
                                        const QVariantList& whereArgs = {});
   QCoro::Task<QList<Row>> customQueryAllRows(const QString& sql, const QVariantList& args = {});
+  // The rows of a query kept compactly, for lists of many thousands of rows (RowTable). Throws
+  // DatabaseException when the database refuses the query.
+  QCoro::Task<RowTable> queryTable(const QString& sql, const QVariantList& args = {});
+  // queryAllRows's statement (SELECT DISTINCT ... WHERE 1=1 <where> <orderBy>) as a RowTable;
+  // like queryAllRows, a database error is logged and gives no rows.
+  QCoro::Task<RowTable> queryAllRowsTable(const QString& table, const QStringList& columns = {},
+                                          const QString& where = {}, const QString& orderBy = {},
+                                          const QVariantList& whereArgs = {});
   QCoro::Task<Row> queryFirstSelect(const QString& sql, const QVariantList& args = {});
   QCoro::Task<std::optional<int>> queryRowCount(const QVariantList& args);
   QCoro::Task<int> deleteAll(const QString& table);
@@ -54,17 +75,38 @@ class DatabaseHelper {
 
   QCoro::Task<QString> buscarFaixa();
   QCoro::Task<QString> findNextAvailableId(qint64 inicio);
+  // The renumbering of an order from the range (or the override), in one transaction; writes
+  // "ultimafaixa" when the numbering saw a new range. See NumeracaoPedido::numerar.
+  QCoro::Task<NumeracaoPedido::Numeracao> numerarPedido(const QString& antigo,
+                                                        bool reservarEnvio = false);
+  // Moves an order to a number the server gave, in one transaction; -1 when another order
+  // already holds it. See NumeracaoPedido::renumerarOnline.
+  QCoro::Task<int> renumerarPedidoOnline(const QString& antigo, const QString& novo);
   // Moves an order from `antigo` to `novo` in pedidos, pedidos_itens, OBSPEDIDO and EPPPEDIDO,
   // all or nothing. Answers the number of pedidos rows changed (0: the order does not exist).
   QCoro::Task<int> renumerarPedido(const QString& antigo, const QString& novo);
 
-  // Explicit transaction for callers that change several tables as one unit (the data import).
-  QCoro::Task<void> beginTransaction();
-  QCoro::Task<void> commit();
-  QCoro::Task<void> rollback();
+  // The data import's replacement of the imported tables (ImportWriter::substituir), in one
+  // transaction on the database thread. `tabelaConcluida(i)` runs on `context`'s thread after
+  // the i-th table, unless `context` is gone. Throws TabelaDesconhecidaException,
+  // TupleFormatException, DatabaseException, or ImportacaoCanceladaException when the session
+  // ended (logout) midway; in every failure nothing of the import stays.
+  QCoro::Task<void> importarTabelas(ImportPayload payload, QObject* context,
+                                    std::function<void(int)> tabelaConcluida);
+
+  // Backup of the session's database on the installation's FTP server (local/backup_bd.h, where
+  // BackupBD documents each step): sends a consistent copy, true when it arrived whole.
+  QCoro::Task<bool> backupBD();
+  // The session file's unsent orders (envio "A", situacao not "X") with the customer's nome.
+  QCoro::Task<QList<Row>> pedidosNaoEnviados();
+  // Replaces the session's file by the server's copy; refused while unsent orders exist unless
+  // `confirmadoDuasVezes`.
+  QCoro::Task<RestauracaoBD> restaurarBackupBD(bool confirmadoDuasVezes = false);
 
   // Runs `work` on the database thread with the open connection (for bulk work that must not
-  // cross threads row by row). Exceptions thrown by `work` reach the awaiting coroutine.
+  // cross threads row by row, and for several statements that must run as one unit: a
+  // transaction begun inside `work` must end inside it). Exceptions thrown by `work` reach the
+  // awaiting coroutine.
   // Inside `work`, BulkInserter::inserir (local/bulk_inserter.h) is insertTable's own bulk path.
   QCoro::Task<QVariant> run(std::function<QVariant(SqliteConnection&)> work);
 

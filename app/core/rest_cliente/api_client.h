@@ -57,6 +57,11 @@ class ApiClient : public QObject {
   static QCoro::Task<ApiResponse> getUrlOneOff(QUrl url, int timeoutMs = 0,
                                                ApiLimits limits = ApiLimits::small());
 
+  // Every network access manager of the program is prepared here: it keeps no cookies. (Who
+  // sends through it strips any user and password from the address, so that a server's request
+  // for credentials finds none to answer with.)
+  static void prepareManager(QNetworkAccessManager& manager);
+
   // "k1=v1&k2=v2" with keys and values percent-encoded as query components: "&", "#", "+",
   // "%", "=", spaces and non-ASCII letters (as UTF-8) cannot change the query's meaning.
   static QString encodeQuery(const QueryItems& query);
@@ -67,7 +72,6 @@ class ApiClient : public QObject {
   // Qt's network thread holds at most this much of an answer the client has not taken yet.
   static constexpr qint64 kReadBufferBytes = 4 * 1024 * 1024;
 
-  static void prepareManager(QNetworkAccessManager& manager);
   static QCoro::Task<ApiResponse> send(QNetworkAccessManager* manager, QNetworkRequest request,
                                        QByteArray verb, QByteArray body, int connectMs,
                                        int receiveMs, ApiLimits limits);

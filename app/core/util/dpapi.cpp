@@ -1,5 +1,3 @@
-// Built on every platform by the source glob; only Windows has anything to compile.
-#ifdef _WIN32
 #include "util/dpapi.h"
 
 // clang-format off
@@ -36,4 +34,3 @@ std::optional<std::string> unprotect(const std::string& sealed) {
   return run(sealed, false);
 }
 }  // namespace Dpapi
-#endif

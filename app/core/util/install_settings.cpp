@@ -64,10 +64,7 @@ std::optional<InstallSettings>& currentSlot() {
 InstallSettings::InstallSettings()
     : serverUrl_(QStringLiteral("http://127.0.0.1:8787/apidados/")),
       cepUrl_(QStringLiteral("http://127.0.0.1:8787/viacep/")),
-      ftpHost_(QStringLiteral("127.0.0.1")),
-      ftpPort_(21),
-      ftpUser_(QStringLiteral("vendrix")),
-      ftpFolder_(QStringLiteral("backups")) {}
+      ftpPort_(21) {}
 
 InstallSettings& InstallSettings::current() {
   auto& slot = currentSlot();

@@ -13,7 +13,8 @@
 // arguments of a process.
 class InstallSettings {
  public:
-  // Built-in values: the stand-in company server on this machine.
+  // Built-in values: the stand-in company server on this machine. The FTP backup account has
+  // none (the port aside): an installation without one answers no to a backup without trying.
   InstallSettings();
 
   // The settings of this run: vendrix.ini beside the executable plus the environment, loaded on

@@ -18,6 +18,11 @@ QString& appDataOverride() {
   return value;
 }
 
+QString& downloadsOverride() {
+  static QString value;
+  return value;
+}
+
 // Answers `path` cleaned, after creating the folder (private, as every folder the program makes)
 // when it is missing; a folder that cannot be created is still answered, so that the caller's
 // own write reports the failure.
@@ -47,11 +52,23 @@ QString appData() {
   return ensured(base + QStringLiteral("/vendrix"));
 }
 
+QString downloads() {
+  if (!downloadsOverride().isEmpty()) return ensured(downloadsOverride());
+  const QString env = qEnvironmentVariable("VENDRIX_DOWNLOADS");
+  if (!env.isEmpty()) return ensured(env);
+  const QString platform = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  // No such folder on this platform: say so rather than write somewhere the user won't look.
+  return platform.isEmpty() ? QString() : ensured(platform);
+}
+
 void setDocumentsOverride(const QString& path) {
   documentsOverride() = path;
 }
 void setAppDataOverride(const QString& path) {
   appDataOverride() = path;
+}
+void setDownloadsOverride(const QString& path) {
+  downloadsOverride() = path;
 }
 
 }  // namespace Paths

@@ -42,46 +42,56 @@ bool restrict(const QString& path) {
   return QFile::setPermissions(path, kFile);
 }
 
-bool saveWhole(const QString& path, const QByteArray& bytes, QString* error) {
-  const auto fail = [error](const QString& why) {
-    if (error) *error = why;
-    return false;
-  };
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!makeFolder(folder))
-    return fail(
-        QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(folder)));
-
-  QSaveFile file(path);
-  // Unbuffered: each write reaches the system at once and its failure is seen here. Buffered,
+bool openReplacement(QSaveFile& file, QString* error) {
+  // Unbuffered: each write reaches the system at once and its failure is seen there. Buffered,
   // the last part would be written inside commit(), whose failure Qt 6.4 does not report, and a
   // cut file would replace the good one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
+  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   // Private before the first byte is in it (a replaced file would otherwise lend its mode).
-  if (!restrict(file)) {
-    const QString why = file.errorString();
+  if (ok) ok = restrict(file);
+  if (!ok) {
+    if (error) *error = file.errorString();
     file.cancelWriting();
-    return fail(why);
   }
-  for (qint64 done = 0; done < bytes.size();) {
-    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-    if (n <= 0) {
-      const QString why = file.errorString();
-      file.cancelWriting();
-      return fail(why);
-    }
-    done += n;
-  }
+  return ok;
+}
+
+bool commitReplacement(QSaveFile& file, QString* error) {
 #ifdef Q_OS_UNIX
   // Some file systems only find out at this point that the disk is full.
   if (::fsync(file.handle()) != 0) {
-    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
     file.cancelWriting();
-    return fail(why);
+    return false;
   }
 #endif
-  if (!file.commit()) return fail(file.errorString());
+  if (!file.commit()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
   return true;
+}
+
+bool saveWhole(const QString& path, const QByteArray& bytes, QString* error) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!makeFolder(folder)) {
+    if (error)
+      *error =
+          QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(folder));
+    return false;
+  }
+  QSaveFile file(path);
+  if (!openReplacement(file, error)) return false;
+  for (qint64 done = 0; done < bytes.size();) {
+    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+    if (n <= 0) {
+      if (error) *error = file.errorString();
+      file.cancelWriting();
+      return false;
+    }
+    done += n;
+  }
+  return commitReplacement(file, error);
 }
 
 }  // namespace PrivateFiles

@@ -4,6 +4,8 @@
 #include <QFileDevice>
 #include <QString>
 
+class QSaveFile;
+
 // The program's own files hold customers' tax numbers, receivables and the session. They are
 // created readable and writable by their owner alone (0600 on Linux; on Windows the user's
 // profile folders are already private), and the folders the program creates itself are its
@@ -22,6 +24,13 @@ bool makeFolder(const QString& path);
 // Gives a file the program made (open or not) kFile.
 bool restrict(QFileDevice& file);
 bool restrict(const QString& path);
+
+// A file that replaces another piece by piece (a download): open() opens `file` unbuffered, so
+// that every write's failure is seen by the caller, and private before the first byte; commit()
+// flushes the data to the disk and renames it over the old file. When either fails the old file
+// stays as it was (the temporary one is dropped) and `error` tells why. Check every write().
+bool openReplacement(QSaveFile& file, QString* error = nullptr);
+bool commitReplacement(QSaveFile& file, QString* error = nullptr);
 
 // Replaces the file at `path` with `bytes`, creating its folder with makeFolder(). The bytes go
 // to a private temporary file beside it, every write checked and the data flushed to the disk;

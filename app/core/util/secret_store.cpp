@@ -1,11 +1,11 @@
 #include "util/secret_store.h"
 
 #include <QByteArray>
-#include <QDebug>
 #include <QFile>
 #include <QtGlobal>
 
 #include "local/box.h"
+#include "util/diagnostic_log.h"
 #include "util/paths.h"
 
 #ifdef Q_OS_WIN
@@ -120,11 +120,12 @@ std::optional<Key> currentKey() {
     if (unusable) {
       // Too open, not ours, wrong size or not a file: replace it. Values sealed with it are lost
       // (they read as absent), which beats trusting a key others may have read.
-      qInfo() << "secret store: key file not private or damaged; creating a new one";
+      DiagnosticLog::line(
+          QStringLiteral("Chave dos valores protegidos exposta ou danificada; criando outra"));
       if (::unlink(path.constData()) != 0 && errno != ENOENT) return std::nullopt;
     }
     if (!createKeyFile(path)) {
-      qInfo() << "secret store: cannot create the key file";
+      DiagnosticLog::line(QStringLiteral("Não foi possível criar a chave dos valores protegidos"));
       return std::nullopt;
     }
     key = readKeyFile(path, &unusable);

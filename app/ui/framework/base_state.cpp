@@ -8,8 +8,7 @@
 #include "framework/messages.h"
 #include "framework/navigator.h"
 
-BasePage::BasePage(std::unique_ptr<Scope> scope, QWidget* parent)
-    : QWidget(parent), scope_(scope ? std::move(scope) : std::make_unique<Scope>()) {}
+BasePage::BasePage(QWidget* parent) : QWidget(parent) {}
 
 BasePage::~BasePage() {
   if (loaderOpen_) Loader::hide(this, loaderOpen_);

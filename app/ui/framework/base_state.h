@@ -5,17 +5,15 @@
 #include <memory>
 
 #include "state/controller.h"
-#include "state/scope.h"
 
 class Navigator;
 
 // The common base of every screen: the loader-open flag that pairs the loader's show and hide,
-// the banners, and onReady() once the first frame has been drawn. The screen owns its route
-// scope, and so the repository and controller built for this visit.
+// the banners, and onReady() once the first frame has been drawn.
 class BasePage : public QWidget {
   Q_OBJECT
  public:
-  explicit BasePage(std::unique_ptr<Scope> scope, QWidget* parent = nullptr);
+  explicit BasePage(QWidget* parent = nullptr);
   ~BasePage() override;
 
   void showLoader();
@@ -27,7 +25,6 @@ class BasePage : public QWidget {
   void showSuccess(const QString& text);
 
   Navigator* navigator() const;
-  Scope& scope() { return *scope_; }
   bool ready() const { return ready_; }
 
  signals:
@@ -43,22 +40,26 @@ class BasePage : public QWidget {
  private:
   void firstFrameDrawn();
 
-  std::unique_ptr<Scope> scope_;
   bool loaderOpen_ = false;
   bool watchingPaint_ = false;
   bool readyScheduled_ = false;
   bool ready_ = false;
 };
 
-// A screen with a controller of type C, looked up once in the screen's scope. The state consumer
-// (listener, rebuild condition, builder) is wired with consume().
+// A screen with a controller of type C. The route's router builds the controller (holding the
+// repository built for this visit) and hands it to the screen, which owns it: both end when the
+// screen leaves the navigation stack. The state consumer (listener, rebuild condition, builder)
+// is wired with consume().
 template <class C>
 class BaseState : public BasePage {
  public:
   using State = typename C::StateType;
 
-  explicit BaseState(std::unique_ptr<Scope> scope, QWidget* parent = nullptr)
-      : BasePage(std::move(scope), parent), controller_(this->scope().template get<C>()) {}
+  explicit BaseState(C* controller, QWidget* parent = nullptr)
+      : BasePage(parent), controller_(controller) {
+    Q_ASSERT(controller_);
+    controller_->setParent(this);
+  }
 
   C& controller() const { return *controller_; }
 
@@ -68,7 +69,7 @@ class BaseState : public BasePage {
   void consume(std::function<void(const State&)> listener,
                std::function<bool(const State&)> buildWhen,
                std::function<void(const State&)> builder) {
-    QObject::connect(controller_.get(), &ControllerBase::stateChanged, this,
+    QObject::connect(controller_, &ControllerBase::stateChanged, this,
                      [this, listener, buildWhen, builder] {
                        const State s = controller_->state();
                        if (listener) listener(s);
@@ -78,5 +79,5 @@ class BaseState : public BasePage {
   }
 
  private:
-  std::shared_ptr<C> controller_;
+  C* controller_;
 };

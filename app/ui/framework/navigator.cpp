@@ -5,7 +5,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QStackedLayout>
-#include <QTextStream>
+
+#include "util/diagnostic_log.h"
 
 // Completion of one visit: emitted once, when the route leaves the stack.
 class RouteCompletion : public QObject {
@@ -23,7 +24,8 @@ struct Navigator::Entry {
   std::unique_ptr<RouteCompletion> completion = std::make_unique<RouteCompletion>();
 };
 
-Navigator::Navigator(Scope* root, QWidget* parent) : QWidget(parent), root_(root) {
+Navigator::Navigator(ApplicationBinding* binding, QWidget* parent)
+    : QWidget(parent), binding_(binding) {
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
 }
@@ -40,10 +42,10 @@ void Navigator::setRoutes(QMap<QString, RouteFactory> routes) {
 QWidget* Navigator::build(const QString& route, const QVariant& arguments) {
   auto it = routes_.find(route);
   if (it == routes_.end()) {
-    QTextStream(stdout) << "Rota desconhecida: " << route << Qt::endl;
+    DiagnosticLog::line(QStringLiteral("Rota desconhecida"), route);
     return nullptr;
   }
-  return it.value()(RouteContext{root_, this, arguments});
+  return it.value()(RouteContext{binding_, this, arguments});
 }
 
 void Navigator::show(QWidget* page) {

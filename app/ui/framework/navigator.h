@@ -12,15 +12,16 @@
 #include <memory>
 
 class QStackedLayout;
-class Scope;
+class ApplicationBinding;
 class Navigator;
 
 struct RouteContext {
-  Scope* root = nullptr;
+  ApplicationBinding* binding = nullptr;  // the objects shared by every screen
   Navigator* navigator = nullptr;
   QVariant arguments;
 };
-// Builds a route's screen for one visit (a fresh scope, repository and controller each time).
+// Builds a route's screen for one visit: a new repository and controller each time, handed to
+// the page, which owns them.
 using RouteFactory = std::function<QWidget*(const RouteContext&)>;
 
 // Named routes with arguments, stacked in the window. A pushed route's task completes with the
@@ -29,7 +30,7 @@ using RouteFactory = std::function<QWidget*(const RouteContext&)>;
 class Navigator : public QWidget {
   Q_OBJECT
  public:
-  explicit Navigator(Scope* root, QWidget* parent = nullptr);
+  explicit Navigator(ApplicationBinding* binding, QWidget* parent = nullptr);
   ~Navigator() override;
 
   void setRoutes(QMap<QString, RouteFactory> routes);
@@ -64,7 +65,7 @@ class Navigator : public QWidget {
   std::shared_ptr<Entry> enter(const QString& route, const QVariant& arguments, QWidget* page);
   void finishEntry(Entry& entry, const QVariant& result);
 
-  Scope* root_;
+  ApplicationBinding* binding_;
   QStackedLayout* stack_;
   QMap<QString, RouteFactory> routes_;
   QList<std::shared_ptr<Entry>> entries_;

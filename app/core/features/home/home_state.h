@@ -8,35 +8,8 @@
 #include "model/base_status_model.h"
 #include "state/match.h"
 
-enum class HomeStatus { initial, loading, sync, loaded, error };
-
-inline QString toString(HomeStatus s) {
-  static const char* names[] = {"initial", "loading", "sync", "loaded", "error"};
-  return QStringLiteral("HomeStatus.") + QLatin1String(names[static_cast<int>(s)]);
-}
-
-template <class R>
-struct HomeStatusMatch {
-  MatchHandler<R> any;
-  MatchHandler<R> initial, loading, sync, loaded, error;
-};
-
-template <class R>
-R matchAny(HomeStatus s, const HomeStatusMatch<R>& m) {
-  switch (s) {
-    case HomeStatus::initial:
-      return runMatch(m.initial, m.any);
-    case HomeStatus::loading:
-      return runMatch(m.loading, m.any);
-    case HomeStatus::sync:
-      return runMatch(m.sync, m.any);
-    case HomeStatus::loaded:
-      return runMatch(m.loaded, m.any);
-    case HomeStatus::error:
-      return runMatch(m.error, m.any);
-  }
-  return m.any();
-}
+#define HOME_STATUS_VALUES(X) X(initial) X(loading) X(sync) X(loaded) X(error)
+VENDRIX_STATUS(HomeStatus, HOME_STATUS_VALUES)
 
 struct HomeState {
   HomeStatus status = HomeStatus::initial;

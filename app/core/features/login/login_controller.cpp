@@ -2,12 +2,16 @@
 
 #include <QPointer>
 
+#include "exceptions/invalid_database_name_exception.h"
 #include "exceptions/unauthorized_exception.h"
+#include "local/box.h"
+#include "local/database_helper.h"
 #include "util/diagnostic_log.h"
+#include "util/secret_store.h"
 #include "util/util.h"
 
-LoginController::LoginController(std::shared_ptr<AuthRepository> repository)
-    : Controller<LoginState>(LoginState{}), repository_(std::move(repository)) {}
+LoginController::LoginController(std::shared_ptr<AuthRepository> repository, QObject* parent)
+    : Controller<LoginState>(LoginState{}, parent), repository_(std::move(repository)) {}
 
 QCoro::Task<void> LoginController::login(QString usuario, QString senha) {
   QPointer<LoginController> self(this);
@@ -42,4 +46,46 @@ void LoginController::validarSesssao() {
     emitState(
         state().copyWith({.status = LoginStatus::error, .errorMessage = "Erro ao realizar login"}));
   }
+}
+
+CredenciaisLembradas LoginController::credenciaisLembradas() const {
+  CredenciaisLembradas c;
+  const QVariant lembrar = BOX.read(QStringLiteral("lembrar"));
+  if (!lembrar.isValid()) return c;
+  c.lembrar = lembrar.toBool();
+  c.usuario = BOX.read(QStringLiteral("usuario")).toString();
+  c.senha = SecretStore::readProtected(QStringLiteral("senha"));
+  return c;
+}
+
+void LoginController::lembrarCredenciais(bool lembrar, const QString& usuario,
+                                         const QString& senha) {
+  if (lembrar) {
+    BOX.write(QStringLiteral("usuario"), usuario);
+    SecretStore::writeProtected(QStringLiteral("senha"), senha);
+    BOX.write(QStringLiteral("lembrar"), true);
+  } else {
+    BOX.write(QStringLiteral("usuario"), QString());
+    BOX.write(QStringLiteral("senha"), QString());
+  }
+}
+
+QCoro::Task<std::optional<QString>> LoginController::deletarBase(QString usuario) {
+  const QString arquivo = usuario + QStringLiteral(".db");
+  try {
+    co_await DatabaseHelper::instance().deleteBase(arquivo);
+  } catch (const InvalidDatabaseNameException& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao deletar o banco local"),
+                        QString::fromUtf8(e.what()));
+    co_return QStringLiteral("Não foi possível deletar o banco local: nome de usuário inválido.");
+  } catch (const std::exception& e) {
+    // The file is there but the system keeps it: in use by another program, or no permission.
+    DiagnosticLog::line(QStringLiteral("Erro ao deletar o banco local"),
+                        QString::fromUtf8(e.what()));
+    co_return QStringLiteral(
+        "Não foi possível deletar o banco local: o arquivo está em uso ou sem permissão.");
+  }
+  BOX.write(QStringLiteral("sync"), QString());
+  BOX.flush();
+  co_return std::nullopt;
 }

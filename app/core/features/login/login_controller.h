@@ -3,19 +3,37 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 #include "features/login/login_state.h"
 #include "repositories/auth/auth_repository.h"
 #include "state/controller.h"
 
+// What the login form starts with: the credentials remembered at the last login when the box
+// was ticked then.
+struct CredenciaisLembradas {
+  bool lembrar = true;  // the box: ticked when nothing was ever remembered
+  QString usuario;
+  QString senha;  // unprotected; empty when absent or unreadable
+};
+
 class LoginController : public Controller<LoginState> {
   Q_OBJECT
  public:
-  explicit LoginController(std::shared_ptr<AuthRepository> repository);
+  explicit LoginController(std::shared_ptr<AuthRepository> repository, QObject* parent = nullptr);
 
   QCoro::Task<void> login(QString usuario, QString senha);
   // Moves on when a session is stored; never contacts the server.
   void validarSesssao();
+
+  CredenciaisLembradas credenciaisLembradas() const;
+  // At each submission that passes the field checks, before the server answers: ticked keeps
+  // the user and the (protected) password and marks the box; unticked forgets both and leaves
+  // the mark as it was.
+  void lembrarCredenciais(bool lembrar, const QString& usuario, const QString& senha);
+  // Deletes the local database of `usuario` (its file in the documents folder) and marks the
+  // next home start to import again. Answers nothing on success, else the message to show.
+  QCoro::Task<std::optional<QString>> deletarBase(QString usuario);
 
  private:
   std::shared_ptr<AuthRepository> repository_;

@@ -5,35 +5,8 @@
 
 #include "state/match.h"
 
-enum class LoginStatus { initial, login, success, error, loginError };
-
-inline QString toString(LoginStatus s) {
-  static const char* names[] = {"initial", "login", "success", "error", "loginError"};
-  return QStringLiteral("LoginStatus.") + QLatin1String(names[static_cast<int>(s)]);
-}
-
-template <class R>
-struct LoginStatusMatch {
-  MatchHandler<R> any;
-  MatchHandler<R> initial, login, success, error, loginError;
-};
-
-template <class R>
-R matchAny(LoginStatus s, const LoginStatusMatch<R>& m) {
-  switch (s) {
-    case LoginStatus::initial:
-      return runMatch(m.initial, m.any);
-    case LoginStatus::login:
-      return runMatch(m.login, m.any);
-    case LoginStatus::success:
-      return runMatch(m.success, m.any);
-    case LoginStatus::error:
-      return runMatch(m.error, m.any);
-    case LoginStatus::loginError:
-      return runMatch(m.loginError, m.any);
-  }
-  return m.any();
-}
+#define LOGIN_STATUS_VALUES(X) X(initial) X(login) X(success) X(error) X(loginError)
+VENDRIX_STATUS(LoginStatus, LOGIN_STATUS_VALUES)
 
 struct LoginState {
   LoginStatus status = LoginStatus::initial;

@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "repositories/home/import_payload.h"
+#include "local/import_payload.h"
 
 // Server side of the home screen: the data import payload.
 class HomeRepository {

@@ -39,10 +39,11 @@ QCoro::Task<ImportPayload> HomeRepositoryImpl::findAllData() {
   QueryItems query;
   query.append({QStringLiteral("ie"), ie});
   query.append({QStringLiteral("cv"), cv});
+  auto api = api_;  // the request may outlive the screen
   // The one answer of hundreds of thousands of rows: held to the large limits.
   const QByteArray semCorpo;
-  ApiResponse response = co_await api_->post(QStringLiteral("get_json_dados.php"), query, semCorpo,
-                                             semCorpo, ApiClient::AnswerSize::large);
+  ApiResponse response = co_await api->post(QStringLiteral("get_json_dados.php"), query, semCorpo,
+                                            semCorpo, ApiClient::AnswerSize::large);
   ApiErrors::verificar(ApiEndpoint::dados, response);
   // The client hands this answer on decoded, so the server has to declare it as JSON.
   if (!response.declaredJson())

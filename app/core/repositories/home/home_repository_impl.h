@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QPointer>
+#include <memory>
 
 #include "repositories/home/home_repository.h"
 #include "rest_cliente/api_client.h"
 
 class HomeRepositoryImpl : public HomeRepository {
  public:
-  explicit HomeRepositoryImpl(ApiClient* api) : api_(api) {}
+  explicit HomeRepositoryImpl(std::shared_ptr<ApiClient> api) : api_(std::move(api)) {}
 
   QCoro::Task<ImportPayload> findAllData() override;
 
  private:
-  QPointer<ApiClient> api_;
+  std::shared_ptr<ApiClient> api_;
 };

@@ -10,19 +10,16 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
-#include "local/box.h"
-#include "local/database_helper.h"
-#include "pages/home/widgets/loading_carregamento.h"
-#include "theme/colors_app.h"
 #include "framework/confirm_dialog.h"
-#include "widgets/custom_appbar.h"
 #include "framework/navigator.h"
+#include "pages/home/widgets/loading_carregamento.h"
+#include "pages/home/widgets/sobre_dialog.h"
+#include "theme/colors_app.h"
 #include "theme/painted_icons.h"
-#include "widgets/spinner.h"
 #include "theme/text_styles.h"
-#include "util/clock.h"
 #include "util/diagnostic_log.h"
-#include "util/util.h"
+#include "widgets/custom_appbar.h"
+#include "widgets/spinner.h"
 
 namespace {
 
@@ -43,8 +40,8 @@ bool emImportacao(HomeStatus s) {
 
 }  // namespace
 
-HomePage::HomePage(std::unique_ptr<Scope> scope, QWidget* parent)
-    : BaseState<HomeController>(std::move(scope), parent) {
+HomePage::HomePage(HomeController* controller, QWidget* parent)
+    : BaseState<HomeController>(controller, parent) {
   setObjectName("home_page");
   const QColor primary = ColorsApp::instance().primary;
   const QColor grey = ColorsApp::instance().grey400;
@@ -112,6 +109,7 @@ QWidget* HomePage::buildMenu() {
   versaoLabel_->setObjectName("versao");
   versaoLabel_->setAlignment(Qt::AlignCenter);
   versaoLabel_->setFont(TextStyles::textRegular(12));
+  SobreDialog::attach(versaoLabel_);
   layout->addWidget(versaoLabel_, 0, Qt::AlignHCenter);
   return menu;
 }
@@ -232,45 +230,8 @@ void HomePage::onReady() {
 
 QCoro::Task<void> HomePage::iniciar() {
   QPointer<HomePage> self(this);
-  try {
-    co_await DatabaseHelper::instance().database();
-  } catch (const std::exception& e) {
-    // The menu stays; the first screen that needs the database reports the failure.
-    DiagnosticLog::line(QStringLiteral("Erro ao abrir o banco local: ") +
-                        QString::fromUtf8(e.what()));
-    if (self) concluirInicio();
-    co_return;
-  }
-  if (!self) co_return;
-  BOX.writeIfNull("negociacao", true);
-  BOX.writeIfNull("produtoTabela", true);
-  BOX.writeIfNull("mostrardestaque", true);
-  BOX.writeIfNull("adddireto", true);
-  BOX.writeIfNull("novopedido", false);
-  BOX.writeIfNull("faixaonline", "0");
-  BOX.writeIfNull("ultimopedido", 0);
-  BOX.writeIfNull("tipoteclado", false);
-
-  AuthModel auth;
-  try {
-    auth = Util::AUTH();
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao ler a sessão: ") + QString::fromUtf8(e.what()));
-  }
-  if (auth.codigo.has_value()) {
-    const QString marcador =
-        Clock::now().date().toString("yyyy-MM-dd") + auth.email.value_or(QString());
-    if (BOX.read("sync").toString() != marcador) {
-      // Marked when it starts: a failed automatic import is not repeated the same day.
-      controller().findAllData();
-      BOX.write("sync", marcador);
-    }
-  }
-  concluirInicio();
-}
-
-void HomePage::concluirInicio() {
-  iniciada_ = true;
+  co_await controller().iniciar();
+  if (self) iniciada_ = true;
 }
 
 QCoro::Task<void> HomePage::importarDados() {
@@ -284,7 +245,6 @@ QCoro::Task<void> HomePage::importarDados() {
 }
 
 void HomePage::sair() {
-  Util::encerrarSessao();
-  DatabaseHelper::instance().fecharConexao();
+  controller().sair();
   if (auto* nav = navigator()) nav->replaceAll("/auth");
 }

@@ -17,7 +17,7 @@ class CustomAppbar;
 class HomePage : public BaseState<HomeController> {
   Q_OBJECT
  public:
-  explicit HomePage(std::unique_ptr<Scope> scope, QWidget* parent = nullptr);
+  explicit HomePage(HomeController* controller, QWidget* parent = nullptr);
 
   const QList<ConfigMenuTile>& tiles() const { return tiles_; }
   QString versao() const { return versao_; }
@@ -32,7 +32,6 @@ class HomePage : public BaseState<HomeController> {
 
  private:
   QCoro::Task<void> iniciar();
-  void concluirInicio();
   QWidget* buildMenu();
   QWidget* buildPainel();
   void build(const HomeState& s);

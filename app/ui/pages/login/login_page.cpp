@@ -12,19 +12,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "exceptions/invalid_database_name_exception.h"
-#include "local/box.h"
-#include "local/database_helper.h"
+#include "framework/confirm_dialog.h"
+#include "framework/navigator.h"
 #include "pages/login/widgets/login_field.h"
 #include "theme/assets.h"
 #include "theme/colors_app.h"
-#include "framework/confirm_dialog.h"
-#include "widgets/custom_button.h"
-#include "framework/navigator.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
-#include "util/diagnostic_log.h"
-#include "util/secret_store.h"
+#include "widgets/custom_button.h"
 
 namespace {
 
@@ -80,8 +75,8 @@ void LoginPage::setEncerrarAplicacao(std::function<void()> encerrar) {
   encerrarAplicacao() = std::move(encerrar);
 }
 
-LoginPage::LoginPage(std::unique_ptr<Scope> scope, const QVariant& arguments, QWidget* parent)
-    : BaseState<LoginController>(std::move(scope), parent) {
+LoginPage::LoginPage(LoginController* controller, const QVariant& arguments, QWidget* parent)
+    : BaseState<LoginController>(controller, parent) {
   setObjectName("login_page");
   setAutoFillBackground(true);
   panel_ = new LoginPanel(this);
@@ -103,14 +98,10 @@ LoginPage::LoginPage(std::unique_ptr<Scope> scope, const QVariant& arguments, QW
   connect(gear_, &QToolButton::clicked, this, [this] { deletarBase(); });
 
   // Start: the remembered credentials when the box was ever ticked at a login.
-  const QVariant lembrar = BOX.read("lembrar");
-  if (!lembrar.isValid()) {
-    lembrar_->setChecked(true);
-  } else {
-    lembrar_->setChecked(lembrar.toBool());
-    usuario_->setText(BOX.read("usuario").toString());
-    senha_->setText(SecretStore::readProtected("senha"));
-  }
+  const CredenciaisLembradas lembradas = this->controller().credenciaisLembradas();
+  lembrar_->setChecked(lembradas.lembrar);
+  usuario_->setText(lembradas.usuario);
+  senha_->setText(lembradas.senha);
   if (arguments.typeId() == QMetaType::QString) aviso_->setText(arguments.toString());
   aviso_->setVisible(!aviso_->text().isEmpty());
 
@@ -220,14 +211,7 @@ void LoginPage::submeter() {
   aviso_->clear();
   aviso_->hide();
   // Remembered before the answer, so a failed login keeps what was typed.
-  if (lembrar_->isChecked()) {
-    BOX.write("usuario", usuario);
-    SecretStore::writeProtected("senha", senha);
-    BOX.write("lembrar", true);
-  } else {
-    BOX.write("usuario", QString());
-    BOX.write("senha", QString());
-  }
+  controller().lembrarCredenciais(lembrar_->isChecked(), usuario, senha);
 }
 
 void LoginPage::listener(const LoginState& s) {
@@ -270,21 +254,12 @@ QCoro::Task<void> LoginPage::deletarBase() {
       "Gostaria de deletar todos os dados ?\nÉ irreversível essa ação e será encerrado o APP");
   const bool sim = co_await ConfirmDialog::ask(this, pergunta);
   if (!self || !sim) co_return;
-  try {
-    co_await DatabaseHelper::instance().deleteBase(usuario + ".db");
-  } catch (const InvalidDatabaseNameException& e) {
-    DiagnosticLog::line("Erro ao deletar o banco local", QString::fromUtf8(e.what()));
-    if (self) showError("Não foi possível deletar o banco local: nome de usuário inválido.");
-    co_return;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line("Erro ao deletar o banco local", QString::fromUtf8(e.what()));
-    if (self)
-      showError("Não foi possível deletar o banco local: o arquivo está em uso ou sem permissão.");
+  const std::optional<QString> falha = co_await controller().deletarBase(usuario);
+  if (!self) co_return;
+  if (falha) {
+    showError(*falha);
     co_return;
   }
-  if (!self) co_return;
-  BOX.write("sync", QString());
-  BOX.flush();
   showInfo("Banco Local deletado!!!");
   QTimer::singleShot(2000, qApp, [] { encerrarAplicacao()(); });
 }

@@ -14,7 +14,7 @@ class LoginField;
 class LoginPage : public BaseState<LoginController> {
   Q_OBJECT
  public:
-  LoginPage(std::unique_ptr<Scope> scope, const QVariant& arguments, QWidget* parent = nullptr);
+  LoginPage(LoginController* controller, const QVariant& arguments, QWidget* parent = nullptr);
 
   // How the application ends after the local database is deleted (tests replace it).
   static void setEncerrarAplicacao(std::function<void()> encerrar);

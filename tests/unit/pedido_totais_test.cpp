@@ -1,0 +1,92 @@
+// The two totals of the order document and the author entry added to its PDF.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cmath>
+#include <limits>
+
+#include "pdf/pdf_info_update.h"
+#include "util/util.h"
+
+namespace {
+
+QVariantMap item(const QVariant& qtde, const QVariant& valor) {
+  QVariantMap m;
+  if (qtde.isValid()) m.insert("qtde", qtde);
+  if (valor.isValid()) m.insert("valor", valor);
+  return m;
+}
+
+const QVariant kAusente;
+
+TEST(PedidoTotais, Table) {
+  const struct {
+    const char* caso;
+    QList<QVariantMap> itens;
+    double despesas;
+    std::optional<QString> totalItens;
+    std::optional<QString> totalVenda;  // written with a plain space after "R$"
+  } casos[] = {
+      {"quantidades quebradas somam antes de truncar",
+       {item("2.5", "12"), item("3.5", "20")},
+       10,
+       "6",
+       "R$ 110,00"},
+      {"despesas fixas sobre 100", {item("1", "100")}, 10, "1", "R$ 110,00"},
+      {"vírgula decimal", {item("2,5", "1,5"), item(" 3,5 ", "2")}, 0, "6", "R$ 10,75"},
+      {"número guardado como número", {item(4, 2.5)}, 0, "4", "R$ 10,00"},
+      {"pedido vazio", {}, 10, "0", "R$ 10,00"},
+      {"sem quantidade não soma",
+       {item(kAusente, "9"), item("", "9"), item("2", "1")},
+       0,
+       "2",
+       "R$ 2,00"},
+      {"sem preço não soma", {item("3", kAusente), item("2", "1")}, 0, "5", "R$ 2,00"},
+      {"negativo trunca para zero sem sinal", {item("-0.5", "1")}, 0, "0", "-R$ 0,50"},
+      {"milhar", {item("1000", "1234.5")}, 0, "1000", "R$ 1.234.500,00"},
+      {"quantidade ilegível", {item("2", "1"), item("duas", "1")}, 0, std::nullopt, std::nullopt},
+      {"preço com separador de milhar", {item("1", "1.234,50")}, 0, "1", std::nullopt},
+      {"preço infinito", {item("1", "inf")}, 0, "1", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    EXPECT_EQ(Util::pegarTotalItens(c.itens), c.totalItens);
+    std::optional<QString> esperado = c.totalVenda;
+    if (esperado) esperado->replace(' ', QChar(0x00A0));
+    EXPECT_EQ(Util::pegarTotalVenda(c.itens, c.despesas), esperado);
+  }
+  EXPECT_EQ(Util::pegarTotalVenda({}, std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+}
+
+QByteArray pdfDoQt() {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setTitle(QStringLiteral("ORÇAMENTO_1"));
+    QPainter painter(&writer);
+    painter.drawText(QPointF(10, 10), QStringLiteral("x"));
+  }
+  return buffer.data();
+}
+
+TEST(PdfInfoUpdate, AppendsAnAuthorOnceAndRefusesWhatItCannotRead) {
+  const QByteArray original = pdfDoQt();
+  const auto atualizado = PdfInfoUpdate::withAuthor(original, QStringLiteral("VENDRIX"));
+  ASSERT_TRUE(atualizado);
+  EXPECT_TRUE(atualizado->startsWith(original));  // the original bytes stay as they were
+  EXPECT_TRUE(atualizado->contains("/Author (VENDRIX)"));
+  EXPECT_TRUE(atualizado->contains("/Prev "));
+  // An author already there: nothing is added.
+  EXPECT_EQ(PdfInfoUpdate::withAuthor(*atualizado, QStringLiteral("OUTRO")), *atualizado);
+  // Not the end this reads.
+  EXPECT_EQ(PdfInfoUpdate::withAuthor(original.left(original.size() / 2), "VENDRIX"), std::nullopt);
+  EXPECT_EQ(PdfInfoUpdate::withAuthor(QByteArray("%PDF-1.4\n%%EOF\n"), "VENDRIX"), std::nullopt);
+
+  EXPECT_EQ(PdfInfoUpdate::textString(QStringLiteral("VENDRIX")), QByteArray("(VENDRIX)"));
+  EXPECT_EQ(PdfInfoUpdate::textString(QStringLiteral("Ç(")), QByteArray("<FEFF00C70028>"));
+}
+
+}  // namespace
