@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include "pages/clientes/widgets/titulos_cliente_model.h"
 
@@ -24,8 +25,7 @@ TitulosClienteTable::TitulosClienteTable(TitulosClienteModel* model, QWidget* pa
   setStyleSheet(
       "QTableView{background:white;border:none;}"
       "QHeaderView::section{background:white;border:none;border-bottom:1px solid #E0E0E0;"
-      "color:#616161;padding:6px 0px;}"
-      "QTableView::item{border-bottom:1px solid #EEEEEE;}");
+      "color:#616161;padding:6px 0px;}");
   connect(model, &QAbstractItemModel::modelReset, this, [this] { ajustarColunas(); });
 }
 
@@ -49,8 +49,20 @@ void TitulosClienteTable::ajustarColunas() {
   const int menorLado = qMin(w->width(), w->height());
   espaco_ = menorLado < 600 ? kEspacoEstreito : kEspacoPadrao;
   QHeaderView* header = horizontalHeader();
+  int largura = 0;
   for (int c = 0; c < header->count(); ++c) {
     const int conteudo = qMax(sizeHintForColumn(c), header->sectionSizeHint(c));
     header->resizeSection(c, conteudo + espaco_);
+    largura += conteudo + espaco_;
   }
+  // As tall as its rows (the space under a short table stays free); a long one scrolls.
+  int altura = header->sizeHint().height() + 2 * frameWidth();
+  for (int r = 0; r < model()->rowCount(); ++r) altura += rowHeight(r);
+  if (largura > width() - 2 * frameWidth()) altura += horizontalScrollBar()->sizeHint().height();
+  setMaximumHeight(altura);
+}
+
+void TitulosClienteTable::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  ajustarColunas();
 }
