@@ -16,6 +16,7 @@
 #include "pages/clientes/cliente_router.h"
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
+#include "pages/pedido/enviar/pedido_enviar_router.h"
 #include "pages/privacidade/politica_page.h"
 #include "theme/assets.h"
 #include "theme/text_styles.h"
@@ -103,6 +104,7 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/home", &HomeRouter::page},
       {"/cliente", &ClienteRouter::page},
       {"/cliente/detail", &ClienteDetailRouter::page},
+      {"/pedido/enviar", &PedidoEnviarRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {
          auto* page = new PoliticaPage;
