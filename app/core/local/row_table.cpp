@@ -15,10 +15,11 @@
 // when it is read (one in every megabyte or so).
 struct RowTableData {
   static constexpr qsizetype kBlockBytes = qsizetype(1) << 20;
+  static constexpr qsizetype kFirstBlockBytes = qsizetype(1) << 14;
   static constexpr size_t kOffsetsPerBlock = size_t(1) << 16;
 
   QStringList columns;
-  QList<QByteArray> blocks;                   // each reserved at kBlockBytes when started
+  QList<QByteArray> blocks;                   // kBlockBytes each (the last one may hold less)
   std::vector<std::vector<quint32>> offsets;  // start(0), start(1), ... in blocks
   size_t offsetCount = 0;
   quint64 total = 0;  // bytes written
@@ -34,7 +35,8 @@ struct RowTableData {
   void pushOffset(quint32 offset) {
     if (offsetCount % kOffsetsPerBlock == 0) {
       offsets.emplace_back();
-      offsets.back().reserve(kOffsetsPerBlock);
+      // The first block grows as needed: most tables are small.
+      offsets.back().reserve(offsets.size() == 1 ? 256 : kOffsetsPerBlock);
     }
     offsets.back().push_back(offset);
     ++offsetCount;
@@ -45,7 +47,7 @@ struct RowTableData {
     while (size > 0) {
       if (blocks.isEmpty() || blocks.last().size() == kBlockBytes) {
         blocks.append(QByteArray());
-        blocks.last().reserve(kBlockBytes);
+        blocks.last().reserve(blocks.size() == 1 ? kFirstBlockBytes : kBlockBytes);
       }
       QByteArray& block = blocks.last();
       const qsizetype part = std::min(size, kBlockBytes - block.size());

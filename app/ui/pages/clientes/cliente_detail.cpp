@@ -202,6 +202,8 @@ void ClienteDetail::mostrarMotivos(const QStringList& motivos) {
   motivos_ = ContentDialog::open(this, conteudo, opcoes);
   if (!motivos_) return;
   motivos_->setObjectName("motivo_negativa");
+  // The dialog belongs to the window; it must not outlive this screen.
+  connect(this, &QObject::destroyed, motivos_, &ContentDialog::dismiss);
   QPointer<ContentDialog> dialogo = motivos_;
   connect(fechar, &QPushButton::clicked, this, [dialogo] {
     if (dialogo) dialogo->dismiss();
@@ -231,8 +233,10 @@ void ClienteDetail::abrirLegenda() {
   ContentDialog::Options opcoes;
   opcoes.title = QStringLiteral("Cor de fundo do Cabeçalho");
   opcoes.dismissible = true;
-  if (ContentDialog* d = ContentDialog::open(this, conteudo, opcoes))
+  if (ContentDialog* d = ContentDialog::open(this, conteudo, opcoes)) {
     d->setObjectName("legenda_dialog");
+    connect(this, &QObject::destroyed, d, &ContentDialog::dismiss);
+  }
 }
 
 QCoro::Task<void> ClienteDetail::confirmarPedido() {

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <exception>
 
 #include "framework/navigator.h"
 #include "pages/clientes/widgets/cliente_tile.h"
@@ -168,7 +169,14 @@ QCoro::Task<void> ClientePage::detalhe(QVariantMap cliente) {
   const QVariant argumentos =
       QVariantMap{{QStringLiteral("cliente"), cliente}, {QStringLiteral("isPedido"), isPedido_}};
   const QString rota = QStringLiteral("/cliente/detail");
-  const QVariant resultado = co_await nav->push(rota, argumentos);
+  QVariant resultado;
+  try {
+    resultado = co_await nav->push(rota, argumentos);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao abrir o detalhe do cliente"),
+                        QString::fromUtf8(e.what()));
+    co_return;
+  }
   if (!self) co_return;
   if (resultado.typeId() == QMetaType::QVariantMap) emit pedidoIniciado(resultado.toMap());
 }
