@@ -12,6 +12,8 @@
 #include "framework/messages.h"
 #include "framework/navigator.h"
 #include "local/box.h"
+#include "pages/clientes/cliente_detail_router.h"
+#include "pages/clientes/cliente_router.h"
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
 #include "pages/pedido/enviar/pedido_enviar_router.h"
@@ -100,6 +102,8 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/", &LoginRouter::page},
       {"/auth", &LoginRouter::page},
       {"/home", &HomeRouter::page},
+      {"/cliente", &ClienteRouter::page},
+      {"/cliente/detail", &ClienteDetailRouter::page},
       {"/pedido/enviar", &PedidoEnviarRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {

@@ -4,9 +4,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "framework/confirm_dialog.h"
 #include "pages/home/widgets/loading_carregamento.h"
 #include "support/app_fixture.h"
-#include "framework/confirm_dialog.h"
 #include "util/clock.h"
 
 namespace {
@@ -127,9 +127,15 @@ TEST_F(HomePageTest, CardsOpenTheirRouteOrSayTheScreenIsNotThereYet) {
   loginAs(DemoServer::demoUser());
   waitImportEnd();
   QTest::mouseClick(find<QPushButton>("clique_para_fechar"), Qt::LeftButton);
-  QTest::mouseClick(find<QWidget>("card_Clientes"), Qt::LeftButton);
+  QTest::mouseClick(find<QWidget>("card_Vendas"), Qt::LeftButton);
   EXPECT_EQ(route(), "/home");
   EXPECT_EQ(bannerText(), "Esta tela ainda não está disponível nesta versão.");
+  // The customer list is there: browse mode from the menu.
+  QTest::mouseClick(find<QWidget>("card_Clientes"), Qt::LeftButton);
+  EXPECT_EQ(route(), "/cliente");
+  EXPECT_EQ(nav()->arguments(), QVariant(false));
+  nav()->pop();
+  EXPECT_EQ(route(), "/home");
   // The policy page is there: it opens on top and its back arrow returns.
   ConfigMenuTile::settingsTiles(home()->tiles())[1].action();
   EXPECT_EQ(route(), "/politica-privacidade");

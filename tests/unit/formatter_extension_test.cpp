@@ -111,4 +111,20 @@ TEST(Formatter, TextCleaners) {
   }
 }
 
+TEST(Formatter, TitleCase) {
+  const struct {
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {"MERCADO D'ÁVILA (FILIAL 2), LTDA", "Mercado D'ávila (filial 2), Ltda"},
+      {"joão  da silva", "João  Da Silva"},  // runs of blanks stay
+      {" ana\tMARIA ", " Ana\tmaria "},      // only blanks separate words
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(toTitleCase(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
+  }
+}
+
 }  // namespace

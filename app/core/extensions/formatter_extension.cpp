@@ -1,5 +1,6 @@
 #include "extensions/formatter_extension.h"
 
+#include <QStringList>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -109,4 +110,13 @@ QString removeText(const QString& text) {
   for (QChar c : text)
     if (isAsciiDigit(c)) out += c;
   return out;
+}
+
+QString toTitleCase(const QString& text) {
+  QStringList words = text.split(u' ');
+  for (QString& word : words) {
+    if (word.isEmpty()) continue;
+    word = word.left(1).toUpper() + word.mid(1).toLower();
+  }
+  return words.join(u' ');
 }

@@ -28,3 +28,7 @@ QString sanitizeText(const QString& text);
 
 // Only the decimal digits 0-9 of the text.
 QString removeText(const QString& text);
+
+// Each blank-separated word with its first letter in upper case and the rest in lower case
+// ("MERCADO D'ÁVILA  ltda" gives "Mercado D'ávila  Ltda"); runs of blanks are kept.
+QString toTitleCase(const QString& text);

@@ -2,25 +2,84 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
-// Value k of the table (row-major) spans bytes [start[k], start[k + 1]); a null value is marked
-// in `nulls`.
+// Value k of the table (row-major) spans the bytes [start(k), start(k + 1)) of the values' bytes
+// laid end to end; a null value is marked in `nulls`.
+//
+// The bytes and the offsets are kept in fixed-size blocks instead of one growing buffer: a
+// hundred thousand rows are read on the database thread, where growing one buffer of tens of
+// megabytes means copying it again and again (and touching fresh pages each time). A block is
+// filled once and never moves. A value may continue in the next block; such a value is joined
+// when it is read (one in every megabyte or so).
 struct RowTableData {
+  static constexpr qsizetype kBlockBytes = qsizetype(1) << 20;
+  static constexpr qsizetype kFirstBlockBytes = qsizetype(1) << 14;
+  static constexpr size_t kOffsetsPerBlock = size_t(1) << 16;
+
   QStringList columns;
-  QByteArray bytes;
-  std::vector<quint32> start{0};
+  QList<QByteArray> blocks;                   // kBlockBytes each (the last one may hold less)
+  std::vector<std::vector<quint32>> offsets;  // start(0), start(1), ... in blocks
+  size_t offsetCount = 0;
+  quint64 total = 0;  // bytes written
   std::vector<bool> nulls;
+
+  RowTableData() { pushOffset(0); }
 
   qsizetype rows() const {
     return columns.isEmpty() ? 0 : qsizetype(nulls.size()) / columns.size();
   }
+  quint32 start(size_t k) const { return offsets[k / kOffsetsPerBlock][k % kOffsetsPerBlock]; }
+
+  void pushOffset(quint32 offset) {
+    if (offsetCount % kOffsetsPerBlock == 0) {
+      offsets.emplace_back();
+      // The first block grows as needed: most tables are small.
+      offsets.back().reserve(offsets.size() == 1 ? 256 : kOffsetsPerBlock);
+    }
+    offsets.back().push_back(offset);
+    ++offsetCount;
+  }
   void add(const char* data, qsizetype size, bool null) {
-    if (size > 0) bytes.append(data, size);
-    if (quint64(bytes.size()) > 0xFFFFFFFFull)
+    if (total + quint64(size) > 0xFFFFFFFFull)
       throw std::length_error("resultado grande demais para a lista");
-    start.push_back(quint32(bytes.size()));
+    while (size > 0) {
+      if (blocks.isEmpty() || blocks.last().size() == kBlockBytes) {
+        blocks.append(QByteArray());
+        blocks.last().reserve(blocks.size() == 1 ? kFirstBlockBytes : kBlockBytes);
+      }
+      QByteArray& block = blocks.last();
+      const qsizetype part = std::min(size, kBlockBytes - block.size());
+      block.append(data, part);
+      data += part;
+      size -= part;
+      total += quint64(part);
+    }
+    pushOffset(quint32(total));
     nulls.push_back(null);
+  }
+  // The UTF-8 bytes of [from, to) decoded.
+  QString text(quint32 from, quint32 to) const {
+    const qsizetype first = qsizetype(from / kBlockBytes);
+    const qsizetype inner = qsizetype(from % kBlockBytes);
+    const qsizetype size = qsizetype(to - from);
+    if (size == 0) return QString::fromUtf8("", 0);
+    if (inner + size <= kBlockBytes)
+      return QString::fromUtf8(blocks[first].constData() + inner, size);
+    QByteArray joined;
+    joined.reserve(size);
+    qsizetype b = first;
+    qsizetype at = inner;
+    qsizetype left = size;
+    while (left > 0) {
+      const qsizetype part = std::min(left, kBlockBytes - at);
+      joined.append(blocks[b].constData() + at, part);
+      left -= part;
+      ++b;
+      at = 0;
+    }
+    return QString::fromUtf8(joined);
   }
 };
 
@@ -55,8 +114,7 @@ QVariant RowTable::value(qsizetype row, int column) const {
   if (!d_ || row < 0 || row >= size() || column < 0 || column >= d_->columns.size()) return {};
   const size_t k = size_t(row) * size_t(d_->columns.size()) + size_t(column);
   if (d_->nulls[k]) return {};
-  const quint32 from = d_->start[k];
-  return QString::fromUtf8(d_->bytes.constData() + from, qsizetype(d_->start[k + 1] - from));
+  return d_->text(d_->start(k), d_->start(k + 1));
 }
 
 QString RowTable::text(qsizetype row, const QString& column) const {
@@ -81,8 +139,9 @@ bool RowTable::operator==(const RowTable& other) const {
   if (d_ == other.d_) return true;
   if (size() != other.size() || columns() != other.columns()) return false;
   if (size() == 0) return true;
-  return d_->bytes == other.d_->bytes && d_->start == other.d_->start &&
-         d_->nulls == other.d_->nulls;
+  // Same values appended in the same order fill the blocks the same way.
+  return d_->nulls == other.d_->nulls && d_->offsets == other.d_->offsets &&
+         d_->blocks == other.d_->blocks;
 }
 
 RowTable::Builder::Builder(const QStringList& columns) : d_(std::make_shared<RowTableData>()) {
@@ -91,11 +150,12 @@ RowTable::Builder::Builder(const QStringList& columns) : d_(std::make_shared<Row
 
 void RowTable::Builder::appendFrom(sqlite3_stmt* statement) {
   for (int c = 0; c < d_->columns.size(); ++c) {
-    if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
+    // NULL gives no text (the rows' values are never blobs).
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+    if (!text) {
       d_->add(nullptr, 0, true);
       continue;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
     d_->add(text, sqlite3_column_bytes(statement, c), false);
   }
 }
@@ -113,8 +173,8 @@ void RowTable::Builder::append(const QVariantList& values) {
 }
 
 RowTable RowTable::Builder::finish() {
-  d_->bytes.squeeze();
-  d_->start.shrink_to_fit();
+  if (!d_->blocks.isEmpty()) d_->blocks.last().squeeze();
+  if (!d_->offsets.empty()) d_->offsets.back().shrink_to_fit();
   std::shared_ptr<const RowTableData> done = std::move(d_);
   d_ = std::make_shared<RowTableData>();
   d_->columns = done->columns;

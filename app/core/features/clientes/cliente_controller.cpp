@@ -1,0 +1,174 @@
+#include "features/clientes/cliente_controller.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+
+#include "features/clientes/pendencias_cliente.h"
+#include "local/database_helper.h"
+#include "state/search_debouncer.h"
+#include "util/clock.h"
+#include "util/diagnostic_log.h"
+
+namespace {
+QString descricao(const std::exception& e) {
+  return QString::fromUtf8(e.what());
+}
+}  // namespace
+
+QString ClienteController::mensagemPendencias() {
+  return QStringLiteral("Existem pendências");
+}
+
+ClienteController::ClienteController(std::shared_ptr<ClientesRepository> repository,
+                                     QObject* parent)
+    : Controller<ClienteState>(ClienteState{}, parent),
+      repository_(std::move(repository)),
+      pesquisa_(new SearchDebouncer(this)) {
+  connect(pesquisa_, &SearchDebouncer::search, this,
+          [this](const QString& texto) { findAllClientes(texto); });
+}
+
+void ClienteController::pesquisar(const QString& search) {
+  pesquisa_->add(search);
+}
+
+QCoro::Task<void> ClienteController::findAllClientes(QString search) {
+  QPointer<ClienteController> self(this);
+  // The request may outlive the screen: keep the repository alive with it.
+  const std::shared_ptr<ClientesRepository> repository = repository_;
+  const quint64 ticket = buscas_.next();
+  emitState(state().copyWith({.status = ClienteStateStatus::loading}));
+  QElapsedTimer relogio;
+  relogio.start();
+  bool falhou = false;
+  RowTable rows;
+  try {
+    // The read runs on the database thread during the loader's minimum time instead of after
+    // it: the screen shows the same steps, and a large list is not 200 ms later for nothing.
+    rows = co_await repository->findAllClientes(search);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar Clientes"), descricao(e));
+    falhou = true;
+  } catch (...) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar Clientes"));
+    falhou = true;
+  }
+  if (!self || !buscas_.isNewest(ticket)) co_return;
+  const qint64 resto = kEsperaMs - relogio.elapsed();
+  if (resto > 0) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(resto));
+    // A newer search started meanwhile answers for itself.
+    if (!self || !buscas_.isNewest(ticket)) co_return;
+  }
+  if (falhou) {
+    emitState(state().copyWith({.status = ClienteStateStatus::error,
+                                .errorMessage = QStringLiteral("Erro ao buscar os Clientes")}));
+  } else {
+    emitState(state().copyWith({.status = ClienteStateStatus::loaded, .clientes = rows}));
+  }
+}
+
+QCoro::Task<void> ClienteController::findTitulosClienteByCnpj(Row cliente) {
+  QPointer<ClienteController> self(this);
+  const std::shared_ptr<ClientesRepository> repository = repository_;
+  emitState(state().copyWith({.status = ClienteStateStatus::loading}));
+  bool lidos = false;
+  try {
+    const QString documento = cliente.value(QStringLiteral("cpf_cnpj")).toString();
+    const QList<Row> titulos = co_await repository->findTitulosClienteByCnpj(documento);
+    if (!self) co_return;
+    emitState(state().copyWith({.titulos = titulos}));
+    lidos = true;
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar titulos"), descricao(e));
+  } catch (...) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar titulos"));
+  }
+  if (!self) co_return;
+  if (!lidos) {
+    emitState(state().copyWith({.status = ClienteStateStatus::error,
+                                .errorMessage = QStringLiteral("Erro ao buscar os titulos")}));
+    co_return;
+  }
+  validarPopUp(cliente);
+}
+
+void ClienteController::validarPopUp(const Row& cliente) {
+  emitState(state().copyWith({.status = ClienteStateStatus::loading}));
+  QStringList motivos;
+  try {
+    motivos =
+        PendenciasCliente::motivos(cliente, state().titulos.value_or(QList<Row>{}), Clock::now());
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao validar o cliente"), descricao(e));
+    emitState(state().copyWith({.status = ClienteStateStatus::error,
+                                .errorMessage = QStringLiteral("Erro ao validar o Cliente")}));
+    return;
+  }
+  if (motivos.isEmpty()) {
+    emitState(state().copyWith({.status = ClienteStateStatus::loaded, .errors = QStringList{}}));
+  } else {
+    emitState(state().copyWith({.status = ClienteStateStatus::error,
+                                .errors = motivos,
+                                .errorMessage = mensagemPendencias()}));
+  }
+}
+
+QCoro::Task<void> ClienteController::criarPedido(Row cliente) {
+  QPointer<ClienteController> self(this);
+  DatabaseHelper& db = DatabaseHelper::instance();
+  emitState(state().copyWith({.status = ClienteStateStatus::loading}));
+  std::optional<Row> criado;
+  try {
+    const QString id = db.gerarIdLocal();
+    const QString tabela = QStringLiteral("select codtab from PARAMETR");
+    const Row parametros = co_await db.queryFirstSelect(tabela);
+    const QVariant codtab = parametros.value(QStringLiteral("codtab"));
+    if (codtab.typeId() != QMetaType::QString)
+      throw std::runtime_error("nenhuma tabela de preço padrão em PARAMETR");
+
+    const QVariantMap pedido{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("cliente"), cliente.value(QStringLiteral("CODCLI"))},
+        {QStringLiteral("datapedido"),
+         Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
+        {QStringLiteral("envio"), QStringLiteral("A")},
+        {QStringLiteral("forma_pagamento"), QString()},
+        {QStringLiteral("codtabela"), codtab.toString()},
+        {QStringLiteral("situacao"), QStringLiteral("P")},
+    };
+    const QString tabelaPedidos = QStringLiteral("pedidos");
+    const qint64 linha = co_await db.insert(tabelaPedidos, pedido);
+    if (linha <= 0) throw std::runtime_error("o pedido não foi gravado");
+
+    const QString leitura = QStringLiteral(
+        "select p.*,c.nome, c.cpf_cnpj, c.DESC01 AS ST from pedidos p inner join clientes c on "
+        "c.codcli = p.cliente where p.id= ? order by datapedido desc");
+    const QVariantList argumentos{id};
+    const Row lido = co_await db.queryFirstSelect(leitura, argumentos);
+    if (lido.isEmpty()) {
+      // The customer's row is not in the table (or has no code): an order nobody can list or
+      // open must not stay behind.
+      const QString condicao = QStringLiteral("id = ?");
+      co_await db.deleteCustom(tabelaPedidos, condicao, argumentos);
+      throw std::runtime_error("o pedido gravado não foi encontrado com o cliente");
+    }
+    criado = lido;
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("error: ") + descricao(e));
+  } catch (...) {
+    DiagnosticLog::line(QStringLiteral("error: falha desconhecida ao criar o pedido"));
+  }
+  if (!self) co_return;
+  if (criado) {
+    emitState(state().copyWith({.status = ClienteStateStatus::isPedido, .pedido = *criado}));
+  } else {
+    emitState(state().copyWith({.status = ClienteStateStatus::error,
+                                .errorMessage = QStringLiteral("Falha ao criar o pedido")}));
+  }
+}

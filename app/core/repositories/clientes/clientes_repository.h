@@ -1,0 +1,24 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QString>
+
+#include "local/database_helper.h"
+#include "local/row_table.h"
+
+// The customers of the local database and their open receivables.
+class ClientesRepository {
+ public:
+  virtual ~ClientesRepository() = default;
+
+  // Every customer whose CODCLI, nome or cpf_cnpj contains `search` (SQLite LIKE: ASCII letters
+  // in any case, "%" and "_" as wildcards; the document as stored), in table order; every
+  // customer for an empty text. Throws RepositoryException("Erro ao buscar clientes").
+  virtual QCoro::Task<RowTable> findAllClientes(QString search) = 0;
+
+  // The receivables (titulos) of the customer with the document `cnpj`, in table order; none for
+  // an empty document. Throws RepositoryException("Erro ao buscar titulos").
+  virtual QCoro::Task<QList<Row>> findTitulosClienteByCnpj(QString cnpj) = 0;
+};

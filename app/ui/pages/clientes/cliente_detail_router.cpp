@@ -1,0 +1,9 @@
+#include "pages/clientes/cliente_detail_router.h"
+
+#include "pages/clientes/cliente_detail.h"
+#include "repositories/clientes/clientes_repository_impl.h"
+
+QWidget* ClienteDetailRouter::page(const RouteContext& context) {
+  auto repository = std::make_shared<ClientesRepositoryImpl>();
+  return new ClienteDetail(new ClienteController(repository), context.arguments);
+}
