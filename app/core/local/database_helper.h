@@ -79,6 +79,11 @@ class DatabaseHelper {
 
   QCoro::Task<QString> buscarFaixa();
   QCoro::Task<QString> findNextAvailableId(qint64 inicio);
+  // The products other orders bought together with the product added last to order `idPedido`:
+  // the five codes most often found in the other orders that hold that product, less the product
+  // itself, in table order. No rows when the order has no items.
+  QCoro::Task<RowTable> obterMixProdutos(QString idPedido);
+
   // Moves an order from `antigo` to `novo` in pedidos, pedidos_itens, OBSPEDIDO and EPPPEDIDO,
   // all or nothing. Answers the number of pedidos rows changed (0: the order does not exist).
   QCoro::Task<int> renumerarPedido(const QString& antigo, const QString& novo);
