@@ -15,6 +15,8 @@
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
 #include "pages/privacidade/politica_page.h"
+#include "pages/produto/produto_detail_router.h"
+#include "pages/produto/produto_router.h"
 #include "theme/assets.h"
 #include "theme/text_styles.h"
 #include "theme/theme_config.h"
@@ -99,6 +101,8 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/", &LoginRouter::page},
       {"/auth", &LoginRouter::page},
       {"/home", &HomeRouter::page},
+      {"/produto", &ProdutoRouter::page},
+      {"/produto/detail", &ProdutoDetailRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {
          auto* page = new PoliticaPage;

@@ -262,6 +262,21 @@ TEST_F(ProdutoControllerTest, PendingIssuesComeTogetherInOneError) {
   }
 }
 
+TEST_F(ProdutoControllerTest, TheOpeningPublishesThePendingIssuesOnce) {
+  // The check runs beside the later opening steps; their records must not repeat its error
+  // (each repetition would open the dialog again).
+  for (int vez = 0; vez < 5; ++vez) {
+    novo();
+    await(c().carregarDetalhe(ProdutosFixture::produto("5123"), 100, false));
+    QTest::qWait(20);
+    int erros = 0;
+    for (const ProdutoState& e : estados_) erros += e.status == ProdutoStatus::error;
+    EXPECT_EQ(erros, 1);
+    EXPECT_EQ(c().state().precoSelecionado, "PADRAO");
+    EXPECT_NE(c().state().status, ProdutoStatus::loading);
+  }
+}
+
 TEST_F(ProdutoControllerTest, PreselectedTableFollowsTheOrderWhenNegociacaoIsOn) {
   await(ProdutosFixture::item("100", "2026-12-14 10:00", "88", "ATACADO"));
   await(ProdutosFixture::item("100", "2026-12-14 10:05", "1234", "TAB01"));

@@ -147,7 +147,9 @@ QCoro::Task<void> ProdutoController::findNegociasByProduto(Row produto) {
     const QString codigo = texto(produto, "codigo");
     QList<Row> prazos = co_await repository->findNegociasByProduto(codigo);
     if (!self) co_return;
-    emitState(state().copyWith({.prazos = prazos}));
+    // Published with this step's own status: the check running beside it may have published
+    // `error` meanwhile, and that dialog must not come again with every later record.
+    emitState(state().copyWith({.status = ProdutoStatus::loading, .prazos = prazos}));
     // Beside the rest of the opening: its dialog may come after the table or the stock.
     validarPopUp(produto);
   } catch (const std::exception& e) {
@@ -226,7 +228,9 @@ QCoro::Task<void> ProdutoController::buscarNegociacaoPadrao(qint64 idPedido, boo
     const Row row = co_await repository->buscarNegociacaoPadrao(idPedido, produto);
     if (!self) co_return;
     const QVariant nome = row.value(QStringLiteral("nometabpadrao"));
-    if (!nome.isNull()) emitState(state().copyWith({.precoSelecionado = nome.toString()}));
+    if (!nome.isNull())
+      emitState(state().copyWith(
+          {.status = ProdutoStatus::loading, .precoSelecionado = nome.toString()}));
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro ao buscar negociação"), motivo(e));
     if (self) falhar(QStringLiteral("Erro ao buscar os negociação"));
@@ -255,7 +259,8 @@ QCoro::Task<void> ProdutoController::atualizarSaldoProduto(QString codigo) {
     // An answer about another product (or none at all) leaves the figure of the description.
     if (okServidor && okProduto && doServidor == doProduto && saldo) {
       emitState(state().copyWith(
-          {.saldoEstoque = ProdutoRegras::semDecimais(*saldo) + QStringLiteral(" Un.")}));
+          {.status = ProdutoStatus::loading,
+           .saldoEstoque = ProdutoRegras::semDecimais(*saldo) + QStringLiteral(" Un.")}));
     }
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Saldo do produto não atualizado"), motivo(e));
