@@ -31,6 +31,7 @@
 #include "pages/produto/widgets/foto_dialog.h"
 #include "pages/produto/widgets/produto_tile.h"
 #include "state/row_table_model.h"
+#include "support/app_fixture.h"
 #include "support/code_images.h"
 #include "support/demo_server.h"
 #include "support/produtos_fixture.h"
@@ -83,6 +84,9 @@ class ProdutoTelaTest : public ::testing::Test {
     nav_->push("/home");
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    // Focus needs an active window (under X without a window manager nobody activates it).
+    window_->activateWindow();
+    QTest::qWaitForWindowActive(window_.get());
   }
 
   void TearDown() override {
@@ -401,6 +405,7 @@ TEST_F(ProdutoTelaTest, DetailForAnOrderChecksTheMinimumAndAddsWithEnter) {
   quantidade->setText("3");
   EXPECT_EQ(find<QLabel>("total_sem_st")->text(), QString("Total sem ST: R$\u00A030,00"));
   EXPECT_EQ(find<QLabel>("total_com_st")->text(), QString("Total com ST: R$\u00A034,50"));
+  fotografar("produto_detalhe_pedido.png");
   quantidade->setText("");  // an emptied box takes desc2 back
   EXPECT_EQ(quantidade->text(), "1");
   quantidade->setText("6");
@@ -484,6 +489,15 @@ TEST_F(ProdutoTelaTest, EditingAnItemUpdatesItAndCloses) {
   ASSERT_EQ(gravados.size(), 1);
   EXPECT_EQ(gravados[0].value("qtde"), "12");
   EXPECT_EQ(gravados[0].value("valor"), "9.5");  // ST "0": the table's price alone
+}
+
+// The application's route table holds both screens.
+class ProdutoRotasTest : public AppFixture {};
+
+TEST_F(ProdutoRotasTest, TheApplicationRoutesToBothScreens) {
+  start();
+  EXPECT_TRUE(nav()->hasRoute("/produto"));
+  EXPECT_TRUE(nav()->hasRoute("/produto/detail"));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kFoto = 60;
 const QColor kVerdeClaro(0xC8, 0xE6, 0xC9);
+const QColor kEscolhida(0xFF, 0xE0, 0xD4);  // the chosen price table's row
 
 QString campo(const Row& row, const char* nome) {
   return row.value(QString::fromLatin1(nome)).toString();
@@ -105,15 +106,12 @@ ProdutoDetail::ProdutoDetail(ProdutoController* controller, const QVariant& argu
   tabela_->setHorizontalHeaderLabels({QStringLiteral("Tabela"), QStringLiteral("Valor"),
                                       QStringLiteral("ST"), QStringLiteral("VALOR +\nST")});
   tabela_->verticalHeader()->hide();
-  tabela_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  tabela_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The chosen row is painted by marcarPrecoSelecionado: the amounts stay red when it is chosen.
+  tabela_->setSelectionMode(QAbstractItemView::NoSelection);
   tabela_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tabela_->setFocusPolicy(Qt::NoFocus);
   tabela_->setShowGrid(false);
   tabela_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  tabela_->setStyleSheet(
-      "QTableWidget::item:selected{background:#FFE0D4;color:black;}"
-      "QHeaderView::section{background:white;border:none;font-weight:bold;padding:4px;}");
   connect(tabela_, &QTableWidget::cellClicked, this, [this](int row, int) { escolherPreco(row); });
   comboBox_ = new QWidget(precos_);
   auto* cv = new QVBoxLayout(comboBox_);
@@ -273,11 +271,9 @@ void ProdutoDetail::preencherPrecos(const ProdutoState& s) {
     const double valor = numero(p, "valor");
     const QStringList textos{campo(p, "tbpreco"), real(valor), real(stDe(p)),
                              real(valor + stDe(p))};
-    const QColor fundo = r % 2 == 0 ? QColor(Qt::white) : QColor(0xEE, 0xEE, 0xEE);
     for (int c = 0; c < 4; ++c) {
       auto* item = new QTableWidgetItem(textos.at(c));
       item->setForeground(c == 0 ? QColor(Qt::black) : vermelho);
-      item->setBackground(fundo);
       item->setTextAlignment(c == 0 ? (Qt::AlignLeft | Qt::AlignVCenter)
                                     : Qt::Alignment(Qt::AlignCenter));
       tabela_->setItem(r, c, item);
@@ -292,10 +288,17 @@ void ProdutoDetail::marcarPrecoSelecionado(const ProdutoState& s) {
   int selecionado = -1;
   for (int r = 0; r < s.prazos.size() && s.precoSelecionado; ++r)
     if (campo(s.prazos.at(r), "tbpreco") == *s.precoSelecionado) selecionado = r;
-  if (selecionado >= 0) {
-    tabela_->selectRow(selecionado);
-  } else {
-    tabela_->clearSelection();
+  for (int r = 0; r < tabela_->rowCount(); ++r) {
+    const QColor fundo = r == selecionado ? kEscolhida
+                         : r % 2 == 0     ? QColor(Qt::white)
+                                          : QColor(0xEE, 0xEE, 0xEE);
+    for (int c = 0; c < tabela_->columnCount(); ++c)
+      if (QTableWidgetItem* item = tabela_->item(r, c)) {
+        item->setBackground(fundo);
+        QFont f = item->font();
+        f.setBold(r == selecionado);
+        item->setFont(f);
+      }
   }
   combo_->setCurrentIndex(selecionado);
   // Nothing chosen yet: the drop-down names the first table.
@@ -452,10 +455,10 @@ void ProdutoDetail::resizeEvent(QResizeEvent* event) {
   ocultarTeclado_->setVisible(janela && janela->width() < 800);
   // Narrow screens keep 22 pixels between the price columns.
   const bool estreita = janela && std::min(janela->width(), janela->height()) < 600;
-  tabela_->setStyleSheet(
-      QStringLiteral("QTableWidget::item{padding:0 %1px;}"
-                     "QTableWidget::item:selected{background:#FFE0D4;color:black;}"
-                     "QHeaderView::section{background:white;border:none;font-weight:bold;"
-                     "padding:4px %1px;}")
-          .arg(estreita ? 11 : 6));
+  const QString estilo = QStringLiteral(
+                             "QTableWidget::item{padding:0 %1px;}"
+                             "QHeaderView::section{background:white;border:none;font-weight:bold;"
+                             "padding:4px %1px;}")
+                             .arg(estreita ? 11 : 6);
+  if (tabela_->styleSheet() != estilo) tabela_->setStyleSheet(estilo);
 }
