@@ -14,6 +14,7 @@
 #include "local/box.h"
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
+#include "pages/pedido/enviar/pedido_enviar_router.h"
 #include "pages/privacidade/politica_page.h"
 #include "pages/produto/produto_detail_router.h"
 #include "pages/produto/produto_router.h"
@@ -103,6 +104,7 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/home", &HomeRouter::page},
       {"/produto", &ProdutoRouter::page},
       {"/produto/detail", &ProdutoDetailRouter::page},
+      {"/pedido/enviar", &PedidoEnviarRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {
          auto* page = new PoliticaPage;
