@@ -18,6 +18,8 @@
 #include "pages/login/login_router.h"
 #include "pages/pedido/enviar/pedido_enviar_router.h"
 #include "pages/privacidade/politica_page.h"
+#include "pages/produto/produto_detail_router.h"
+#include "pages/produto/produto_router.h"
 #include "theme/assets.h"
 #include "theme/text_styles.h"
 #include "theme/theme_config.h"
@@ -104,6 +106,8 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/home", &HomeRouter::page},
       {"/cliente", &ClienteRouter::page},
       {"/cliente/detail", &ClienteDetailRouter::page},
+      {"/produto", &ProdutoRouter::page},
+      {"/produto/detail", &ProdutoDetailRouter::page},
       {"/pedido/enviar", &PedidoEnviarRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {

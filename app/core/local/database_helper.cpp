@@ -416,6 +416,25 @@ QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {
   co_return Impl::unwrap(co_await futuro);
 }
 
+QCoro::Task<RowTable> DatabaseHelper::obterMixProdutos(QString idPedido) {
+  // The order id is bound, not spliced: it reaches here from route arguments.
+  const QString ultimo = QStringLiteral(
+      "    SELECT cod_produto\n    FROM pedidos_itens\n    WHERE id_pedido = ?\n"
+      "    ORDER BY dt_lan DESC\n    LIMIT 1\n  ");
+  // (arguments built apart: g++ 12 mishandles braced lists inside a co_await expression)
+  const QVariantList pedido{idPedido};
+  const Row ancora = co_await queryFirstSelect(ultimo, pedido);
+  if (ancora.isEmpty()) co_return RowTable{};
+  const QVariant codigo = ancora.value(QStringLiteral("cod_produto"));
+  const QString mix = QStringLiteral(
+      "    SELECT * FROM PRODUTOS where codigo in (\n    SELECT cod_produto\n"
+      "    FROM pedidos_itens\n    WHERE id_pedido <> ?\n"
+      "      AND id_pedido IN (SELECT id_pedido FROM pedidos_itens WHERE cod_produto = ?)\n"
+      "    GROUP BY cod_produto\n    ORDER BY COUNT(*) DESC\n    LIMIT 5 ) and codigo <> ?\n  ");
+  const QVariantList args{idPedido, codigo, codigo};
+  co_return co_await queryTable(mix, args);
+}
+
 QCoro::Task<int> DatabaseHelper::renumerarPedido(const QString& antigo, const QString& novo) {
   auto futuro = d->withConnection(
       [antigo, novo](SqliteConnection& c) { return NumeracaoPedido::renumerar(c, antigo, novo); });

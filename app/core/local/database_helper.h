@@ -75,6 +75,11 @@ class DatabaseHelper {
 
   QCoro::Task<QString> buscarFaixa();
   QCoro::Task<QString> findNextAvailableId(qint64 inicio);
+  // The products other orders bought together with the product added last to order `idPedido`:
+  // the five codes most often found in the other orders that hold that product, less the product
+  // itself, in table order. No rows when the order has no items.
+  QCoro::Task<RowTable> obterMixProdutos(QString idPedido);
+
   // The renumbering of an order from the range (or the override), in one transaction; writes
   // "ultimafaixa" when the numbering saw a new range. See NumeracaoPedido::numerar.
   QCoro::Task<NumeracaoPedido::Numeracao> numerarPedido(const QString& antigo,

@@ -193,17 +193,66 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
       p.drawPath(tick);
       break;
     }
+    case Glyph::Barcode: {
+      // Scan corners, then bars of uneven widths between them.
+      QPainterPath corners;
+      corners.moveTo(2, 7);
+      corners.lineTo(2, 3);
+      corners.lineTo(6, 3);
+      corners.moveTo(18, 3);
+      corners.lineTo(22, 3);
+      corners.lineTo(22, 7);
+      corners.moveTo(22, 17);
+      corners.lineTo(22, 21);
+      corners.lineTo(18, 21);
+      corners.moveTo(6, 21);
+      corners.lineTo(2, 21);
+      corners.lineTo(2, 17);
+      p.drawPath(corners);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      const qreal bars[][2] = {{5, 1.4},  {7.4, 0.8},  {9.2, 2.0}, {12.2, 0.8},
+                               {14, 1.4}, {16.4, 0.8}, {18, 1.2}};
+      for (const auto& b : bars) p.drawRect(QRectF(b[0], 6.5, b[1], 11));
+      break;
+    }
     case Glyph::Search:
-      p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      p.drawEllipse(QPointF(10, 10), 6, 6);
-      p.setPen(QPen(color, 2.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
+      p.drawEllipse(QPointF(10, 10), 6.2, 6.2);
+      p.setPen(QPen(color, 2.8, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(QPointF(14.6, 14.6), QPointF(20.5, 20.5));
       break;
     case Glyph::Close:
-      p.setPen(QPen(color, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setPen(QPen(color, 2.6, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(QPointF(6, 6), QPointF(18, 18));
       p.drawLine(QPointF(18, 6), QPointF(6, 18));
       break;
+    case Glyph::KeyboardHide: {
+      p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawRoundedRect(QRectF(2, 2.5, 20, 12), 1.5, 1.5);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 6; ++col)
+          p.drawRect(QRectF(4.2 + col * 2.8, 4.8 + row * 3, 1.6, 1.6));
+      p.drawRect(QRectF(7, 10.8, 10, 1.6));
+      QPainterPath arrow;
+      arrow.moveTo(8, 17.5);
+      arrow.lineTo(16, 17.5);
+      arrow.lineTo(12, 21.5);
+      arrow.closeSubpath();
+      p.drawPath(arrow);
+      break;
+    }
+    case Glyph::Check: {
+      p.setPen(QPen(color, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      QPainterPath tick;
+      tick.moveTo(4.5, 12.5);
+      tick.lineTo(9.5, 17.5);
+      tick.lineTo(19.5, 7);
+      p.drawPath(tick);
+      break;
+    }
   }
 }
 }  // namespace

@@ -30,8 +30,11 @@ class PaintedIcons {
     Visibility,         // open eye
     VisibilityOff,      // eye struck through
     CheckCircle,        // filled circle with a tick
+    Barcode,            // bars of a barcode between scan corners
     Search,             // magnifier
-    Close,              // a cross
+    Close,              // cross
+    KeyboardHide,       // keyboard with a down arrow
+    Check,              // tick
   };
 
   static void paint(QPainter& painter, Glyph glyph, const QRectF& rect, const QColor& color);

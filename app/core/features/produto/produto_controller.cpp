@@ -1,0 +1,441 @@
+#include "features/produto/produto_controller.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <cmath>
+#include <exception>
+
+#include "exceptions/repository_exception.h"
+#include "extensions/formatter_extension.h"
+#include "features/produto/produto_regras.h"
+#include "fotos/fotos_produto.h"
+#include "local/box.h"
+#include "util/clock.h"
+#include "util/decimal_reader.h"
+#include "util/diagnostic_log.h"
+#include "util/util.h"
+
+namespace {
+
+const QString kJaExiste = QStringLiteral("Produto já existe na Lista, verifique!");
+
+QString texto(const Row& row, const char* coluna) {
+  return row.value(QString::fromLatin1(coluna)).toString();
+}
+
+QString motivo(const std::exception& e) {
+  return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+ProdutoController::ProdutoController(std::shared_ptr<ProdutosRepository> repository,
+                                     QObject* parent)
+    : Controller<ProdutoState>(ProdutoState{}, parent), repository_(std::move(repository)) {}
+
+void ProdutoController::falhar(const QString& message) {
+  // An empty list of reasons: the screen shows the banner, not the dialog of earlier reasons.
+  emitState(state().copyWith(
+      {.status = ProdutoStatus::error, .errors = QStringList{}, .errorMessage = message}));
+}
+
+// ---- The list ----
+
+QCoro::Task<void> ProdutoController::loadProdutos(Busca busca) {
+  QPointer<ProdutoController> self(this);
+  const quint64 ticket = buscas_.next();
+  emitState(state().copyWith({.status = ProdutoStatus::loading}));
+  auto repository = repository_;
+  try {
+    RowTable rows = co_await repository->findAllProdutos(busca.idPedido, busca.isAlfa, busca.isInit,
+                                                         busca.search, busca.subFilter);
+    // A newer search is on its way: its rows, not these, are the answer.
+    if (!self || !buscas_.isNewest(ticket)) co_return;
+    emitState(state().copyWith({.status = ProdutoStatus::loaded, .produtos = rows}));
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar os Produtos"), motivo(e));
+    if (self && buscas_.isNewest(ticket)) falhar(QStringLiteral("Erro ao buscar os Produtos"));
+  }
+}
+
+QCoro::Task<int> ProdutoController::contarItens(QString codigo, QString idPedido) {
+  const QVariantList args{codigo, idPedido};
+  const std::optional<int> n = co_await DatabaseHelper::instance().queryRowCount(args);
+  co_return n.value_or(0);
+}
+
+QCoro::Task<bool> ProdutoController::existeProdutoPedido(QString codigo, QString idPedido) {
+  QPointer<ProdutoController> self(this);
+  emitState(state().copyWith({.status = ProdutoStatus::loading}));
+  try {
+    const int n = co_await contarItens(codigo, idPedido);
+    if (!self) co_return n > 0;
+    if (n > 0) {
+      emitState(state().copyWith({.status = ProdutoStatus::error,
+                                  .errors = QStringList{kJaExiste},
+                                  .errorMessage = kJaExiste}));
+      co_return true;
+    }
+    emitState(state().copyWith({.status = ProdutoStatus::loaded}));
+    co_return false;
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao verificar o produto no pedido"), motivo(e));
+  }
+  // Without the answer the product is not opened: an order must not get the same product twice.
+  if (self) falhar(QStringLiteral("Erro ao verificar o produto no pedido"));
+  co_return true;
+}
+
+bool ProdutoController::tipoTeclado() const {
+  return BOX.read(QStringLiteral("tipoteclado")).toBool();
+}
+
+void ProdutoController::salvarTipoTeclado(bool alfa) {
+  BOX.write(QStringLiteral("tipoteclado"), alfa);
+}
+
+bool ProdutoController::mostrarDestaque() const {
+  const QVariant v = BOX.read(QStringLiteral("mostrardestaque"));
+  if (v.typeId() == QMetaType::Bool) return v.toBool();
+  return v.toString() != u"0";
+}
+
+// ---- The detail ----
+
+bool ProdutoController::produtoTabela() const {
+  const QVariant v = BOX.read(QStringLiteral("produtoTabela"));
+  return v.isValid() ? v.toBool() : true;
+}
+
+void ProdutoController::salvarProdutoTabela(bool tabela) {
+  BOX.write(QStringLiteral("produtoTabela"), tabela);
+}
+
+bool ProdutoController::mostrarEstoque() const {
+  try {
+    return Util::AUTH().mostrarestoque.value_or(QString()) == u"1";
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao ler a sessão"), motivo(e));
+    return false;
+  }
+}
+
+QCoro::Task<void> ProdutoController::carregarDetalhe(Row produto, qint64 idPedido, bool edit) {
+  QPointer<ProdutoController> self(this);
+  const QString codigo = texto(produto, "codigo");
+  co_await findNegociasByProduto(produto);
+  if (!self) co_return;
+  co_await buscarNegociacaoPadrao(idPedido, edit, codigo);
+  if (!self) co_return;
+  if (mostrarEstoque()) {
+    co_await atualizarSaldoProduto(codigo);
+    if (!self) co_return;
+  }
+  // A code that is not a whole number has no photo.
+  if (const std::optional<QString> nome = FotosProduto::nomeArquivoFoto(codigo))
+    co_await requestPermission(*nome);
+}
+
+QCoro::Task<void> ProdutoController::findNegociasByProduto(Row produto) {
+  QPointer<ProdutoController> self(this);
+  emitState(state().copyWith({.status = ProdutoStatus::loading}));
+  auto repository = repository_;
+  try {
+    const QString codigo = texto(produto, "codigo");
+    QList<Row> prazos = co_await repository->findNegociasByProduto(codigo);
+    if (!self) co_return;
+    // Published with this step's own status: the check running beside it may have published
+    // `error` meanwhile, and that dialog must not come again with every later record.
+    emitState(state().copyWith({.status = ProdutoStatus::loading, .prazos = prazos}));
+    // Beside the rest of the opening: its dialog may come after the table or the stock.
+    validarPopUp(produto);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar negociação"), motivo(e));
+    if (self) falhar(QStringLiteral("Erro ao buscar os negociação"));
+  }
+  if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
+}
+
+QCoro::Task<void> ProdutoController::validarPopUp(Row produto) {
+  QPointer<ProdutoController> self(this);
+  try {
+    emitState(state().copyWith({.status = ProdutoStatus::loading}));
+    const QString descricao = texto(produto, "descricao");
+    QStringList errors;
+    // A figure that cannot be read fails its check like a zero would.
+    const std::optional<qint64> estoque = ProdutoRegras::estoqueDaDescricao(descricao);
+    if (!estoque || *estoque < 1) errors.append(QStringLiteral("- Estoque está zerado"));
+    const std::optional<double> preco = ProdutoRegras::precoDaDescricao(descricao);
+    if (!preco || *preco <= 0) errors.append(QStringLiteral("- Valor está zerado"));
+    if (state().prazos.isEmpty())
+      errors.append(
+          QStringLiteral("- Não existe negociação para o produto selecionado, escolha outro"));
+    errors = co_await buscarAlertasProduto(errors, produto);
+    if (!self) co_return;
+    if (errors.isEmpty()) {
+      emitState(state().copyWith({.status = ProdutoStatus::loaded, .errors = QStringList{}}));
+    } else {
+      emitState(state().copyWith({.status = ProdutoStatus::error,
+                                  .errors = errors,
+                                  .errorMessage = QStringLiteral("Existem pendências")}));
+    }
+  } catch (const std::exception& e) {
+    // Started without an awaiter: nothing may escape.
+    DiagnosticLog::line(QStringLiteral("Erro ao validar o produto"), motivo(e));
+    if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
+  }
+}
+
+QCoro::Task<QStringList> ProdutoController::buscarAlertasProduto(QStringList errors, Row produto) {
+  QPointer<ProdutoController> self(this);
+  emitState(state().copyWith({.status = ProdutoStatus::loading}));
+  try {
+    const QString sql = QStringLiteral("select valor2 FROM PRODUTO2 WHERE valor1 = ?");
+    const QVariantList args{texto(produto, "codigo")};
+    const Row row = co_await DatabaseHelper::instance().queryFirstSelect(sql, args);
+    const QString valor2 = row.value(QStringLiteral("valor2")).toString();
+    if (valor2 == u"A") {
+      errors.append(
+          QStringLiteral("- Estoque está zerado e não existe pedido de compra deste produto!"));
+    } else if (valor2 == u"B") {
+      errors.append(
+          QStringLiteral("- Estoque está zerado e existe pedido de compra deste produto!"));
+    } else if (valor2 == u"C") {
+      errors.append(QStringLiteral(
+          "- Estoque com risco (Abaixo de 1 semana) e não existe pedido de compra!"));
+    } else if (valor2 == u"D") {
+      errors.append(
+          QStringLiteral("- Estoque com risco (Abaixo de 1 Semana) e existe pedido de compra!"));
+    }
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar alertas do produto"), motivo(e));
+  }
+  if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
+  co_return errors;
+}
+
+QCoro::Task<void> ProdutoController::buscarNegociacaoPadrao(qint64 idPedido, bool edit,
+                                                            QString codigo) {
+  QPointer<ProdutoController> self(this);
+  emitState(state().copyWith({.status = ProdutoStatus::loading}));
+  auto repository = repository_;
+  try {
+    // An edited item keeps the table of its own row; a new one takes the order's latest.
+    const QString produto = edit ? codigo : QString();
+    const Row row = co_await repository->buscarNegociacaoPadrao(idPedido, produto);
+    if (!self) co_return;
+    const QVariant nome = row.value(QStringLiteral("nometabpadrao"));
+    if (!nome.isNull())
+      emitState(state().copyWith(
+          {.status = ProdutoStatus::loading, .precoSelecionado = nome.toString()}));
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar negociação"), motivo(e));
+    if (self) falhar(QStringLiteral("Erro ao buscar os negociação"));
+  }
+  if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
+}
+
+QCoro::Task<void> ProdutoController::atualizarSaldoProduto(QString codigo) {
+  QPointer<ProdutoController> self(this);
+  emitState(state().copyWith({.status = ProdutoStatus::loading}));
+  auto repository = repository_;
+  try {
+    const QJsonObject resposta = co_await repository->buscarSaldoProduto(codigo);
+    if (!self) co_return;
+    const QJsonArray result = resposta.value(QStringLiteral("result")).toArray();
+    const QJsonObject primeiro = result.isEmpty() ? QJsonObject() : result.at(0).toObject();
+    bool okServidor = false, okProduto = false;
+    const qlonglong doServidor = primeiro.value(QStringLiteral("codigo_produto"))
+                                     .toVariant()
+                                     .toString()
+                                     .trimmed()
+                                     .toLongLong(&okServidor);
+    const qlonglong doProduto = codigo.trimmed().toLongLong(&okProduto);
+    const std::optional<double> saldo =
+        ProdutoRegras::lerDecimal(primeiro.value(QStringLiteral("saldo")).toVariant());
+    // An answer about another product (or none at all) leaves the figure of the description.
+    if (okServidor && okProduto && doServidor == doProduto && saldo) {
+      emitState(state().copyWith(
+          {.status = ProdutoStatus::loading,
+           .saldoEstoque = ProdutoRegras::semDecimais(*saldo) + QStringLiteral(" Un.")}));
+    }
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Saldo do produto não atualizado"), motivo(e));
+  }
+  if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
+}
+
+QCoro::Task<void> ProdutoController::requestPermission(QString nomeArquivo) {
+  QPointer<ProdutoController> self(this);
+  emitState(state().copyWith({.status = ProdutoStatus::loading}));
+  std::optional<QString> foto;
+  try {
+    co_await FotosProduto::verificarExistenciaEPasta();
+    const QString relativo = FotosProduto::caminhoRelativo(nomeArquivo);
+    const QString caminho = co_await FotosProduto::checkIfPhotoExists(relativo);
+    DiagnosticLog::line(QDir::toNativeSeparators(caminho));
+    if (!caminho.isEmpty() && QFileInfo(caminho).isFile()) foto = caminho;
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Foto do produto indisponível"), motivo(e));
+  }
+  if (!self) co_return;
+  if (foto)
+    emitState(state().copyWith({.status = ProdutoStatus::loaded, .img = *foto}));
+  else
+    emitState(state().copyWith({.status = ProdutoStatus::loaded}));
+}
+
+void ProdutoController::selecionarPreco(const QString& nome) {
+  if (nome.isEmpty()) return;
+  emitState(state().copyWith({.status = ProdutoStatus::loading}));
+  emitState(state().copyWith({.status = ProdutoStatus::loaded, .precoSelecionado = nome}));
+}
+
+QCoro::Task<int> ProdutoController::buscarValidacaoMininoPedido(Row produto, QString tabela) {
+  QPointer<ProdutoController> self(this);
+  emitState(state().copyWith({.status = ProdutoStatus::loading}));
+  std::exception_ptr falha;
+  int minimo = 0;
+  try {
+    const QString sql = QStringLiteral("select * FROM TABPRECO WHERE idprod = ? and tbpreco = ?");
+    const QVariantList args{texto(produto, "codigo"), tabela};
+    const Row row = co_await DatabaseHelper::instance().queryFirstSelect(sql, args);
+    // A minimum with decimals asks for the next whole quantity.
+    const std::optional<double> desc1 =
+        ProdutoRegras::lerDecimal(row.value(QStringLiteral("desc1")));
+    if (desc1 && *desc1 > 0) minimo = int(std::min(std::ceil(*desc1), 2.0e9));
+  } catch (...) {
+    falha = std::current_exception();
+  }
+  if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
+  if (falha) std::rethrow_exception(falha);
+  co_return minimo;
+}
+
+QCoro::Task<void> ProdutoController::adicionarProduto(ItemPedido item) {
+  QPointer<ProdutoController> self(this);
+  emitState(state().copyWith({.status = ProdutoStatus::loading}));
+  DatabaseHelper& db = DatabaseHelper::instance();
+  try {
+    if (item.edit) {
+      const QString sql = QStringLiteral(
+          "UPDATE pedidos_itens SET  qtde = ? , valor = ? , custo\t= ? , nome_negoc = ? WHERE "
+          "id_pedido = ? AND cod_produto = ?");
+      const QVariantList args{item.qtde,   item.valor,    item.custo,
+                              item.tabela, item.idPedido, item.codigo};
+      const int alterados = co_await db.updateQuery(sql, args);
+      if (!self) co_return;
+      if (alterados == 0) {
+        // The item left the order meanwhile: saying "done" would hide that nothing was saved.
+        falhar(QStringLiteral("Produto não encontrado no pedido, verifique!"));
+        co_return;
+      }
+    } else {
+      const int n = co_await contarItens(item.codigo, item.idPedido);
+      if (!self) co_return;
+      if (n > 0) {
+        emitState(state().copyWith({.status = ProdutoStatus::error,
+                                    .errors = QStringList{kJaExiste},
+                                    .errorMessage = kJaExiste}));
+        co_return;
+      }
+      const QString dtLan = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+      QList<QVariantList> rows;
+      rows.append(QVariantList{item.idPedido, dtLan, item.codigo, item.qtde, item.valor, QString(),
+                               item.custo, item.tabela});
+      const QString tabela = QStringLiteral("pedidos_itens");
+      co_await db.insertTable(tabela, rows);
+      if (!self) co_return;
+    }
+    emitState(state().copyWith({.status = ProdutoStatus::added}));
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao adicionar produto ao pedido"), motivo(e));
+    if (self) falhar(QStringLiteral("Erro ao adicionar o produto ao pedido"));
+  }
+}
+
+std::optional<Row> ProdutoController::precoEscolhido() const {
+  if (!state().precoSelecionado) return std::nullopt;
+  for (const Row& row : state().prazos)
+    if (row.value(QStringLiteral("tbpreco")).toString() == *state().precoSelecionado) return row;
+  return std::nullopt;
+}
+
+QCoro::Task<ProdutoController::ResultadoAdicao> ProdutoController::confirmarAdicao(Adicao adicao) {
+  using Tipo = ResultadoAdicao::Tipo;
+  QPointer<ProdutoController> self(this);
+  ResultadoAdicao r;
+  const std::optional<Row> preco = precoEscolhido();
+  if (!preco) {
+    r.tipo = Tipo::erro;
+    r.mensagem = QStringLiteral("Favor selecionar uma negociação");
+    co_return r;
+  }
+  if (adicao.porEnter && adicao.quantidade.isEmpty()) co_return r;
+  const std::optional<int> quantidade = ProdutoRegras::quantidadeValida(adicao.quantidade);
+  if (!quantidade) {
+    r.tipo = Tipo::erro;
+    r.mensagem = QStringLiteral("Favor informar uma quantidade válida");
+    co_return r;
+  }
+
+  const QString tabela = *state().precoSelecionado;
+  int minimo = 0;
+  try {
+    minimo = co_await buscarValidacaoMininoPedido(adicao.produto, tabela);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar a quantidade mínima"), motivo(e));
+    r.tipo = Tipo::erro;
+    r.mensagem = QStringLiteral("Erro ao adicionar o produto ao pedido");
+    co_return r;
+  }
+  if (!self) co_return r;
+  if (minimo > *quantidade) {
+    r.tipo = Tipo::aviso;
+    r.mensagem = QStringLiteral("Quantidade mínima (%1) não atingida, verifique!").arg(minimo);
+    co_return r;
+  }
+
+  const ProdutoRegras::AjusteMultiplo ajuste =
+      ProdutoRegras::ajustarMultiplo(*quantidade, ProdutoRegras::multiplo(adicao.produto));
+  r.quantidade = ajuste.quantidade;
+  if (!ajuste.adicionar) {
+    r.tipo = Tipo::aviso;
+    r.mensagem = *ajuste.aviso;
+    co_return r;
+  }
+
+  // Values that cannot be read write nothing (and there is nothing sensible to tell).
+  const std::optional<double> valor =
+      ProdutoRegras::lerDecimal(preco->value(QStringLiteral("valor")));
+  std::optional<double> st = 0.0;
+  if (adicao.st == u"1") {
+    const QVariant bruto = preco->value(QStringLiteral("st"));
+    st = DecimalReader::isBlank(bruto) ? std::optional<double>(0.0)
+                                       : ProdutoRegras::lerDecimal(bruto);
+  }
+  const QVariant custoBruto = preco->value(QStringLiteral("custo"));
+  const std::optional<double> custo = DecimalReader::isBlank(custoBruto)
+                                          ? std::optional<double>(0.0)
+                                          : ProdutoRegras::lerDecimal(custoBruto);
+  const std::optional<double> qtde = ProdutoRegras::lerDecimal(ajuste.quantidade);
+  if (!valor || !st || !custo || !qtde) {
+    DiagnosticLog::line(QStringLiteral("Preço do produto ilegível; item não gravado"));
+    co_return r;
+  }
+
+  ItemPedido item;
+  item.codigo = texto(adicao.produto, "codigo");
+  item.custo = ProdutoRegras::decimalCurto(*custo);
+  item.edit = adicao.edit;
+  item.idPedido = QString::number(adicao.idPedido);
+  item.qtde = ProdutoRegras::semDecimais(*qtde);
+  item.tabela = tabela;
+  item.valor = ProdutoRegras::decimalCurto(*valor + *st);
+  co_await adicionarProduto(item);
+  r.tipo = Tipo::enviado;
+  co_return r;
+}

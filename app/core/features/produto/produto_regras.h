@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "local/database_helper.h"
+
+// The small rules of the product screens: reading the figures packed in a product row, the
+// quantity box, the sales multiple, and how prices are written into an order item.
+namespace ProdutoRegras {
+
+// The shortest decimal text with a point that reads back as `value`, with at least one digit
+// after the point: 10 -> "10.0", 11.5 -> "11.5", 12.35 -> "12.35". Never an exponent.
+QString decimalCurto(double value);
+
+// `value` rounded to a whole number (halves away from zero), without decimals.
+QString semDecimais(double value);
+
+// A decimal text with "," or "." as separator; absent when blank or not a number.
+std::optional<double> lerDecimal(const QVariant& value);
+
+// A whole number of 1 or more typed in a box (surrounding blanks ignored, no decimals).
+std::optional<int> quantidadeValida(const QString& texto);
+
+// The product's sales multiple: `multi` when the row has it (an order item being edited), else
+// `desc2`, else 1. A value that is not a positive number counts as 1.
+double multiplo(const Row& produto);
+
+// What the quantity box starts with: desc2 without decimals, or "1" when desc2 is empty, "000",
+// not a number or below 1.
+QString quantidadeInicial(const Row& produto);
+
+// What the quantity box is refilled with when it is emptied: desc2 (or 0) without decimals.
+QString quantidadeAoEsvaziar(const Row& produto);
+
+// The rounding of a quantity to the sales multiple `m` (only for m > 1).
+struct AjusteMultiplo {
+  bool adicionar = true;         // the quantity is a multiple: go on adding
+  QString quantidade;            // what the quantity box shows now
+  std::optional<QString> aviso;  // the information banner when the quantity was changed
+};
+AjusteMultiplo ajustarMultiplo(int quantidade, double m);
+
+// The stock figure of the description's tail ("30 Qtde", "7 Dias" -> 30, 7); absent when the
+// tail does not hold one.
+std::optional<qint64> estoqueDaDescricao(const QString& descricao);
+// The price of the description's tail ("0012,50" -> 12.5); absent when it is not a number.
+std::optional<double> precoDaDescricao(const QString& descricao);
+
+// Each blank-separated word with its first letter in upper case and the rest in lower case.
+QString tituloCapitalizado(const QString& nome);
+
+}  // namespace ProdutoRegras

@@ -1,0 +1,10 @@
+#include "pages/produto/produto_router.h"
+
+#include "application_binding.h"
+#include "pages/produto/produto_page.h"
+#include "repositories/produto/produtos_repository_impl.h"
+
+QWidget* ProdutoRouter::page(const RouteContext& context) {
+  auto repository = std::make_shared<ProdutosRepositoryImpl>(context.binding->apiClient());
+  return new ProdutoPage(new ProdutoController(repository), context.arguments);
+}
