@@ -12,9 +12,12 @@
 #include "framework/messages.h"
 #include "framework/navigator.h"
 #include "local/box.h"
+#include "pages/configuracao/configuracao_router.h"
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
 #include "pages/privacidade/politica_page.h"
+#include "pages/titulo/titulo_router.h"
+#include "pages/venda/venda_router.h"
 #include "theme/assets.h"
 #include "theme/text_styles.h"
 #include "theme/theme_config.h"
@@ -99,6 +102,9 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/", &LoginRouter::page},
       {"/auth", &LoginRouter::page},
       {"/home", &HomeRouter::page},
+      {"/titulo", &TituloRouter::page},
+      {"/venda", &VendaRouter::page},
+      {"/configuracao", &ConfiguracaoRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {
          auto* page = new PoliticaPage;

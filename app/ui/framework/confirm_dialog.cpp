@@ -30,6 +30,9 @@ ConfirmDialog::ConfirmDialog(QWidget* window, const Options& options)
   tf.setPixelSize(20);
   tf.setWeight(QFont::Medium);
   title->setFont(tf);
+  if (options.titleColor.isValid())
+    title->setStyleSheet(QStringLiteral("color:%1;").arg(options.titleColor.name()));
+  if (options.centredTitle) title->setAlignment(Qt::AlignCenter);
   auto* text = new QLabel(options.text, box_);
   text->setObjectName("confirm_dialog_text");
   text->setWordWrap(true);

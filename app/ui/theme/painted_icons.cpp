@@ -193,6 +193,31 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
       p.drawPath(tick);
       break;
     }
+    case Glyph::Search:
+      p.drawEllipse(QPointF(10, 10), 6, 6);
+      p.setPen(QPen(color, 2.6, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+      break;
+    case Glyph::Close:
+      p.setPen(QPen(color, 2.4, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(6, 6), QPointF(18, 18));
+      p.drawLine(QPointF(18, 6), QPointF(6, 18));
+      break;
+    case Glyph::Save: {
+      QPainterPath body;
+      body.moveTo(4, 4);
+      body.lineTo(16.5, 4);
+      body.lineTo(20, 7.5);
+      body.lineTo(20, 20);
+      body.lineTo(4, 20);
+      body.closeSubpath();
+      p.drawPath(body);
+      p.drawRect(QRectF(8, 4, 7, 4.5));
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 14.5), 2.4, 2.4);
+      break;
+    }
   }
 }
 }  // namespace

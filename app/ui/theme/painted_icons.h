@@ -30,6 +30,9 @@ class PaintedIcons {
     Visibility,         // open eye
     VisibilityOff,      // eye struck through
     CheckCircle,        // filled circle with a tick
+    Search,             // magnifying glass
+    Close,              // a cross
+    Save,               // floppy disk
   };
 
   static void paint(QPainter& painter, Glyph glyph, const QRectF& rect, const QColor& color);

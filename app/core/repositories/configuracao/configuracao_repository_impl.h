@@ -1,0 +1,10 @@
+#pragma once
+
+#include "repositories/configuracao/configuracao_repository.h"
+
+class ConfiguracaoRepositoryImpl : public ConfiguracaoRepository {
+ public:
+  QCoro::Task<QVariantMap> findConfiguracao() override;
+  QCoro::Task<QVariantMap> findFaixa() override;
+  QCoro::Task<QStringList> findCodigosProdutos() override;
+};
