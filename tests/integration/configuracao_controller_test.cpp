@@ -20,8 +20,8 @@ class ConfiguracaoControllerTest : public DatabaseFixture {
  protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    controller = std::make_unique<ConfiguracaoController>(
-        std::make_shared<ConfiguracaoRepositoryImpl>());
+    controller =
+        std::make_unique<ConfiguracaoController>(std::make_shared<ConfiguracaoRepositoryImpl>());
     QObject::connect(controller.get(), &ControllerBase::stateChanged, [this] {
       const ConfiguracaoState& s = controller->state();
       QString e = toString(s.status).section('.', 1);
@@ -63,8 +63,7 @@ TEST_F(ConfiguracaoControllerTest, ReadsTheParametersAndTheRange) {
   faixa("1000", "1999");
   await(controller->findFaixa());
   EXPECT_EQ(ConfiguracaoController::textoFaixa(*controller->state().faixa), "1000 - 1999");
-  EXPECT_EQ(ConfiguracaoController::textoFaixa({{"inicio", "12"}, {"fim", QVariant()}}),
-            "12 - 0");
+  EXPECT_EQ(ConfiguracaoController::textoFaixa({{"inicio", "12"}, {"fim", QVariant()}}), "12 - 0");
 }
 
 TEST_F(ConfiguracaoControllerTest, TheNextOrderNumberIsStoredOnlyWhenItIsANumber) {
@@ -88,8 +87,7 @@ TEST_F(ConfiguracaoControllerTest, TheNextOrderNumberIsStoredOnlyWhenItIsANumber
     EXPECT_EQ(BOX.read("mudarfaixa").toString(), "0042");
     EXPECT_FALSE(ConfiguracaoController::textoFaixaInvalido(QString::fromUtf8(texto)).isEmpty());
   }
-  EXPECT_EQ(estados.value(1),
-            "error:Digite somente o número do próximo pedido (até 18 dígitos).");
+  EXPECT_EQ(estados.value(1), "error:Digite somente o número do próximo pedido (até 18 dígitos).");
   EXPECT_TRUE(ConfiguracaoController::textoFaixaInvalido("123456789012345678").isEmpty());
 
   // An empty text removes the override.
@@ -177,8 +175,7 @@ TEST_F(ConfiguracaoControllerTest, OptionsAndSessionAreReadSavedAndSurviveAResta
   EXPECT_EQ(BOX.read("adddireto"), QVariant(false));
   EXPECT_EQ(BOX.read("novopedido"), QVariant(true));
   EXPECT_EQ(BOX.read("faixaonline"), QVariant(false));
-  const QJsonObject salvo =
-      QJsonDocument::fromJson(BOX.read("auth").toString().toUtf8()).object();
+  const QJsonObject salvo = QJsonDocument::fromJson(BOX.read("auth").toString().toUtf8()).object();
   EXPECT_EQ(salvo.value("email").toString(), "novo@vendrix.test");
   EXPECT_EQ(salvo.value("codigo").toString(), "8");
   EXPECT_EQ(salvo.value("ftpfotos").toString(), "http://fotos2");
@@ -221,7 +218,9 @@ class ConfiguracaoFotosTest : public ConfiguracaoControllerTest {
     }
     await(db().insertTable("PRODUTOS", produtos));
   }
-  static QString foto(const QString& nome) { return QDir(FotosProduto::pastaFotos()).filePath(nome); }
+  static QString foto(const QString& nome) {
+    return QDir(FotosProduto::pastaFotos()).filePath(nome);
+  }
   static QByteArray conteudo(const QString& nome) {
     QFile f(foto(nome));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -261,9 +260,11 @@ TEST_F(ConfiguracaoFotosTest, CancellingOrLeavingStopsTheDownloadAndKeepsStoredP
     return false;
   };
 
-  QMetaObject::Connection c = QObject::connect(controller.get(), &ControllerBase::stateChanged, [&] {
-    if (atrasar()) QTimer::singleShot(300, controller.get(), [&] { controller->cancelarFotos(); });
-  });
+  QMetaObject::Connection c =
+      QObject::connect(controller.get(), &ControllerBase::stateChanged, [&] {
+        if (atrasar())
+          QTimer::singleShot(300, controller.get(), [&] { controller->cancelarFotos(); });
+      });
   const FotosProduto::ResultadoBaixaFotos r = await(controller->baixarTodasFotos());
   QObject::disconnect(c);
   EXPECT_TRUE(r.cancelada);
@@ -331,8 +332,9 @@ class ConfiguracaoBackupTest : public ConfiguracaoControllerTest {
   }
   QByteArray hashLocal() const {
     QFile f(docs("rep@vendrix.test.db"));
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
+    return f.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
   }
   QString remoto() const { return ftp.filePath("backups/rep@vendrix.test.db"); }
 
@@ -393,7 +395,8 @@ TEST_F(ConfiguracaoBackupTest, ABrokenCopyLeavesTheLocalFileAsItWas) {
   await(db().deleteAll("CLIENTES"));
   const QByteArray antes = hashLocal();
 
-  for (const QByteArray& copia : {boa.left(boa.size() / 2), QByteArray("não é SQLite\n").repeated(500)}) {
+  for (const QByteArray& copia :
+       {boa.left(boa.size() / 2), QByteArray("não é SQLite\n").repeated(500)}) {
     QFile f(remoto());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(copia);
@@ -406,10 +409,9 @@ TEST_F(ConfiguracaoBackupTest, ABrokenCopyLeavesTheLocalFileAsItWas) {
 
 TEST(ConfiguracaoMensagens, EveryRestoreOutcomeHasItsOwnMessage) {
   QSet<QString> textos;
-  for (RestauracaoBD r :
-       {RestauracaoBD::restaurado, RestauracaoBD::pedidosNaoEnviados,
-        RestauracaoBD::semBackupNoServidor, RestauracaoBD::backupInvalido,
-        RestauracaoBD::falhaServidor, RestauracaoBD::falhaLocal}) {
+  for (RestauracaoBD r : {RestauracaoBD::restaurado, RestauracaoBD::pedidosNaoEnviados,
+                          RestauracaoBD::semBackupNoServidor, RestauracaoBD::backupInvalido,
+                          RestauracaoBD::falhaServidor, RestauracaoBD::falhaLocal}) {
     const ConfiguracaoController::Mensagem m = ConfiguracaoController::mensagemRestauracao(r);
     EXPECT_EQ(m.sucesso, r == RestauracaoBD::restaurado);
     EXPECT_FALSE(m.texto.isEmpty());

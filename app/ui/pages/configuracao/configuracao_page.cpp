@@ -173,7 +173,7 @@ QWidget* ConfiguracaoPage::buildLista() {
     c->setObjectName(nome);
     c->setCursor(Qt::PointingHandCursor);
     c->setFont(TextStyles::textRegular(14));
-    l->addWidget(c);
+    l->addWidget(c, 0, Qt::AlignLeft);
     return c;
   };
   produtoTabela_ = caixa("Preço Produto Tabela", "produtoTabela");
