@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,7 +152,6 @@ QWidget* ConfiguracaoPage::buildLista() {
   card->setObjectName("card_configuracao");
   card->setAttribute(Qt::WA_StyledBackground);
   card->setStyleSheet("#card_configuracao{background:white;border-radius:8px;}");
-  card->setMaximumWidth(760);
   auto* l = new QVBoxLayout(card);
   l->setContentsMargins(24, 12, 24, 24);
   l->setSpacing(4);
@@ -238,6 +238,8 @@ QWidget* ConfiguracaoPage::buildLista() {
   fundoLayout->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignTop);
   fundoLayout->addStretch(1);
   lista_->setWidget(fundo);
+  card_ = card;
+  lista_->viewport()->installEventFilter(this);
   return lista_;
 }
 
@@ -264,6 +266,13 @@ QWidget* ConfiguracaoPage::buildProgresso() {
   connect(cancelarFotos_, &QPushButton::clicked, this, [this] { controller().cancelarFotos(); });
   l->addWidget(cancelarFotos_, 0, Qt::AlignHCenter);
   return progresso_;
+}
+
+bool ConfiguracaoPage::eventFilter(QObject* watched, QEvent* event) {
+  // The card takes the window's width up to a comfortable reading width.
+  if (watched == lista_->viewport() && event->type() == QEvent::Resize)
+    card_->setFixedWidth(qBound(260, lista_->viewport()->width() - 32, 720));
+  return BaseState<ConfiguracaoController>::eventFilter(watched, event);
 }
 
 void ConfiguracaoPage::preencher(const ConfiguracaoDados& d) {

@@ -40,6 +40,7 @@ class ConfiguracaoPage : public BaseState<ConfiguracaoController> {
 
  protected:
   void onReady() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* buildLista();
@@ -51,6 +52,7 @@ class ConfiguracaoPage : public BaseState<ConfiguracaoController> {
   TopBar* topBar_;
   QStackedWidget* corpo_;
   QScrollArea* lista_;
+  QWidget* card_ = nullptr;
   QWidget* progresso_;
   QLabel* baixando_;
   QPushButton* cancelarFotos_;

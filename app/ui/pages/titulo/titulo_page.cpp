@@ -1,6 +1,7 @@
 #include "pages/titulo/titulo_page.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -82,6 +83,8 @@ TituloPage::TituloPage(TituloController* controller, const QVariant& arguments, 
       "QHeaderView::section{background:white;border:none;border-bottom:1px solid #E0E0E0;"
       "color:#424242;padding:0 4px;}");
   layout->addWidget(tabela_, 1);
+  // The columns follow the room the table has (a scroll bar appearing takes some of it).
+  tabela_->viewport()->installEventFilter(this);
 
   consume([this](const TituloState& s) { listener(s); },
           [](const TituloState& s) {
@@ -167,6 +170,11 @@ void TituloPage::onReady() {
 void TituloPage::resizeEvent(QResizeEvent* event) {
   BaseState<TituloController>::resizeEvent(event);
   ajustarColunas();
+}
+
+bool TituloPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tabela_->viewport() && event->type() == QEvent::Resize) ajustarColunas();
+  return BaseState<TituloController>::eventFilter(watched, event);
 }
 
 void TituloPage::ajustarColunas() {

@@ -26,6 +26,7 @@ class TituloPage : public BaseState<TituloController> {
  protected:
   void onReady() override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* buildBusca();
