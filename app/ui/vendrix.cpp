@@ -15,6 +15,7 @@
 #include "pages/configuracao/configuracao_router.h"
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
+#include "pages/pedido/enviar/pedido_enviar_router.h"
 #include "pages/privacidade/politica_page.h"
 #include "pages/titulo/titulo_router.h"
 #include "pages/venda/venda_router.h"
@@ -105,6 +106,7 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/titulo", &TituloRouter::page},
       {"/venda", &VendaRouter::page},
       {"/configuracao", &ConfiguracaoRouter::page},
+      {"/pedido/enviar", &PedidoEnviarRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {
          auto* page = new PoliticaPage;

@@ -42,8 +42,14 @@ TEST_F(DatabaseHelperTest, CreatesAllTablesOfTheSchemaInOrder) {
   EXPECT_TRUE(QFile::exists(docs("rep@vendrix.test.db")));
 
   const auto tables = await(db().customQueryAllRows(
-      "select name from sqlite_master where type = 'table' order by rowid"));
+      "select name from sqlite_master where type = 'table' and name not like 'app\\_%' escape "
+      "'\\' order by rowid"));
   EXPECT_EQ(coluna(tables, "name"), DatabaseHelper::tabelas());
+  // The application's own bookkeeping table sits beside the schema.
+  EXPECT_EQ(await(db().customQueryAllRows("select name from sqlite_master where name = "
+                                          "'app_envio_em_curso'"))
+                .size(),
+            1);
   ASSERT_EQ(DatabaseHelper::tabelas().size(), 18);
   for (const QString& t : DatabaseHelper::tabelas()) {
     const auto cols =
@@ -116,7 +122,7 @@ TEST_F(DatabaseHelperTest, DeleteBaseRemovesTheOpenFileAndIgnoresAMissingOne) {
 
   // The next use opens a new, empty file with the whole schema.
   EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
-  EXPECT_EQ(await(db().customQueryAllRows("select name from sqlite_master")).size(), 18);
+  EXPECT_EQ(await(db().customQueryAllRows("select name from sqlite_master")).size(), 18 + 1);
 }
 
 TEST_F(DatabaseHelperTest, OperationsBindValuesAndKeepTheQuerysLetterCase) {

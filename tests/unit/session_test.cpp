@@ -206,6 +206,14 @@ TEST(Util, CompletarDados) {
       {"x", -2, "0", 0, ""},
       {"x", 3, "", 0, "x"},
       {"x", 4, "ab", 0, "abax"},
+      // A letter outside the basic plane is one character, though two UTF-16 units.
+      {QString::fromUtf8("\xF0\x9D\x84\x9E"
+                         "ab"),
+       4, " ", 1,
+       QString::fromUtf8("\xF0\x9D\x84\x9E"
+                         "ab ")},
+      {QString::fromUtf8("a\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E"), 2, " ", 1,
+       QString::fromUtf8("a\xF0\x9D\x84\x9E")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value.toStdString() + "/" + std::to_string(c.width));

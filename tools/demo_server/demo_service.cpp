@@ -155,6 +155,10 @@ bool DemoService::addFault(const QString& spec) {
     f.abort = true;
   } else if (name == u"body") {
     f.body = value.toUtf8();
+  } else if (name == u"json") {
+    f.contentType = "application/json; charset=UTF-8";
+  } else if (name == u"after") {
+    f.after = value.toInt();
   } else if (name == u"redirect") {
     f.redirect = value.toInt();
     if (f.redirect < 300 || f.redirect > 399) return false;
@@ -169,6 +173,10 @@ std::optional<Fault> DemoService::takeFault(const QString& endpoint) {
   for (const QString& key : {endpoint, QStringLiteral("*")}) {
     auto it = faults_.find(key);
     if (it == faults_.end()) continue;
+    if (it->after > 0) {
+      --it->after;
+      return std::nullopt;
+    }
     Fault f = it.value();
     if (it->times > 0 && --it->times == 0) faults_.erase(it);
     return f;
@@ -194,7 +202,10 @@ void DemoService::handle(const HttpRequest& request, HttpReply reply) {
   } else if (fault && fault->notJson) {
     response = html(200, QStringLiteral("Warning: mysqli_connect(): Too many connections"));
   } else if (fault && fault->body) {
-    response = {200, "text/html; charset=UTF-8", *fault->body, false};
+    response = {
+        200,
+        fault->contentType.isEmpty() ? QByteArray("text/html; charset=UTF-8") : fault->contentType,
+        *fault->body, false};
   } else if (fault && fault->refuse && request.path.endsWith(u"post_json_pedidos.php")) {
     response = json({{"success", false}, {"mensagem", "Pedido recusado pelo Quorvo"}});
   } else {
@@ -288,6 +299,13 @@ HttpResponse DemoService::pedidos(const HttpRequest& request) {
   if (recebido.value("recpedid").toString().isEmpty())
     return json({{"success", false}, {"erro", "recpedid vazio"}}, 400);
   received_.append(recebido);
+  if (!receivedLog_.isEmpty()) {
+    QFile log(receivedLog_);
+    if (log.open(QIODevice::Append)) {
+      log.write(QJsonDocument(recebido).toJson(QJsonDocument::Compact) + '\n');
+      log.close();
+    }
+  }
 
   if (!ordersDir_.isEmpty()) {
     QDir().mkpath(ordersDir_);
@@ -362,11 +380,12 @@ HttpResponse DemoService::control(const HttpRequest& request) {
   if (name == u"reset") {
     faults_.clear();
     customPayload_.reset();
+    received_ = QJsonArray();
     return json({{"ok", true}});
   }
   if (name == u"fault") {
     // /_control/fault?endpoint=get_login_v3.php&delay=3000&status=500&nojson=1&refuse=1
-    //   &abort=1&body=...&redirect=302&times=1
+    //   &abort=1&body=...&json=1&after=2&redirect=302&times=1
     const QString endpoint = request.queryValue("endpoint").isEmpty()
                                  ? QStringLiteral("*")
                                  : request.queryValue("endpoint");
@@ -377,6 +396,8 @@ HttpResponse DemoService::control(const HttpRequest& request) {
     f.refuse = request.hasQuery("refuse");
     f.abort = request.hasQuery("abort");
     if (request.hasQuery("body")) f.body = request.queryValue("body").toUtf8();
+    if (request.hasQuery("json")) f.contentType = "application/json; charset=UTF-8";
+    f.after = request.queryValue("after").toInt();
     f.redirect = request.queryValue("redirect").toInt();
     if (f.redirect != 0 && (f.redirect < 300 || f.redirect > 399))
       return json({{"ok", false}, {"erro", "redirect must be a 3xx status"}}, 400);

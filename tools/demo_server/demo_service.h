@@ -27,6 +27,8 @@ struct Fault {
   bool abort = false;              // drop the connection halfway through the answer
   int redirect = 0;                // answer as usual but with this 3xx status and a Location header
   std::optional<QByteArray> body;  // answer 200 with exactly this body
+  QByteArray contentType;          // with `body`: its Content-Type (default text/html)
+  int after = 0;                   // requests that pass untouched before the fault applies
   int times = -1;                  // how many requests it applies to; -1: until reset
 };
 
@@ -37,6 +39,9 @@ class DemoService : public QObject {
  public:
   DemoService(DatasetSize size, QList<DemoUser> users, QString ordersDir, int port,
               QObject* parent = nullptr);
+  // Every order upload this server decoded and accepted is appended to `path` as one JSON line,
+  // written through at once (a test reads it while the server runs, or after).
+  void setReceivedLog(const QString& path) { receivedLog_ = path; }
 
   void handle(const HttpRequest& request, HttpReply reply);
 
@@ -71,6 +76,7 @@ class DemoService : public QObject {
   std::optional<QByteArray> customPayload_;
   QHash<QString, QByteArray> payloadCache_;
   QJsonArray received_;
+  QString receivedLog_;
   qint64 nextOnline_ = 500001;
   int orderSeq_ = 0;
 };

@@ -36,11 +36,13 @@ Faults (--fault ENDPOINT:KIND, repeatable; ENDPOINT is a file name such as get_l
 get_json_dados.php, post_json_pedidos.php, get_pedido_online.php, get_estoque.php, or "fotos",
 "viacep", "*"):
   delay=<ms>  status=<code>  nojson  refuse (order answered "success": false)  abort (the answer
-  is cut halfway)  body=<text>  redirect=<3xx> (the usual answer, body included, with that status
+  is cut halfway)  body=<text>  json (the body is declared as JSON)  after=<n> (the first n
+  requests pass untouched)  redirect=<3xx> (the usual answer, body included, with that status
   and a Location to an address that has nothing)
 Control endpoints for tests:
-  GET  /_control/fault?endpoint=E&delay=MS&status=N&nojson=1&refuse=1&abort=1&body=T&times=K
-  GET  /_control/reset              drop every fault and custom payload
+  GET  /_control/fault?endpoint=E&delay=MS&status=N&nojson=1&refuse=1&abort=1&body=T&json=1
+       &after=N&times=K   (a delayed order upload is received and recorded before the delay)
+  GET  /_control/reset              drop every fault, custom payload and received order
   POST /_control/payload            serve the request body as the import answer
   DELETE /_control/payload          back to the generated data set
   GET  /_control/pedidos            the orders received so far, decoded
@@ -85,8 +87,12 @@ int main(int argc, char** argv) {
   const QCommandLineOption parentOpt("parent-pid", "Stop when this process ends.", "PID");
   const QCommandLineOption stdinOpt("exit-on-stdin-eof", "Stop when standard input closes.");
   const QCommandLineOption verboseOpt("verbose", "Print method and path of each request.");
-  parser.addOptions(
-      {portOpt, sizeOpt, ordersOpt, usersOpt, faultOpt, parentOpt, stdinOpt, verboseOpt});
+  const QCommandLineOption receivedOpt("received-log",
+                                       "Append each accepted order upload, decoded, as a JSON "
+                                       "line to this file.",
+                                       "FILE");
+  parser.addOptions({portOpt, sizeOpt, ordersOpt, usersOpt, faultOpt, parentOpt, stdinOpt,
+                     verboseOpt, receivedOpt});
   parser.process(app);
 
   DatasetSize size;
@@ -118,6 +124,7 @@ int main(int argc, char** argv) {
   }
   DemoService svc(size, users, parser.value(ordersOpt), server.port());
   service = &svc;
+  if (parser.isSet(receivedOpt)) svc.setReceivedLog(parser.value(receivedOpt));
   for (const QString& spec : parser.values(faultOpt)) {
     if (!svc.addFault(spec)) {
       std::fprintf(stderr, "invalid --fault %s\n", qPrintable(spec));

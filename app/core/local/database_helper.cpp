@@ -356,7 +356,10 @@ QString DatabaseHelper::gerarIdLocal() {
   return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
-QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
+namespace {
+
+// The store keys the numbering reads, taken on the GUI thread.
+NumeracaoPedido::Entrada entradaNumeracao() {
   NumeracaoPedido::Entrada entrada;
   if (BOX.contains(QStringLiteral("mudarfaixa"))) {
     entrada.mudarfaixa = BOX.read(QStringLiteral("mudarfaixa")).toString();
@@ -365,11 +368,36 @@ QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
   if (BOX.contains(QStringLiteral("ultimafaixa"))) {
     entrada.ultimafaixa = BOX.read(QStringLiteral("ultimafaixa")).toString();
   }
+  return entrada;
+}
+
+}  // namespace
+
+QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
+  const NumeracaoPedido::Entrada entrada = entradaNumeracao();
   auto futuro = d->withConnection(
       [entrada](SqliteConnection& c) { return NumeracaoPedido::proximo(c, entrada); });
   const NumeracaoPedido::Saida saida = Impl::unwrap(co_await futuro);
   if (saida.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *saida.ultimafaixa);
   co_return saida.numero;
+}
+
+QCoro::Task<NumeracaoPedido::Numeracao> DatabaseHelper::numerarPedido(const QString& antigo,
+                                                                      bool reservarEnvio) {
+  const NumeracaoPedido::Entrada entrada = entradaNumeracao();
+  auto futuro = d->withConnection([entrada, antigo, reservarEnvio](SqliteConnection& c) {
+    return NumeracaoPedido::numerar(c, entrada, antigo, reservarEnvio);
+  });
+  const NumeracaoPedido::Numeracao n = Impl::unwrap(co_await futuro);
+  if (n.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *n.ultimafaixa);
+  co_return n;
+}
+
+QCoro::Task<int> DatabaseHelper::renumerarPedidoOnline(const QString& antigo, const QString& novo) {
+  auto futuro = d->withConnection([antigo, novo](SqliteConnection& c) {
+    return NumeracaoPedido::renumerarOnline(c, antigo, novo);
+  });
+  co_return Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {

@@ -18,6 +18,8 @@
 
 class QObject;
 
+#include "local/numeracao_pedido.h"
+
 // A row as the database gives it: column name (letter case of the query) -> value
 // (QString, or a null QVariant for NULL).
 using Row = QVariantMap;
@@ -79,6 +81,13 @@ class DatabaseHelper {
 
   QCoro::Task<QString> buscarFaixa();
   QCoro::Task<QString> findNextAvailableId(qint64 inicio);
+  // The renumbering of an order from the range (or the override), in one transaction; writes
+  // "ultimafaixa" when the numbering saw a new range. See NumeracaoPedido::numerar.
+  QCoro::Task<NumeracaoPedido::Numeracao> numerarPedido(const QString& antigo,
+                                                        bool reservarEnvio = false);
+  // Moves an order to a number the server gave, in one transaction; -1 when another order
+  // already holds it. See NumeracaoPedido::renumerarOnline.
+  QCoro::Task<int> renumerarPedidoOnline(const QString& antigo, const QString& novo);
   // Moves an order from `antigo` to `novo` in pedidos, pedidos_itens, OBSPEDIDO and EPPPEDIDO,
   // all or nothing. Answers the number of pedidos rows changed (0: the order does not exist).
   QCoro::Task<int> renumerarPedido(const QString& antigo, const QString& novo);

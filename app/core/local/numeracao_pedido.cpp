@@ -1,11 +1,14 @@
 #include "local/numeracao_pedido.h"
 
 #include "local/database_helper.h"
+#include "local/pedido_outbox.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 
 const QString NumeracaoPedido::kErroFaixa =
     QStringLiteral("ERRO: Pedido fora da faixa e/ou não existe, verifique!");
+const QString NumeracaoPedido::kErroForaDaFaixa =
+    QStringLiteral("ERRO: Pedido fora da faixa, valide com seu gestor.");
 
 namespace {
 
@@ -131,6 +134,55 @@ int NumeracaoPedido::renumerar(SqliteConnection& c, const QString& antigo, const
     st.bindAll({novo, antigo});
     st.run();
   }
+  sp.commit();
+  return alterados;
+}
+
+NumeracaoPedido::Numeracao NumeracaoPedido::numerar(SqliteConnection& c, const Entrada& e,
+                                                    const QString& antigo, bool reservarEnvio) {
+  // Reading the counters and moving the order is one unit: a program killed halfway leaves the
+  // order whole under its old number, never split across two.
+  SqliteSavepoint sp(c, QStringLiteral("numerar_pedido"));
+  const Saida proxima = proximo(c, e);
+  Numeracao n;
+  n.ultimafaixa = proxima.ultimafaixa;
+  if (proxima.numero.contains(QStringLiteral("ERRO:"))) {
+    n.resultado = Numeracao::Resultado::erroFaixa;
+    n.numero = proxima.numero;
+    sp.commit();
+    return n;
+  }
+  const Faixa f = lerFaixa(c);
+  QString numero = proxima.numero;
+  const auto valor = inteiro(numero);
+  if (!valor) throw DatabaseException("Próximo número de pedido não é um número");
+  if (existePedido(c, *valor)) numero = primeiroLivre(c, *valor);
+  const qint64 final = *inteiro(numero);
+  if (e.mudarfaixa.value_or(QString()).isEmpty() && (final < f.inicio || final > f.fim)) {
+    n.resultado = Numeracao::Resultado::erroFaixa;
+    n.numero = kErroForaDaFaixa;
+    sp.commit();
+    return n;
+  }
+  if (renumerar(c, antigo, numero) == 0) {
+    n.resultado = Numeracao::Resultado::pedidoAusente;
+    sp.commit();
+    return n;
+  }
+  if (reservarEnvio) PedidoOutbox::registrar(c, numero);
+  n.numero = numero;
+  sp.commit();
+  return n;
+}
+
+int NumeracaoPedido::renumerarOnline(SqliteConnection& c, const QString& antigo,
+                                     const QString& novo) {
+  SqliteSavepoint sp(c, QStringLiteral("renumerar_online"));
+  SqliteStatement st = c.prepare(QStringLiteral(
+      "SELECT id FROM pedidos WHERE cast(id as integer) = cast(? as integer) and id <> ?"));
+  st.bindAll({novo, antigo});
+  if (st.step()) return -1;
+  const int alterados = renumerar(c, antigo, novo);
   sp.commit();
   return alterados;
 }

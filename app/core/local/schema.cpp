@@ -1,5 +1,6 @@
 #include "local/schema.h"
 
+#include "local/pedido_outbox.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 
@@ -53,15 +54,18 @@ QString Schema::createTable(const Tabela& tabela) {
 
 void Schema::preparar(SqliteConnection& connection) {
   const int versao = connection.userVersion();
-  if (versao >= kVersion) return;
-
-  SqliteSavepoint sp(connection, QStringLiteral("schema"));
-  if (versao == 0) {
-    for (const Tabela& t : tabelas()) connection.exec(createTable(t));
-  } else {
-    // Version 1 lacked the delivery address of an order; nothing else changed.
-    connection.exec(createTable(*tabela(QStringLiteral("EPPPEDIDO"))));
+  if (versao < kVersion) {
+    SqliteSavepoint sp(connection, QStringLiteral("schema"));
+    if (versao == 0) {
+      for (const Tabela& t : tabelas()) connection.exec(createTable(t));
+    } else {
+      // Version 1 lacked the delivery address of an order; nothing else changed.
+      connection.exec(createTable(*tabela(QStringLiteral("EPPPEDIDO"))));
+    }
+    connection.setUserVersion(kVersion);
+    sp.commit();
   }
-  connection.setUserVersion(kVersion);
-  sp.commit();
+  // The application's own bookkeeping lives beside the schema without changing its version (a
+  // restored copy of version 2 is still version 2); it is created on any file that lacks it.
+  PedidoOutbox::criarTabela(connection);
 }

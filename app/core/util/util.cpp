@@ -100,13 +100,20 @@ QString Util::codigoVendedor() {
 
 QString Util::completarDados(const QString& value, int width, const QString& fill, int side) {
   if (width <= 0) return QString();
-  if (value.size() >= width) return value.left(width);
+  // Widths count characters, as the back office reads them: a letter outside the basic plane
+  // (a UTF-16 surrogate pair) is one character, and so is each accented letter.
+  const QList<uint> letras = value.toUcs4();
+  if (letras.size() >= width) return QString::fromUcs4(letras.constData(), width);
   // No fill character: nothing to pad with, the value stays as it is.
-  if (fill.isEmpty()) return value;
-  const qsizetype missing = width - value.size();
+  const QList<uint> preenchimento = fill.toUcs4();
+  if (preenchimento.isEmpty()) return value;
+  const qsizetype faltam = width - letras.size();
   // A fill of several characters is repeated and cut, so the field still has exactly `width`.
-  const QString padding = fill.repeated((missing + fill.size() - 1) / fill.size()).left(missing);
-  return side == 0 ? padding + value : value + padding;
+  QList<uint> padding;
+  padding.reserve(faltam);
+  for (qsizetype i = 0; i < faltam; ++i) padding.append(preenchimento.at(i % preenchimento.size()));
+  const QString pad = QString::fromUcs4(padding.constData(), padding.size());
+  return side == 0 ? pad + value : value + pad;
 }
 
 std::optional<QString> Util::pegarTotalItens(const QList<QVariantMap>& items) {

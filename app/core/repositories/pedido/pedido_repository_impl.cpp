@@ -1,0 +1,67 @@
+#include "repositories/pedido/pedido_repository_impl.h"
+
+#include "exceptions/repository_exception.h"
+#include "extensions/formatter_extension.h"
+#include "local/database_helper.h"
+#include "rest_cliente/api_errors.h"
+#include "util/diagnostic_log.h"
+#include "util/install_settings.h"
+#include "util/util.h"
+
+namespace {
+
+// "like" text that matches `s` literally anywhere: the wildcards and the escape character in the
+// search itself are escaped.
+QString contem(const QString& s) {
+  QString t = s;
+  t.replace(u'\\', QStringLiteral("\\\\"));
+  t.replace(u'%', QStringLiteral("\\%"));
+  t.replace(u'_', QStringLiteral("\\_"));
+  return u'%' + t + u'%';
+}
+
+}  // namespace
+
+PedidoRepositoryImpl::PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QString cepUrl)
+    : api_(std::move(api)), cepUrl_(std::move(cepUrl)) {}
+
+QCoro::Task<QJsonObject> PedidoRepositoryImpl::sendPedido(CorpoPedido corpo) {
+  if (!api_) throw RepositoryException(ApiErrors::mensagemTransporte(ApiEndpoint::enviarPedido));
+  const QByteArray body = corpo.toJson();
+  ApiResponse response = co_await api_->post(QStringLiteral("post_json_pedidos.php"), {}, body,
+                                             QByteArrayLiteral("application/json"));
+  co_return ApiErrors::objeto(ApiEndpoint::enviarPedido, response);
+}
+
+QCoro::Task<QJsonObject> PedidoRepositoryImpl::buscarFaixaOnline() {
+  if (!api_) throw RepositoryException(ApiErrors::mensagemTransporte(ApiEndpoint::pedidoOnline));
+  // (built apart: g++ 12 rejects a braced list inside a co_await expression)
+  QueryItems query;
+  query.append({QStringLiteral("codigo_vendedor"), Util::codigoVendedor()});
+  query.append({QStringLiteral("id_empresa"), Util::idEmpresa()});
+  ApiResponse response = co_await api_->get(QStringLiteral("get_pedido_online.php"), query);
+  co_return ApiErrors::objeto(ApiEndpoint::pedidoOnline, response);
+}
+
+QCoro::Task<QJsonObject> PedidoRepositoryImpl::buscarCep(QString cep) {
+  // Only digits reach the address: the text is typed by the representative.
+  const QString digitos = removeText(cep);
+  const QString base = cepUrl_.isEmpty() ? InstallSettings::current().cepUrl() : cepUrl_;
+  const QUrl url =
+      ApiClient::buildUrl(base, QStringLiteral("ws/") + digitos + QStringLiteral("/json/"), {});
+  ApiResponse response = co_await ApiClient::getUrlOneOff(url, kCepTimeoutMs);
+  co_return ApiErrors::objeto(ApiEndpoint::cep, response);
+}
+
+QCoro::Task<QList<QVariantMap>> PedidoRepositoryImpl::findAllPedidos(QString search) {
+  QString sql = QStringLiteral(
+      "select distinct p.*,c.nome, c.cpf_cnpj,  c.DESC01 AS ST from pedidos p inner join clientes "
+      "c on c.codcli = p.cliente WHERE situacao <> 'X' ");
+  QVariantList args;
+  if (!search.isEmpty()) {
+    sql += QStringLiteral(" and (c.nome like ? escape '\\' or c.cpf_cnpj like ? escape '\\') ");
+    args << contem(search) << contem(search);
+  }
+  sql += QStringLiteral(" order by p.datapedido desc");
+  co_return co_await DatabaseHelper::instance().customQueryAllRows(sql, args);
+}

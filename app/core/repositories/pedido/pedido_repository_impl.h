@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "repositories/pedido/pedido_repository.h"
+#include "rest_cliente/api_client.h"
+
+class PedidoRepositoryImpl : public PedidoRepository {
+ public:
+  // `cepUrl`: the postal-code service's base address; empty takes the installation's setting.
+  explicit PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QString cepUrl = {});
+
+  QCoro::Task<QJsonObject> sendPedido(CorpoPedido corpo) override;
+  QCoro::Task<QJsonObject> buscarFaixaOnline() override;
+  QCoro::Task<QJsonObject> buscarCep(QString cep) override;
+  QCoro::Task<QList<QVariantMap>> findAllPedidos(QString search) override;
+
+  static constexpr int kCepTimeoutMs = 10'000;
+
+ private:
+  std::shared_ptr<ApiClient> api_;
+  QString cepUrl_;
+};
