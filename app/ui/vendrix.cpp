@@ -14,12 +14,15 @@
 #include "local/box.h"
 #include "pages/clientes/cliente_detail_router.h"
 #include "pages/clientes/cliente_router.h"
+#include "pages/configuracao/configuracao_router.h"
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
 #include "pages/pedido/enviar/pedido_enviar_router.h"
 #include "pages/privacidade/politica_page.h"
 #include "pages/produto/produto_detail_router.h"
 #include "pages/produto/produto_router.h"
+#include "pages/titulo/titulo_router.h"
+#include "pages/venda/venda_router.h"
 #include "theme/assets.h"
 #include "theme/text_styles.h"
 #include "theme/theme_config.h"
@@ -108,6 +111,9 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/cliente/detail", &ClienteDetailRouter::page},
       {"/produto", &ProdutoRouter::page},
       {"/produto/detail", &ProdutoDetailRouter::page},
+      {"/titulo", &TituloRouter::page},
+      {"/venda", &VendaRouter::page},
+      {"/configuracao", &ConfiguracaoRouter::page},
       {"/pedido/enviar", &PedidoEnviarRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {

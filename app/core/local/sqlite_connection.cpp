@@ -29,6 +29,10 @@ SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
   sqlite3_extended_result_codes(db_, 1);
   // Another process (a backup copy, an inspection tool) may hold the file for a moment.
   sqlite3_busy_timeout(db_, 5000);
+  // The long lists de-duplicate and sort (DISTINCT, ORDER BY) in temporary B-trees; kept in
+  // memory instead of spilling to temporary files they take half the time (200,000 receivables:
+  // about 20 MB while the list is built).
+  sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -30,6 +31,9 @@ ConfirmDialog::ConfirmDialog(QWidget* window, const Options& options)
   tf.setPixelSize(20);
   tf.setWeight(QFont::Medium);
   title->setFont(tf);
+  if (options.titleColor.isValid())
+    title->setStyleSheet(QStringLiteral("color:%1;").arg(options.titleColor.name()));
+  if (options.centredTitle) title->setAlignment(Qt::AlignCenter);
   auto* text = new QLabel(options.text, box_);
   text->setObjectName("confirm_dialog_text");
   text->setWordWrap(true);
@@ -76,7 +80,11 @@ void ConfirmDialog::place() {
   setGeometry(parentWidget()->rect());
   const int w = qMin(420, width() - 48);
   box_->setFixedWidth(qMax(240, w));
-  box_->adjustSize();
+  // A wrapped text is as tall as the width leaves it: sizeHint alone would cut a long one.
+  QLayout* l = box_->layout();
+  const int h =
+      l->hasHeightForWidth() ? l->totalHeightForWidth(box_->width()) : l->totalSizeHint().height();
+  box_->setFixedHeight(qMin(h, qMax(120, height() - 24)));
   box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
 }
 

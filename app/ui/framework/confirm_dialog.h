@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,9 @@ class ConfirmDialog : public QWidget {
     QString noText = "Não";
     QString yesText = "Sim";
     bool dismissible = true;
+    // The title in this colour (the dialog's text colour when invalid), and centred.
+    QColor titleColor;
+    bool centredTitle = false;
   };
 
   // Opens the dialog over `context`'s window and answers true for the yes button.

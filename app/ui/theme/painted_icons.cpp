@@ -253,6 +253,21 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
       p.drawPath(tick);
       break;
     }
+    case Glyph::Save: {
+      QPainterPath body;
+      body.moveTo(4, 4);
+      body.lineTo(16.5, 4);
+      body.lineTo(20, 7.5);
+      body.lineTo(20, 20);
+      body.lineTo(4, 20);
+      body.closeSubpath();
+      p.drawPath(body);
+      p.drawRect(QRectF(8, 4, 7, 4.5));
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 14.5), 2.4, 2.4);
+      break;
+    }
   }
 }
 }  // namespace

@@ -35,6 +35,7 @@ class PaintedIcons {
     Close,              // cross
     KeyboardHide,       // keyboard with a down arrow
     Check,              // tick
+    Save,               // floppy disk
   };
 
   static void paint(QPainter& painter, Glyph glyph, const QRectF& rect, const QColor& color);

@@ -4,5 +4,7 @@
 
 class ConfiguracaoRepositoryImpl : public ConfiguracaoRepository {
  public:
+  QCoro::Task<QVariantMap> findConfiguracao() override;
   QCoro::Task<QVariantMap> findFaixa() override;
+  QCoro::Task<QStringList> findCodigosProdutos() override;
 };

@@ -1,0 +1,42 @@
+#include "repositories/titulos/titulos_repository_impl.h"
+
+#include <QVariantList>
+#include <exception>
+
+#include "exceptions/repository_exception.h"
+#include "local/database_helper.h"
+#include "util/diagnostic_log.h"
+
+namespace {
+
+// "like" treats % and _ as wildcards; the representative's text is matched as typed.
+QString contendo(const QString& texto) {
+  QString escapado = texto;
+  escapado.replace(u'\\', QStringLiteral("\\\\"));
+  escapado.replace(u'%', QStringLiteral("\\%"));
+  escapado.replace(u'_', QStringLiteral("\\_"));
+  return u'%' + escapado + u'%';
+}
+
+}  // namespace
+
+QCoro::Task<RowTable> TitulosRepositoryImpl::findTitulosByCNPJ(QString search) {
+  QString sql = QStringLiteral(
+      "select distinct t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
+      "t.TOTAL, t.VENDEDOR, t.DESC, c.nome from titulos t inner join clientes c on "
+      "c.cpf_cnpj = t.cnpj");
+  QVariantList args;
+  if (!search.isEmpty()) {
+    sql += QStringLiteral(
+        " where (t.CNPJ like ? escape '\\' or c.nome like ? escape '\\' or "
+        "t.TOTAL like ? escape '\\')");
+    const QString padrao = contendo(search);
+    args = {padrao, padrao, padrao};
+  }
+  try {
+    co_return co_await DatabaseHelper::instance().queryTable(sql, args);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar os Titulos"), QString::fromUtf8(e.what()));
+  }
+  throw RepositoryException(QStringLiteral("Erro ao buscar os Titulos"));
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "repositories/venda/vendas_repository.h"
+
+class VendasRepositoryImpl : public VendasRepository {
+ public:
+  QCoro::Task<RowTable> findResumoVenda() override;
+};

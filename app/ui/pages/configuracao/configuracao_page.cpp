@@ -1,0 +1,501 @@
+#include "pages/configuracao/configuracao_page.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "framework/confirm_dialog.h"
+#include "framework/navigator.h"
+#include "theme/colors_app.h"
+#include "theme/painted_icons.h"
+#include "theme/text_styles.h"
+#include "util/diagnostic_log.h"
+#include "widgets/top_bar.h"
+
+namespace {
+
+const QColor kVerde(0x43, 0xA0, 0x47);
+
+// How many unsent orders the restore's question names before it only counts the rest.
+constexpr int kPedidosListados = 6;
+
+QLabel* titulo(const QString& texto, QWidget* parent) {
+  auto* label = new QLabel(texto, parent);
+  label->setFont(TextStyles::textBold(18));
+  label->setContentsMargins(0, 12, 0, 4);
+  return label;
+}
+
+// A labelled field with its text centred.
+QLineEdit* campo(QVBoxLayout* layout, QWidget* parent, const QString& rotulo, const QString& nome,
+                 int maximo) {
+  auto* label = new QLabel(rotulo, parent);
+  label->setObjectName(nome + "_label");
+  label->setFont(TextStyles::textRegular(13));
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(nome);
+  edit->setMaxLength(maximo);
+  edit->setAlignment(Qt::AlignCenter);
+  edit->setStyleSheet("QLineEdit{padding:8px;}");
+  label->setBuddy(edit);
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  layout->addSpacing(6);
+  return edit;
+}
+
+QPushButton* botao(const QString& texto, const QString& nome, QWidget* parent) {
+  auto* b = new QPushButton(texto, parent);
+  b->setObjectName(nome);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFixedSize(220, 40);
+  return b;
+}
+
+QString situacao(const QString& s) {
+  if (s == u"V") return QStringLiteral("venda");
+  if (s == u"P") return QStringLiteral("proposta");
+  return s;
+}
+
+// "Nº 20240201090000000, Cliente 2 (venda, 01/02/2024)".
+QString descreverPedido(const Row& pedido) {
+  const QString nome = pedido.value("nome").toString().trimmed();
+  const QString cliente =
+      nome.isEmpty() ? QStringLiteral("cliente ") + pedido.value("cliente").toString() : nome;
+  QStringList detalhes;
+  const QString tipo = situacao(pedido.value("situacao").toString());
+  if (!tipo.isEmpty()) detalhes << tipo;
+  const QDate data = QDate::fromString(pedido.value("datapedido").toString().left(10),
+                                       QStringLiteral("yyyy-MM-dd"));
+  if (data.isValid()) detalhes << data.toString(QStringLiteral("dd/MM/yyyy"));
+  QString texto =
+      QStringLiteral("Nº ") + pedido.value("id").toString() + QStringLiteral(", ") + cliente;
+  if (!detalhes.isEmpty())
+    texto += QStringLiteral(" (") + detalhes.join(QStringLiteral(", ")) + u')';
+  return texto;
+}
+
+}  // namespace
+
+ConfiguracaoPage::ConfiguracaoPage(ConfiguracaoController* controller, const QVariant& arguments,
+                                   QWidget* parent)
+    : BaseState<ConfiguracaoController>(controller, parent) {
+  Q_UNUSED(arguments);
+  setObjectName("configuracao_page");
+  setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  topBar_ = new TopBar("Configurações", this);
+  topBar_->titleLabel()->setStyleSheet(
+      QStringLiteral("color:%1;").arg(ColorsApp::instance().primary.name()));
+  connect(topBar_, &TopBar::backClicked, this, [this] {
+    if (auto* nav = navigator()) nav->pop();
+  });
+  auto* salvarBotao = new QToolButton(topBar_);
+  salvarBotao->setObjectName("salvar");
+  salvarBotao->setToolTip("Salvar");
+  salvarBotao->setAccessibleName("Salvar");
+  salvarBotao->setCursor(Qt::PointingHandCursor);
+  salvarBotao->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Save, kVerde));
+  salvarBotao->setIconSize(QSize(28, 28));
+  salvarBotao->setFixedSize(48, 48);
+  salvarBotao->setAutoRaise(true);
+  salvarBotao->setStyleSheet(
+      "QToolButton{border:none;border-radius:24px;background:transparent;}"
+      "QToolButton:hover{background:rgba(0,0,0,20);}");
+  connect(salvarBotao, &QToolButton::clicked, this, [this] { salvar(); });
+  topBar_->addActionWidget(salvarBotao);
+  layout->addWidget(topBar_);
+
+  corpo_ = new QStackedWidget(this);
+  corpo_->addWidget(buildLista());
+  corpo_->addWidget(buildProgresso());
+  layout->addWidget(corpo_, 1);
+
+  preencher(this->controller().lerDados());
+
+  consume([this](const ConfiguracaoState& s) { listener(s); },
+          [](const ConfiguracaoState&) { return true; },
+          [this](const ConfiguracaoState& s) { build(s); });
+}
+
+QWidget* ConfiguracaoPage::buildLista() {
+  const auto& colors = ColorsApp::instance();
+  lista_ = new QScrollArea(this);
+  lista_->setObjectName("lista_configuracao");
+  lista_->setWidgetResizable(true);
+  lista_->setFrameShape(QFrame::NoFrame);
+  lista_->setStyleSheet("QScrollArea#lista_configuracao{background:#EEEEEE;}");
+  auto* fundo = new QWidget;
+  fundo->setObjectName("fundo_configuracao");
+  fundo->setAttribute(Qt::WA_StyledBackground);
+  fundo->setStyleSheet("#fundo_configuracao{background:#EEEEEE;}");
+  auto* fundoLayout = new QVBoxLayout(fundo);
+  fundoLayout->setContentsMargins(16, 16, 16, 16);
+
+  auto* card = new QWidget(fundo);
+  card->setObjectName("card_configuracao");
+  card->setAttribute(Qt::WA_StyledBackground);
+  card->setStyleSheet("#card_configuracao{background:white;border-radius:8px;}");
+  auto* l = new QVBoxLayout(card);
+  l->setContentsMargins(24, 12, 24, 24);
+  l->setSpacing(4);
+
+  l->addWidget(titulo("Dados", card));
+  codigo_ = campo(l, card, "Código", "codigo", 60);
+  nome_ = campo(l, card, "Nome", "nome", 60);
+  usuario_ = campo(l, card, "Usuário", "usuario", 60);
+  servidor_ = campo(l, card, "Servidor", "servidor", 120);
+  // The photo server's address is kept with the session but not shown.
+  ftpfotos_ = new QLineEdit(card);
+  ftpfotos_->setObjectName("ftpfotos");
+  ftpfotos_->setMaxLength(118);
+  ftpfotos_->hide();
+
+  l->addWidget(titulo("Configurações", card));
+  auto caixa = [&](const QString& texto, const QString& nome) {
+    auto* c = new QCheckBox(texto, card);
+    c->setObjectName(nome);
+    c->setCursor(Qt::PointingHandCursor);
+    c->setFont(TextStyles::textRegular(14));
+    l->addWidget(c, 0, Qt::AlignLeft);
+    return c;
+  };
+  produtoTabela_ = caixa("Preço Produto Tabela", "produtoTabela");
+  manterNegociacao_ = caixa("Manter Última Negociação (Lança Item)", "negociacao");
+  addDireto_ = caixa("Adicionar Item Direto", "adddireto");
+  novoPedido_ = caixa("Novo Formato de Pedido", "novopedido");
+  mostrarEstoque_ = caixa("Mostrar Estoque", "mostrarestoque");
+  destacarItens_ = caixa("Destacar Itens", "mostrardestaque");
+  faixaOnline_ = caixa("Faixa Online", "faixaonline");
+  // These two come with the session from the server: shown, not changed here.
+  for (QCheckBox* c : {mostrarEstoque_, faixaOnline_}) {
+    c->setEnabled(false);
+    c->setCursor(Qt::ArrowCursor);
+    c->setToolTip("Definido pelo servidor no login; não é alterado aqui.");
+  }
+  connect(destacarItens_, &QCheckBox::clicked, this,
+          [this](bool marcado) { controller().destacarItens(marcado); });
+
+  l->addSpacing(16);
+  auto* pegar = botao("Pegar Faixa Quorvo", "pegar_faixa", card);
+  auto* fotos = botao("Baixar Fotos", "baixar_fotos", card);
+  auto* enviar = botao("Enviar Backup Local", "enviar_backup", card);
+  auto* restaurar = botao("Restaurar Backup Local", "restaurar_backup", card);
+  for (QPushButton* b : {pegar, fotos, enviar, restaurar}) {
+    l->addWidget(b, 0, Qt::AlignHCenter);
+    l->addSpacing(8);
+  }
+  connect(pegar, &QPushButton::clicked, this, [this] { pegarFaixa(); });
+  connect(fotos, &QPushButton::clicked, this, [this] { baixarFotos(); });
+  connect(enviar, &QPushButton::clicked, this, [this] { enviarBackup(); });
+  connect(restaurar, &QPushButton::clicked, this, [this] { restaurarBackup(); });
+
+  l->addSpacing(8);
+  auto* faixaLabel = new QLabel("Dados Faixa Pedido", card);
+  faixaLabel->setObjectName("faixa_pedido_label");
+  faixaLabel->setFont(TextStyles::textRegular(13));
+  faixaLabel->setAlignment(Qt::AlignCenter);
+  l->addWidget(faixaLabel, 0, Qt::AlignHCenter);
+  faixaPedido_ = new QLineEdit(card);
+  faixaPedido_->setObjectName("faixa_pedido");
+  faixaPedido_->setPlaceholderText("Digite o próximo nº de Pedido");
+  faixaPedido_->setMaxLength(60);
+  faixaPedido_->setMaximumWidth(400);
+  faixaPedido_->setMinimumWidth(240);
+  faixaPedido_->setAlignment(Qt::AlignCenter);
+  faixaPedido_->setStyleSheet("QLineEdit{padding:8px;}");
+  faixaPedido_->setInputMethodHints(Qt::ImhDigitsOnly);
+  faixaPedido_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), faixaPedido_));
+  faixaLabel->setBuddy(faixaPedido_);
+  QAction* limpar = faixaPedido_->addAction(
+      PaintedIcons::icon(PaintedIcons::Glyph::Close, colors.error), QLineEdit::LeadingPosition);
+  limpar->setObjectName("limpar_faixa");
+  limpar->setToolTip("Limpar");
+  connect(limpar, &QAction::triggered, faixaPedido_, &QLineEdit::clear);
+  l->addWidget(faixaPedido_, 0, Qt::AlignHCenter);
+  l->addSpacing(8);
+  auto* alterar = botao("Alterar Faixa Pedido", "alterar_faixa", card);
+  connect(alterar, &QPushButton::clicked, this, [this] { alterarFaixa(); });
+  l->addWidget(alterar, 0, Qt::AlignHCenter);
+
+  fundoLayout->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignTop);
+  fundoLayout->addStretch(1);
+  lista_->setWidget(fundo);
+  card_ = card;
+  lista_->viewport()->installEventFilter(this);
+  return lista_;
+}
+
+QWidget* ConfiguracaoPage::buildProgresso() {
+  progresso_ = new QWidget(this);
+  progresso_->setObjectName("progresso_fotos");
+  auto* l = new QVBoxLayout(progresso_);
+  l->setContentsMargins(24, 24, 24, 48);
+  l->addStretch(1);
+  baixando_ = new QLabel(progresso_);
+  baixando_->setObjectName("baixando");
+  baixando_->setAlignment(Qt::AlignCenter);
+  baixando_->setWordWrap(true);
+  baixando_->setFont(TextStyles::textRegular(42));  // three times the normal text
+  l->addWidget(baixando_);
+  l->addSpacing(16);
+  cancelarFotos_ = new QPushButton("Cancelar", progresso_);
+  cancelarFotos_->setObjectName("cancelar_fotos");
+  cancelarFotos_->setCursor(Qt::PointingHandCursor);
+  cancelarFotos_->setFixedSize(220, 40);
+  cancelarFotos_->setStyleSheet(
+      "QPushButton{background:#F44336;color:white;border:none;border-radius:7px;"
+      "font-weight:bold;}");
+  connect(cancelarFotos_, &QPushButton::clicked, this, [this] { controller().cancelarFotos(); });
+  l->addWidget(cancelarFotos_, 0, Qt::AlignHCenter);
+  return progresso_;
+}
+
+bool ConfiguracaoPage::eventFilter(QObject* watched, QEvent* event) {
+  // The card takes the window's width up to a comfortable reading width.
+  if (watched == lista_->viewport() && event->type() == QEvent::Resize)
+    card_->setFixedWidth(qBound(260, lista_->viewport()->width() - 32, 720));
+  return BaseState<ConfiguracaoController>::eventFilter(watched, event);
+}
+
+void ConfiguracaoPage::preencher(const ConfiguracaoDados& d) {
+  codigo_->setText(d.codigo);
+  nome_->setText(d.nome);
+  usuario_->setText(d.email);
+  servidor_->setText(d.host);
+  ftpfotos_->setText(d.ftpfotos);
+  produtoTabela_->setChecked(d.produtoTabela);
+  manterNegociacao_->setChecked(d.manterNegociacao);
+  addDireto_->setChecked(d.addDireto);
+  novoPedido_->setChecked(d.novoPedido);
+  mostrarEstoque_->setChecked(d.mostrarEstoque);
+  destacarItens_->setChecked(d.destacarItens);
+  faixaOnline_->setChecked(d.faixaOnline);
+}
+
+ConfiguracaoDados ConfiguracaoPage::dados() const {
+  ConfiguracaoDados d;
+  d.codigo = codigo_->text();
+  d.nome = nome_->text();
+  d.email = usuario_->text();
+  d.host = servidor_->text();
+  d.ftpfotos = ftpfotos_->text();
+  d.produtoTabela = produtoTabela_->isChecked();
+  d.manterNegociacao = manterNegociacao_->isChecked();
+  d.addDireto = addDireto_->isChecked();
+  d.novoPedido = novoPedido_->isChecked();
+  d.mostrarEstoque = mostrarEstoque_->isChecked();
+  d.destacarItens = destacarItens_->isChecked();
+  d.faixaOnline = faixaOnline_->isChecked();
+  return d;
+}
+
+QString ConfiguracaoPage::textoProgresso() const {
+  return baixando_->text();
+}
+
+void ConfiguracaoPage::listener(const ConfiguracaoState& s) {
+  // While the photos come down the progress text stands in for the loader.
+  matchAny<void>(s.status, {.any = [this] { hideLoader(); },
+                            .loading = [this] { showLoader(); },
+                            .error =
+                                [this, s] {
+                                  hideLoader();
+                                  showError(s.errorMessage.value_or(QString()));
+                                }});
+}
+
+void ConfiguracaoPage::build(const ConfiguracaoState& s) {
+  if (s.status != ConfiguracaoStatus::sync) {
+    corpo_->setCurrentWidget(lista_);
+    return;
+  }
+  const DownloadFotos p = s.downloadFotos.value_or(DownloadFotos{});
+  baixando_->setText(QStringLiteral("Baixando: %1 de %2").arg(p.atual).arg(p.total));
+  corpo_->setCurrentWidget(progresso_);
+}
+
+void ConfiguracaoPage::onReady() {
+  controller().findConfig();
+}
+
+QCoro::Task<void> ConfiguracaoPage::salvar() {
+  QPointer<ConfiguracaoPage> self(this);
+  try {
+    const ConfiguracaoDados d = dados();
+    const QString invalido = ConfiguracaoController::usuarioInvalido(d.email);
+    if (!invalido.isEmpty()) {
+      showError(invalido);
+      co_return;
+    }
+    if (controller().mudaBanco(d.email)) {
+      // The e-mail names the local database: the lists switch to that user's file at once.
+      ConfirmDialog::Options pergunta;
+      pergunta.title = QStringLiteral("Alterar Usuário");
+      pergunta.text = QStringLiteral(
+                          "O Usuário dá nome ao banco local deste computador. Com \"%1\" os dados "
+                          "passam a vir do banco desse usuário (novo e vazio, se ainda não "
+                          "existir); o banco de \"%2\" fica guardado. Deseja salvar?")
+                          .arg(d.email.trimmed(), controller().lerDados().email);
+      pergunta.noText = QStringLiteral("Cancelar");
+      pergunta.yesText = QStringLiteral("Salvar");
+      pergunta.dismissible = false;
+      const bool sim = co_await ConfirmDialog::ask(this, pergunta);
+      if (!self || !sim) co_return;
+    }
+    const std::optional<QString> recusa = controller().salvar(dados());
+    if (recusa)
+      showError(*recusa);
+    else
+      showSuccess(QStringLiteral("Atualizado os dados Local"));
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao salvar as configurações"),
+                        QString::fromUtf8(e.what()));
+  }
+}
+
+QCoro::Task<void> ConfiguracaoPage::pegarFaixa() {
+  QPointer<ConfiguracaoPage> self(this);
+  co_await controller().findFaixa();
+  if (!self) co_return;
+  const ConfiguracaoState& s = controller().state();
+  if (s.status == ConfiguracaoStatus::loaded)
+    faixaPedido_->setText(ConfiguracaoController::textoFaixa(s.faixa.value_or(QVariantMap())));
+}
+
+QCoro::Task<void> ConfiguracaoPage::alterarFaixa() {
+  QPointer<ConfiguracaoPage> self(this);
+  const QString texto = faixaPedido_->text();
+  // The range text that "Pegar Faixa Quorvo" puts here is not a number: storing it would stop
+  // every order from being numbered until the next import.
+  const QString invalido = ConfiguracaoController::textoFaixaInvalido(texto);
+  if (!invalido.isEmpty()) {
+    showError(invalido);
+    co_return;
+  }
+  ConfirmDialog::Options pergunta;
+  pergunta.title = QStringLiteral("Alterar Faixa Pedido");
+  pergunta.text = QStringLiteral("Deseja Alterar a faixa do pedido para ") + texto + u'?';
+  pergunta.noText = QStringLiteral("Fechar");
+  pergunta.yesText = QStringLiteral("Confirmar");
+  pergunta.dismissible = false;
+  pergunta.titleColor = ColorsApp::instance().primary;
+  pergunta.centredTitle = true;
+  const bool sim = co_await ConfirmDialog::ask(this, pergunta);
+  if (!self || !sim) co_return;
+  const bool alterada = co_await controller().mudarFaixa(texto);
+  if (self && alterada) showSuccess(QStringLiteral("Faixa alterada com sucesso!"));
+}
+
+QCoro::Task<void> ConfiguracaoPage::baixarFotos() {
+  QPointer<ConfiguracaoPage> self(this);
+  if (controller().baixandoFotos()) co_return;
+  const FotosProduto::ResultadoBaixaFotos r = co_await controller().baixarTodasFotos();
+  if (!self) co_return;
+  if (r.cancelada)
+    showInfo(QStringLiteral("Download das fotos cancelado. As fotos já baixadas foram mantidas."));
+  else if (r.total == 0)
+    showInfo(QStringLiteral("Nenhum produto com foto para baixar."));
+  else if (r.gravadas == 0)
+    showInfo(QStringLiteral("Nenhuma foto foi baixada. Verifique a conexão e tente novamente."));
+  else
+    showSuccess(QStringLiteral("Fotos baixadas: %1 de %2").arg(r.gravadas).arg(r.total));
+}
+
+QCoro::Task<void> ConfiguracaoPage::enviarBackup() {
+  QPointer<ConfiguracaoPage> self(this);
+  const bool enviado = co_await controller().criarBackupBD();
+  if (!self) co_return;
+  if (enviado)
+    showSuccess(QStringLiteral("Sucesso ao enviar o BACKUP!"));
+  else
+    showError(QStringLiteral("Falha ao enviar o BACKUP, tente novamente!"));
+}
+
+QCoro::Task<void> ConfiguracaoPage::restaurarBackup() {
+  QPointer<ConfiguracaoPage> self(this);
+  try {
+    // Orders written here and not sent exist nowhere else: the representative sees them before
+    // deciding, and must confirm a second time to lose them.
+    const std::optional<QList<Row>> pendentes = co_await controller().pedidosNaoEnviados();
+    if (!self) co_return;
+    const bool emRisco = !pendentes || !pendentes->isEmpty();
+
+    QString texto = QStringLiteral(
+        "O banco local deste computador será substituído pela cópia do último backup enviado ao "
+        "servidor. O que foi gravado aqui depois desse backup será perdido.");
+    if (!pendentes) {
+      texto += QStringLiteral(
+          "\n\nATENÇÃO: não foi possível conferir se há pedidos não enviados neste computador.");
+    } else if (!pendentes->isEmpty()) {
+      texto += QStringLiteral("\n\nATENÇÃO: %1 pedido(s) NÃO ENVIADO(S) serão perdidos:")
+                   .arg(pendentes->size());
+      for (int i = 0; i < pendentes->size() && i < kPedidosListados; ++i)
+        texto += QStringLiteral("\n• ") + descreverPedido(pendentes->at(i));
+      if (pendentes->size() > kPedidosListados)
+        texto += QStringLiteral("\n• e mais %1").arg(pendentes->size() - kPedidosListados);
+    }
+    ConfirmDialog::Options primeira;
+    primeira.title = QStringLiteral("Restaurar Backup Local");
+    primeira.text = texto;
+    primeira.noText = QStringLiteral("Cancelar");
+    primeira.yesText = QStringLiteral("Restaurar");
+    primeira.dismissible = false;
+    const bool sim = co_await ConfirmDialog::ask(this, primeira);
+    if (!self) co_return;
+    if (!sim) {
+      showInfo(QStringLiteral("Restauração cancelada. Nada foi alterado."));
+      co_return;
+    }
+
+    if (emRisco) {
+      ConfirmDialog::Options segunda;
+      segunda.title = QStringLiteral("Pedidos não enviados");
+      segunda.text = pendentes ? QStringLiteral(
+                                     "Tem certeza? Os %1 pedido(s) não enviado(s) serão apagados "
+                                     "deste computador e não poderão mais ser enviados.")
+                                     .arg(pendentes->size())
+                               : QStringLiteral(
+                                     "Tem certeza? Pedidos ainda não enviados, se houver, serão "
+                                     "apagados deste computador e não poderão mais ser enviados.");
+      segunda.noText = QStringLiteral("Cancelar");
+      segunda.yesText = QStringLiteral("Restaurar mesmo assim");
+      segunda.dismissible = false;
+      const bool deNovo = co_await ConfirmDialog::ask(this, segunda);
+      if (!self) co_return;
+      if (!deNovo) {
+        showInfo(QStringLiteral(
+            "Restauração cancelada: os pedidos não enviados continuam neste computador."));
+        co_return;
+      }
+    }
+
+    const RestauracaoBD resultado = co_await controller().restaurarBackupBD(emRisco);
+    if (!self) co_return;
+    const ConfiguracaoController::Mensagem m =
+        ConfiguracaoController::mensagemRestauracao(resultado);
+    if (m.sucesso)
+      showSuccess(m.texto);
+    else
+      showError(m.texto);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao restaurar o backup"), QString::fromUtf8(e.what()));
+  }
+}

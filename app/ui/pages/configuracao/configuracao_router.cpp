@@ -1,0 +1,9 @@
+#include "pages/configuracao/configuracao_router.h"
+
+#include "pages/configuracao/configuracao_page.h"
+#include "repositories/configuracao/configuracao_repository_impl.h"
+
+QWidget* ConfiguracaoRouter::page(const RouteContext& context) {
+  auto repository = std::make_shared<ConfiguracaoRepositoryImpl>();
+  return new ConfiguracaoPage(new ConfiguracaoController(repository), context.arguments);
+}

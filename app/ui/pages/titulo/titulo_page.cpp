@@ -1,0 +1,196 @@
+#include "pages/titulo/titulo_page.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "features/titulo/titulo_table_model.h"
+#include "framework/navigator.h"
+#include "pages/titulo/widgets/titulo_delegate.h"
+#include "theme/colors_app.h"
+#include "theme/painted_icons.h"
+#include "theme/text_styles.h"
+#include "widgets/top_bar.h"
+
+namespace {
+
+// Share of the table's width of "Pedido", "Total", "Parcela" and "Vencimento"; "Nome" takes
+// what is left.
+constexpr double kLarguras[] = {0.14, 0.18, 0.12, 0.16};
+
+}  // namespace
+
+TituloPage::TituloPage(TituloController* controller, const QVariant& arguments, QWidget* parent)
+    : BaseState<TituloController>(controller, parent) {
+  Q_UNUSED(arguments);
+  setObjectName("titulo_page");
+  setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  topBar_ = new TopBar("Lista Titulos", this);
+  topBar_->titleLabel()->setStyleSheet(
+      QStringLiteral("color:%1;").arg(ColorsApp::instance().primary.name()));
+  connect(topBar_, &TopBar::backClicked, this, [this] {
+    if (auto* nav = navigator()) nav->pop();
+  });
+  layout->addWidget(topBar_);
+  layout->addWidget(buildBusca());
+
+  model_ = new TituloTableModel(this);
+  delegate_ = new TituloDelegate(this);
+  tabela_ = new QTableView(this);
+  tabela_->setObjectName("tabela_titulos");
+  tabela_->setModel(model_);
+  tabela_->setItemDelegate(delegate_);
+  tabela_->setSelectionMode(QAbstractItemView::NoSelection);
+  tabela_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tabela_->setFocusPolicy(Qt::NoFocus);
+  tabela_->setShowGrid(false);
+  tabela_->setWordWrap(false);
+  tabela_->setFrameShape(QFrame::NoFrame);
+  tabela_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tabela_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  tabela_->setAlternatingRowColors(true);
+  QPalette pal = tabela_->palette();
+  pal.setColor(QPalette::Base, Qt::white);
+  pal.setColor(QPalette::AlternateBase, QColor(0xEE, 0xEE, 0xEE));
+  tabela_->setPalette(pal);
+  // Every row the same height and no column measured from its contents: the view places two
+  // hundred thousand rows without asking the model for any of them.
+  QHeaderView* linhas = tabela_->verticalHeader();
+  linhas->hide();
+  linhas->setSectionResizeMode(QHeaderView::Fixed);
+  linhas->setDefaultSectionSize(44);
+  QHeaderView* cabecalho = tabela_->horizontalHeader();
+  cabecalho->setObjectName("cabecalho_titulos");
+  cabecalho->setFont(TextStyles::textSemiBold(13));
+  cabecalho->setDefaultAlignment(Qt::AlignCenter);
+  cabecalho->setHighlightSections(false);
+  cabecalho->setSectionsClickable(false);
+  cabecalho->setMinimumSectionSize(40);
+  cabecalho->setFixedHeight(44);
+  cabecalho->setStyleSheet(
+      "QHeaderView::section{background:white;border:none;border-bottom:1px solid #E0E0E0;"
+      "color:#424242;padding:0 4px;}");
+  layout->addWidget(tabela_, 1);
+  // The columns follow the room the table has (a scroll bar appearing takes some of it).
+  tabela_->viewport()->installEventFilter(this);
+
+  consume([this](const TituloState& s) { listener(s); },
+          [](const TituloState& s) {
+            return matchAny<bool>(s.status, {.any = [] { return false; },
+                                             .initial = [] { return true; },
+                                             .loaded = [] { return true; },
+                                             .error = [] { return true; }});
+          },
+          [this](const TituloState& s) { build(s); });
+  ajustarColunas();
+}
+
+QWidget* TituloPage::buildBusca() {
+  const auto& colors = ColorsApp::instance();
+  auto* linha = new QWidget(this);
+  linha->setObjectName("busca_titulos");
+  linha->setFixedHeight(75);
+  auto* layout = new QHBoxLayout(linha);
+  layout->setContentsMargins(16, 4, 16, 4);
+  layout->setSpacing(12);
+
+  auto* campo = new QWidget(linha);
+  auto* campoLayout = new QVBoxLayout(campo);
+  campoLayout->setContentsMargins(0, 0, 0, 0);
+  campoLayout->setSpacing(2);
+  auto* rotulo = new QLabel("Dados Titulos", campo);
+  rotulo->setObjectName("busca_rotulo");
+  rotulo->setFont(TextStyles::textRegular(12));
+  campoLayout->addWidget(rotulo);
+  busca_ = new QLineEdit(campo);
+  busca_->setObjectName("busca");
+  busca_->setPlaceholderText("Pesquise pelo nome, CNPJ ou valor");
+  busca_->setAlignment(Qt::AlignCenter);
+  busca_->setStyleSheet("QLineEdit{padding:8px;}");
+  QAction* limpar = busca_->addAction(PaintedIcons::icon(PaintedIcons::Glyph::Close, colors.error),
+                                      QLineEdit::LeadingPosition);
+  limpar->setObjectName("limpar");
+  limpar->setToolTip("Limpar");
+  connect(limpar, &QAction::triggered, this, [this] {
+    busca_->clear();
+    controller().pesquisar(QString());
+  });
+  connect(busca_, &QLineEdit::returnPressed, this,
+          [this] { controller().pesquisar(busca_->text()); });
+  campoLayout->addWidget(busca_);
+  layout->addWidget(campo, 1);
+
+  auto* pesquisar = new QToolButton(linha);
+  pesquisar->setObjectName("pesquisar");
+  pesquisar->setToolTip("Pesquisar");
+  pesquisar->setCursor(Qt::PointingHandCursor);
+  pesquisar->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Search, colors.primary));
+  pesquisar->setIconSize(QSize(26, 26));
+  pesquisar->setFixedSize(52, 52);
+  pesquisar->setStyleSheet(
+      "QToolButton{background:white;border:1px solid #E0E0E0;border-bottom:2px solid #BDBDBD;"
+      "border-radius:8px;}QToolButton:hover{background:#FAFAFA;}"
+      "QToolButton:pressed{background:#EEEEEE;}");
+  connect(pesquisar, &QToolButton::clicked, this,
+          [this] { controller().pesquisar(busca_->text()); });
+  layout->addWidget(pesquisar, 0, Qt::AlignBottom);
+  return linha;
+}
+
+void TituloPage::listener(const TituloState& s) {
+  matchAny<void>(s.status, {.any = [this] { hideLoader(); },
+                            .loading = [this] { showLoader(); },
+                            .error =
+                                [this, s] {
+                                  hideLoader();
+                                  showError(s.errorMessage.value_or(QString()));
+                                }});
+}
+
+void TituloPage::build(const TituloState& s) {
+  model_->setTitulos(s.titulos);
+}
+
+void TituloPage::onReady() {
+  controller().findTitulosByCNPJ();
+}
+
+void TituloPage::resizeEvent(QResizeEvent* event) {
+  BaseState<TituloController>::resizeEvent(event);
+  ajustarColunas();
+}
+
+bool TituloPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tabela_->viewport() && event->type() == QEvent::Resize) ajustarColunas();
+  return BaseState<TituloController>::eventFilter(watched, event);
+}
+
+void TituloPage::ajustarColunas() {
+  // A window whose shorter side is below 600 (a small screen) keeps the columns close.
+  const QWidget* janela = window();
+  const QSize tamanho = janela ? janela->size() : size();
+  delegate_->setEspaco(std::min(tamanho.width(), tamanho.height()) < 600 ? 6 : 24);
+
+  const int largura = tabela_->viewport()->width();
+  if (largura <= 0) return;
+  QHeaderView* cabecalho = tabela_->horizontalHeader();
+  cabecalho->setSectionResizeMode(TituloTableModel::Nome, QHeaderView::Stretch);
+  for (int i = 0; i < 4; ++i) {
+    const int coluna = TituloTableModel::Pedido + i;
+    cabecalho->setSectionResizeMode(coluna, QHeaderView::Fixed);
+    cabecalho->resizeSection(coluna, int(std::lround(largura * kLarguras[i])));
+  }
+  tabela_->viewport()->update();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "framework/navigator.h"
+
+class VendaRouter {
+ public:
+  static QWidget* page(const RouteContext& context);
+};

@@ -1,0 +1,423 @@
+#include "features/configuracao/configuracao_controller.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include "fotos/fotos_produto.h"
+#include "repositories/configuracao/configuracao_repository_impl.h"
+#include "support/database_fixture.h"
+#include "support/demo_server.h"
+#include "support/ftp_server.h"
+#include "util/install_settings.h"
+
+namespace {
+
+class ConfiguracaoControllerTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    controller =
+        std::make_unique<ConfiguracaoController>(std::make_shared<ConfiguracaoRepositoryImpl>());
+    QObject::connect(controller.get(), &ControllerBase::stateChanged, [this] {
+      const ConfiguracaoState& s = controller->state();
+      QString e = toString(s.status).section('.', 1);
+      if (s.status == ConfiguracaoStatus::error) e += ":" + s.errorMessage.value_or("");
+      if (s.status == ConfiguracaoStatus::sync && s.downloadFotos)
+        e += QStringLiteral(":%1/%2").arg(s.downloadFotos->atual).arg(s.downloadFotos->total);
+      estados << e;
+    });
+  }
+  void TearDown() override {
+    controller.reset();
+    DatabaseFixture::TearDown();
+  }
+
+  static void faixa(const QString& inicio, const QString& fim) {
+    await(db().insertTable("FAIXAS", {{inicio, fim}}));
+  }
+
+  std::unique_ptr<ConfiguracaoController> controller;
+  QStringList estados;
+};
+
+TEST_F(ConfiguracaoControllerTest, ReadsTheParametersAndTheRange) {
+  await(controller->findConfig());
+  EXPECT_EQ(estados, QStringList({"loading", "loaded"}));
+  EXPECT_EQ(controller->state().dados, QVariantMap());  // nothing imported yet
+
+  QVariantList parametr(15);
+  parametr[0] = "7";
+  parametr[9] = "1500";
+  await(db().insertTable("PARAMETR", {parametr}));
+  await(controller->findConfig());
+  EXPECT_EQ(controller->state().dados->value("codigo").toString(), "7");
+  EXPECT_EQ(controller->state().dados->value("proxped").toString(), "1500");
+
+  await(controller->findFaixa());
+  EXPECT_EQ(controller->state().faixa, QVariantMap());
+  EXPECT_EQ(ConfiguracaoController::textoFaixa(*controller->state().faixa), "0 - 0");
+  faixa("1000", "1999");
+  await(controller->findFaixa());
+  EXPECT_EQ(ConfiguracaoController::textoFaixa(*controller->state().faixa), "1000 - 1999");
+  EXPECT_EQ(ConfiguracaoController::textoFaixa({{"inicio", "12"}, {"fim", QVariant()}}), "12 - 0");
+}
+
+TEST_F(ConfiguracaoControllerTest, TheNextOrderNumberIsStoredOnlyWhenItIsANumber) {
+  faixa("1000", "1999");
+  EXPECT_TRUE(await(controller->mudarFaixa("5000")));
+  EXPECT_EQ(estados, QStringList({"loading", "loaded"}));
+  EXPECT_EQ(BOX.read("mudarfaixa").toString(), "5000");
+  EXPECT_EQ(BOX.read("faixa").toString(), "1000 - 1999");
+  EXPECT_EQ(controller->state().faixa->value("fim").toString(), "1999");
+  // Numbering takes it from here, outside the range and all.
+  EXPECT_EQ(await(db().buscarFaixa()), "5000");
+
+  EXPECT_TRUE(await(controller->mudarFaixa(" 0042 ")));
+  EXPECT_EQ(BOX.read("mudarfaixa").toString(), "0042");
+
+  // The range text that "Pegar Faixa Quorvo" shows would stop all numbering: refused.
+  estados.clear();
+  for (const char* texto : {"1000 - 1999", "12a", "1234567890123456789"}) {
+    SCOPED_TRACE(texto);
+    EXPECT_FALSE(await(controller->mudarFaixa(QString::fromUtf8(texto))));
+    EXPECT_EQ(BOX.read("mudarfaixa").toString(), "0042");
+    EXPECT_FALSE(ConfiguracaoController::textoFaixaInvalido(QString::fromUtf8(texto)).isEmpty());
+  }
+  EXPECT_EQ(estados.value(1), "error:Digite somente o número do próximo pedido (até 18 dígitos).");
+  EXPECT_TRUE(ConfiguracaoController::textoFaixaInvalido("123456789012345678").isEmpty());
+
+  // An empty text removes the override.
+  EXPECT_TRUE(await(controller->mudarFaixa("")));
+  EXPECT_EQ(BOX.read("mudarfaixa").toString(), "");
+}
+
+TEST_F(ConfiguracaoControllerTest, FailuresOfTheDatabaseSayWhich) {
+  BOX.write("mudarfaixa", "5000");
+  login("../fora");  // a session whose database cannot be opened
+  await(controller->findConfig());
+  await(controller->findFaixa());
+  EXPECT_FALSE(await(controller->mudarFaixa("6000")));
+  EXPECT_EQ(estados, QStringList({"loading", "error:Erro ao buscar os Dados", "loading",
+                                  "error:Erro ao buscar Faixa", "loading",
+                                  "error:Erro ao salvar Faixa Atual"}));
+  EXPECT_EQ(BOX.read("mudarfaixa").toString(), "5000");
+  EXPECT_FALSE(BOX.contains("faixa"));
+}
+
+TEST_F(ConfiguracaoControllerTest, OptionsAndSessionAreReadSavedAndSurviveARestart) {
+  AuthModel auth;
+  auth.codigo = "7";
+  auth.nome = "Rep";
+  auth.email = "rep@vendrix.test";
+  auth.host = "srv";
+  auth.ftpfotos = "http://fotos";
+  auth.id_empresa = "3";
+  auth.senha = "segredo";
+  auth.mostrarestoque = "1";
+  auth.faixa_online = "0";
+  Util::salvarSessao(auth);
+
+  ConfiguracaoDados d = controller->lerDados();
+  EXPECT_EQ(d.codigo, "7");
+  EXPECT_EQ(d.email, "rep@vendrix.test");
+  EXPECT_EQ(d.ftpfotos, "http://fotos");
+  EXPECT_TRUE(d.mostrarEstoque);
+  EXPECT_FALSE(d.faixaOnline);
+  // Defaults while the home screen has not written them.
+  EXPECT_TRUE(d.produtoTabela && d.manterNegociacao && d.addDireto && d.destacarItens);
+  EXPECT_FALSE(d.novoPedido);
+
+  // "Destacar Itens": stored at once; only the text "0" is off.
+  const struct {
+    QVariant valor;
+    bool ligado;
+  } destaques[] = {{QVariant(), true}, {"0", false}, {"1", true}, {true, true}, {false, true}};
+  for (const auto& c : destaques) {
+    BOX.write("mostrardestaque", c.valor);
+    EXPECT_EQ(controller->lerDados().destacarItens, c.ligado) << c.valor.toString().toStdString();
+  }
+  controller->destacarItens(false);
+  EXPECT_EQ(BOX.read("mostrardestaque"), QVariant("0"));
+  controller->destacarItens(true);
+  EXPECT_EQ(BOX.read("mostrardestaque"), QVariant("1"));
+
+  // A refused save writes nothing.
+  ConfiguracaoDados vazio = d;
+  vazio.email = "  ";
+  vazio.novoPedido = true;
+  EXPECT_EQ(controller->salvar(vazio),
+            "Informe o Usuário: ele dá nome ao banco local deste computador.");
+  vazio.email = "../outro";
+  EXPECT_TRUE(controller->salvar(vazio).has_value());
+  EXPECT_FALSE(BOX.contains("novopedido"));
+  EXPECT_EQ(Util::AUTH(), auth);
+
+  d.codigo = " 8 ";
+  d.nome = "Outro Nome";
+  d.email = "novo@vendrix.test";
+  d.host = "srv2";
+  d.ftpfotos = "http://fotos2";
+  d.produtoTabela = false;
+  d.manterNegociacao = false;
+  d.addDireto = false;
+  d.novoPedido = true;
+  d.faixaOnline = false;
+  d.codigo = "8";
+  EXPECT_TRUE(controller->mudaBanco(d.email));
+  EXPECT_EQ(controller->salvar(d), std::nullopt);
+  EXPECT_FALSE(controller->mudaBanco(d.email));
+  EXPECT_EQ(BOX.read("produtoTabela"), QVariant(false));
+  EXPECT_EQ(BOX.read("negociacao"), QVariant(false));
+  EXPECT_EQ(BOX.read("adddireto"), QVariant(false));
+  EXPECT_EQ(BOX.read("novopedido"), QVariant(true));
+  EXPECT_EQ(BOX.read("faixaonline"), QVariant(false));
+  const QJsonObject salvo = QJsonDocument::fromJson(BOX.read("auth").toString().toUtf8()).object();
+  EXPECT_EQ(salvo.value("email").toString(), "novo@vendrix.test");
+  EXPECT_EQ(salvo.value("codigo").toString(), "8");
+  EXPECT_EQ(salvo.value("ftpfotos").toString(), "http://fotos2");
+  EXPECT_EQ(salvo.value("id_empresa").toString(), "3");  // the rest of the session stays
+  EXPECT_EQ(salvo.value("senha").toString(), "");        // never stored
+
+  // A new start of the program reads back what was saved.
+  ASSERT_TRUE(BOX.flush());
+  const QString arquivo = BOX.filePath();
+  BOX.resetForTests();
+  Util::resetAUTH();
+  BOX.open(arquivo);
+  ConfiguracaoController depois(std::make_shared<ConfiguracaoRepositoryImpl>());
+  ConfiguracaoDados esperado = d;
+  esperado.destacarItens = true;
+  EXPECT_EQ(depois.lerDados(), esperado);
+}
+
+// The stand-in server's photos: a code ending in 3 exists only as PNG, any other small code as a
+// JPEG.
+class ConfiguracaoFotosTest : public ConfiguracaoControllerTest {
+ protected:
+  static void SetUpTestSuite() { server_ = new DemoServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    ConfiguracaoControllerTest::SetUp();
+    ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
+    server_->reset();
+    AuthModel auth = Util::AUTH();
+    auth.ftpfotos = server_->rootUrl();
+    Util::setAUTH(auth);
+    QList<QVariantList> produtos;
+    for (const char* codigo : {"1", "2", "abc", "2", "0013", "4"}) {
+      QVariantList p(8);
+      p[0] = QString::fromLatin1(codigo);
+      produtos.append(p);
+    }
+    await(db().insertTable("PRODUTOS", produtos));
+  }
+  static QString foto(const QString& nome) {
+    return QDir(FotosProduto::pastaFotos()).filePath(nome);
+  }
+  static QByteArray conteudo(const QString& nome) {
+    QFile f(foto(nome));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  static inline DemoServer* server_ = nullptr;
+};
+
+TEST_F(ConfiguracaoFotosTest, EveryProductsPhotoWithItsProgressThenTheList) {
+  const FotosProduto::ResultadoBaixaFotos r = await(controller->baixarTodasFotos());
+  EXPECT_EQ(estados, QStringList({"sync:0/0", "sync:1/5", "sync:2/5", "sync:3/5", "sync:4/5",
+                                  "sync:5/5", "loaded"}));
+  EXPECT_EQ(r.total, 5);
+  EXPECT_EQ(r.gravadas, 4);  // "abc" has no photo, and the loop went on after it
+  EXPECT_FALSE(r.cancelada);
+  EXPECT_FALSE(controller->baixandoFotos());
+  for (const char* nome : {"p1_hq.jpg", "p2_hq.jpg", "p13_hq.jpg", "p4_hq.jpg"})
+    EXPECT_FALSE(conteudo(nome).isEmpty()) << nome;
+}
+
+TEST_F(ConfiguracaoFotosTest, CancellingOrLeavingStopsTheDownloadAndKeepsStoredPhotos) {
+  QDir().mkpath(FotosProduto::pastaFotos());
+  for (const char* nome : {"p2_hq.jpg", "p4_hq.jpg"}) {
+    QFile f(foto(nome));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("guardada");
+  }
+  // From the second photo on the server answers only after 5 s.
+  bool atrasou = false;
+  auto atrasar = [&] {
+    const auto& p = controller->state().downloadFotos;
+    if (!atrasou && p && p->atual == 2) {
+      atrasou = true;
+      server_->setFault("fotos", "delay=5000");
+      return true;
+    }
+    return false;
+  };
+
+  QMetaObject::Connection c =
+      QObject::connect(controller.get(), &ControllerBase::stateChanged, [&] {
+        if (atrasar())
+          QTimer::singleShot(300, controller.get(), [&] { controller->cancelarFotos(); });
+      });
+  const FotosProduto::ResultadoBaixaFotos r = await(controller->baixarTodasFotos());
+  QObject::disconnect(c);
+  EXPECT_TRUE(r.cancelada);
+  EXPECT_EQ(r.gravadas, 1);
+  EXPECT_EQ(controller->state().status, ConfiguracaoStatus::loaded);
+  EXPECT_FALSE(controller->baixandoFotos());
+  EXPECT_EQ(conteudo("p2_hq.jpg"), "guardada");
+
+  // Leaving the screen (its controller goes) stops the loop the same way.
+  server_->reset();
+  atrasou = false;
+  QObject::connect(controller.get(), &ControllerBase::stateChanged, [&] {
+    if (atrasar()) QTimer::singleShot(300, [&] { controller.reset(); });
+  });
+  QCoro::Task<FotosProduto::ResultadoBaixaFotos> tarefa = controller->baixarTodasFotos();
+  const FotosProduto::ResultadoBaixaFotos r2 = await(std::move(tarefa));
+  EXPECT_TRUE(r2.cancelada);
+  EXPECT_EQ(conteudo("p4_hq.jpg"), "guardada");
+}
+
+// A real FTP server; the documents and temporary folders are the test's own.
+class ConfiguracaoBackupTest : public ConfiguracaoControllerTest {
+ protected:
+  void SetUp() override {
+    ConfiguracaoControllerTest::SetUp();
+    ASSERT_TRUE(ftp.started()) << ftp.startError().toStdString();
+    savedTmp = qgetenv("TMPDIR");
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath("tmp")));
+    qputenv("TMPDIR", QFile::encodeName(tmp.filePath("tmp")));
+    InstallSettings::setCurrent(ftp.settings());
+  }
+  void TearDown() override {
+    InstallSettings::setCurrent(InstallSettings::load(QString(), QProcessEnvironment()));
+    if (savedTmp.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", savedTmp);
+    ConfiguracaoControllerTest::TearDown();
+  }
+
+  static void semear() {
+    QList<QVariantList> clientes;
+    for (int i = 1; i <= 3; ++i) {
+      QVariantList c(17);
+      c[1] = QStringLiteral("Cliente %1").arg(i);
+      c[16] = QString::number(i);
+      clientes.append(c);
+    }
+    await(db().insertTable("CLIENTES", clientes));
+    QVariantList parametr(15);
+    parametr[0] = "7";
+    await(db().insertTable("PARAMETR", {parametr}));
+    pedido("1001", "E");
+  }
+  static void pedido(const QString& id, const QString& envio) {
+    const QVariantMap valores{{"id", id},
+                              {"cliente", "2"},
+                              {"envio", envio},
+                              {"situacao", "V"},
+                              {"datapedido", "2026-02-01 09:00:00.000000"}};
+    await(db().insert("pedidos", valores));
+  }
+  static QList<Row> linhas(const QString& tabela) {
+    return await(db().customQueryAllRows("SELECT * FROM " + tabela + " ORDER BY rowid"));
+  }
+  QByteArray hashLocal() const {
+    QFile f(docs("rep@vendrix.test.db"));
+    return f.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
+  }
+  QString remoto() const { return ftp.filePath("backups/rep@vendrix.test.db"); }
+
+  FtpServer ftp;
+  QByteArray savedTmp;
+};
+
+TEST_F(ConfiguracaoBackupTest, BackupThenRestoreGivesBackTheSameRows) {
+  semear();
+  const QList<Row> clientes = linhas("CLIENTES");
+  const QList<Row> pedidos = linhas("pedidos");
+  EXPECT_TRUE(await(controller->criarBackupBD()));
+  EXPECT_EQ(estados, QStringList({"loading", "loaded"}));
+  ASSERT_TRUE(QFileInfo(remoto()).isFile());
+
+  // Work after the backup: lost by the restore, as the representative was told.
+  await(db().deleteAll("CLIENTES"));
+  await(db().updateQuery("UPDATE PARAMETR SET codigo = ?", {"9"}));
+  pedido("1002", "E");
+  await(controller->findConfig());
+  EXPECT_EQ(controller->state().dados->value("codigo").toString(), "9");
+
+  estados.clear();
+  EXPECT_EQ(await(controller->pedidosNaoEnviados()), QList<Row>());
+  EXPECT_EQ(await(controller->restaurarBackupBD(false)), RestauracaoBD::restaurado);
+  EXPECT_EQ(estados, QStringList({"loading", "loaded", "loading", "loaded"}));
+  EXPECT_EQ(linhas("CLIENTES"), clientes);
+  EXPECT_EQ(linhas("pedidos"), pedidos);
+  // The screen's data is the restored file's.
+  EXPECT_EQ(controller->state().dados->value("codigo").toString(), "7");
+}
+
+TEST_F(ConfiguracaoBackupTest, UnsentOrdersAreListedAndBlockTheRestoreUntilConfirmedTwice) {
+  semear();
+  ASSERT_TRUE(await(controller->criarBackupBD()));
+  pedido("20260201090000000", "A");
+  const std::optional<QList<Row>> pendentes = await(controller->pedidosNaoEnviados());
+  ASSERT_TRUE(pendentes.has_value());
+  ASSERT_EQ(pendentes->size(), 1);
+  EXPECT_EQ(pendentes->first().value("id").toString(), "20260201090000000");
+  EXPECT_EQ(pendentes->first().value("nome").toString(), "Cliente 2");
+
+  const QByteArray antes = hashLocal();
+  EXPECT_EQ(await(controller->restaurarBackupBD(false)), RestauracaoBD::pedidosNaoEnviados);
+  EXPECT_EQ(hashLocal(), antes);
+  EXPECT_EQ(controller->state().status, ConfiguracaoStatus::loaded);
+  EXPECT_EQ(await(controller->restaurarBackupBD(true)), RestauracaoBD::restaurado);
+  EXPECT_EQ(await(controller->pedidosNaoEnviados())->size(), 0);
+}
+
+TEST_F(ConfiguracaoBackupTest, ABrokenCopyLeavesTheLocalFileAsItWas) {
+  semear();
+  ASSERT_TRUE(await(controller->criarBackupBD()));
+  QFile enviado(remoto());
+  ASSERT_TRUE(enviado.open(QIODevice::ReadOnly));
+  const QByteArray boa = enviado.readAll();
+  enviado.close();
+  await(db().deleteAll("CLIENTES"));
+  const QByteArray antes = hashLocal();
+
+  for (const QByteArray& copia :
+       {boa.left(boa.size() / 2), QByteArray("não é SQLite\n").repeated(500)}) {
+    QFile f(remoto());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(copia);
+    f.close();
+    EXPECT_EQ(await(controller->restaurarBackupBD(false)), RestauracaoBD::backupInvalido);
+    EXPECT_EQ(hashLocal(), antes);
+    EXPECT_EQ(linhas("CLIENTES").size(), 0);  // still the local file, still open
+  }
+}
+
+TEST(ConfiguracaoMensagens, EveryRestoreOutcomeHasItsOwnMessage) {
+  QSet<QString> textos;
+  for (RestauracaoBD r : {RestauracaoBD::restaurado, RestauracaoBD::pedidosNaoEnviados,
+                          RestauracaoBD::semBackupNoServidor, RestauracaoBD::backupInvalido,
+                          RestauracaoBD::falhaServidor, RestauracaoBD::falhaLocal}) {
+    const ConfiguracaoController::Mensagem m = ConfiguracaoController::mensagemRestauracao(r);
+    EXPECT_EQ(m.sucesso, r == RestauracaoBD::restaurado);
+    EXPECT_FALSE(m.texto.isEmpty());
+    textos.insert(m.texto);
+  }
+  EXPECT_EQ(textos.size(), 6);
+}
+
+}  // namespace

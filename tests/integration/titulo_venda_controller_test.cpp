@@ -1,0 +1,175 @@
+#include <qcoro/qcorotimer.h>
+
+#include <QSignalSpy>
+#include <chrono>
+
+#include "features/titulo/titulo_controller.h"
+#include "features/venda/venda_controller.h"
+#include "repositories/titulos/titulos_repository_impl.h"
+#include "repositories/venda/vendas_repository_impl.h"
+#include "support/database_fixture.h"
+
+namespace {
+
+// Customers and receivables as the import leaves them; the customer of the last receivable is
+// unknown, so it is never listed.
+class TituloControllerTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    const QList<std::pair<QString, QString>> clientes = {
+        {"11111111000111", "ACME LTDA"},     {"22222222000122", "D'AVILA & FILHOS"},
+        {"33333333000133", "josé da silva"},  // accented letters stored in lower case
+        {"44444444000144", "JOSÉ PEREIRA"},  {"55555555000155", "CEM_POR_CENTO 100%"},
+    };
+    QList<QVariantList> linhas;
+    for (const auto& [cnpj, nome] : clientes) {
+      QVariantList l(17);
+      l[0] = cnpj;
+      l[1] = nome;
+      l[16] = cnpj.left(3);
+      linhas.append(l);
+    }
+    await(db().insertTable("CLIENTES", linhas));
+    await(db().insertTable("TITULOS", {
+                                          titulo("11111111000111", "90001", "1234,5"),
+                                          titulo("11111111000111", "90002", "99.9"),
+                                          titulo("22222222000122", "90003", "10"),
+                                          titulo("33333333000133", "90004", "20"),
+                                          titulo("44444444000144", "90005", "30"),
+                                          titulo("55555555000155", "90006", "40"),
+                                          titulo("99999999000199", "90007", "50"),
+                                      }));
+    QObject::connect(&controller, &ControllerBase::stateChanged,
+                     [this] { estados << toString(controller.state().status); });
+  }
+
+  static QVariantList titulo(const QString& cnpj, const QString& pedido, const QString& total) {
+    return {cnpj, pedido, "BOLETO", "1/1", "31012027", "05102026", total, "7", ""};
+  }
+
+  QStringList pedidos() const {
+    QStringList p;
+    const RowTable& t = controller.state().titulos;
+    for (qsizetype i = 0; i < t.size(); ++i) p << t.text(i, "PEDIDO");
+    p.sort();
+    return p;
+  }
+
+  TituloController controller{std::make_shared<TitulosRepositoryImpl>()};
+  QStringList estados;
+};
+
+TEST_F(TituloControllerTest, ListsTheReceivablesOfKnownCustomersWithTheirNames) {
+  await(controller.findTitulosByCNPJ());
+  EXPECT_EQ(estados, QStringList({"TituloStatus.loading", "TituloStatus.loaded"}));
+  EXPECT_EQ(pedidos(),
+            QStringList({"90001", "90002", "90003", "90004", "90005", "90006"}));  // not 90007
+  const RowTable& t = controller.state().titulos;
+  EXPECT_EQ(t.columns(), QStringList({"CNPJ", "PEDIDO", "MODVENDA", "PARCELA", "VENCIMENTO",
+                                      "EMISSAO", "TOTAL", "VENDEDOR", "DESC", "nome"}));
+  EXPECT_EQ(t.text(0, "nome"), "ACME LTDA");
+}
+
+TEST_F(TituloControllerTest, SearchIsUpperCasedAndMatchesNameTaxNumberOrAmountAsTyped) {
+  const struct {
+    const char* busca;
+    QStringList esperados;
+  } casos[] = {
+      {"acme", {"90001", "90002"}},
+      {"22222222", {"90003"}},
+      {"1234", {"90001"}},
+      {"99.9", {"90002"}},
+      {"d'avila", {"90003"}},  // the apostrophe is a plain character
+      // Upper case "JOSÉ" matches the name stored in upper case only: "like" ignores case for
+      // unaccented letters alone.
+      {"josé", {"90005"}},
+      {"100%", {"90006"}},  // % and _ are characters, not wildcards
+      {"_POR_", {"90006"}},
+      {"%", {"90006"}},
+      {"nada disso", {}},
+      {"", {"90001", "90002", "90003", "90004", "90005", "90006"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.busca);
+    await(controller.findTitulosByCNPJ(QString::fromUtf8(c.busca)));
+    EXPECT_EQ(controller.state().status, TituloStatus::loaded);
+    EXPECT_EQ(pedidos(), c.esperados);
+  }
+}
+
+// The real repository, with the answer to one search held back.
+class RepositorioLento : public TitulosRepository {
+ public:
+  QCoro::Task<RowTable> findTitulosByCNPJ(QString search) override {
+    pedidas << search;
+    const RowTable rows = co_await real.findTitulosByCNPJ(search);
+    if (search == lenta) co_await QCoro::sleepFor(std::chrono::milliseconds(700));
+    co_return rows;
+  }
+  TitulosRepositoryImpl real;
+  QString lenta;
+  QStringList pedidas;
+};
+
+TEST_F(TituloControllerTest, OnlyTheNewestSearchIsShown) {
+  auto repo = std::make_shared<RepositorioLento>();
+  repo->lenta = "ACME";
+  TituloController c(repo);
+
+  // Searches typed within the pause: only the last one asks the database.
+  c.pesquisar("a");
+  c.pesquisar("ac");
+  await(c.findTitulosByCNPJ("22222222"));
+  EXPECT_EQ(repo->pedidas, QStringList{"22222222"});
+
+  // An older answer that arrives after a newer one is dropped.
+  QCoro::Task<void> lenta = c.findTitulosByCNPJ("acme");
+  QTRY_VERIFY(repo->pedidas.contains("ACME"));
+  c.pesquisar("josé");
+  QTRY_VERIFY(c.state().status == TituloStatus::loaded);
+  await(std::move(lenta));
+  EXPECT_EQ(c.state().status, TituloStatus::loaded);
+  ASSERT_EQ(c.state().titulos.size(), 1);
+  EXPECT_EQ(c.state().titulos.text(0, "PEDIDO"), "90005");
+}
+
+TEST_F(TituloControllerTest, ADatabaseThatCannotBeReadSaysSo) {
+  await(controller.findTitulosByCNPJ());
+  login("../fora");  // a session whose database cannot be opened
+  estados.clear();
+  await(controller.findTitulosByCNPJ("acme"));
+  EXPECT_EQ(estados, QStringList({"TituloStatus.loading", "TituloStatus.error"}));
+  EXPECT_EQ(controller.state().errorMessage, "Erro ao buscar os Titulos");
+  EXPECT_EQ(pedidos().size(), 6);  // the rows shown before stay
+}
+
+class VendaControllerTest : public DatabaseFixture {};
+
+TEST_F(VendaControllerTest, SummaryLinesInTheStoredOrderOrAnEmptyListOrTheError) {
+  VendaController c(std::make_shared<VendasRepositoryImpl>());
+  QStringList estados;
+  QObject::connect(&c, &ControllerBase::stateChanged,
+                   [&] { estados << toString(c.state().status); });
+
+  await(c.findResumosVenda());  // nothing imported yet
+  EXPECT_EQ(estados, QStringList({"VendaStatus.loading", "VendaStatus.loaded"}));
+  EXPECT_TRUE(c.state().resumo.isEmpty());
+
+  await(db().insertTable(
+      "RESUMO",
+      {{"Vendas do mês: R$ 152.340,00"}, {"Meta do mês: R$ 200.000,00"}, {"Atingido: 76,2%"}}));
+  await(c.findResumosVenda("ignorado"));
+  const RowTable& r = c.state().resumo;
+  ASSERT_EQ(r.size(), 3);
+  EXPECT_EQ(r.text(0, "mensagem"), "Vendas do mês: R$ 152.340,00");
+  EXPECT_EQ(r.text(2, "mensagem"), "Atingido: 76,2%");
+
+  login("../fora");
+  estados.clear();
+  await(c.findResumosVenda());
+  EXPECT_EQ(estados, QStringList({"VendaStatus.loading", "VendaStatus.error"}));
+  EXPECT_EQ(c.state().errorMessage, "Erro ao buscar os resumos");
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+#include "pages/configuracao/configuracao_page.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QToolButton>
+
+#include "support/ftp_server.h"
+#include "support/sessao_app_fixture.h"
+#include "widgets/top_bar.h"
+
+namespace {
+
+class ConfiguracaoPageTest : public SessaoAppFixture {
+ protected:
+  void TearDown() override {
+    SessaoAppFixture::TearDown();
+    InstallSettings::setCurrent(InstallSettings::load(QString(), QProcessEnvironment()));
+  }
+
+  ConfiguracaoPage* abrirConfiguracao() {
+    ConfiguracaoPage* p = abrir<ConfiguracaoPage>("/configuracao");
+    [&] {
+      QTRY_VERIFY_WITH_TIMEOUT(p->controller().state().status == ConfiguracaoStatus::loaded, 10000);
+    }();
+    return p;
+  }
+  template <class T = QWidget>
+  T* w(const char* nome) const {
+    T* widget = find<T>(nome);
+    EXPECT_NE(widget, nullptr) << nome;
+    return widget;
+  }
+  void clicar(const char* nome) { QTest::mouseClick(w<QWidget>(nome), Qt::LeftButton); }
+  QCheckBox* caixa(const char* nome) { return w<QCheckBox>(nome); }
+  void voltar() {
+    QTest::mouseClick(page<ConfiguracaoPage>()->findChild<TopBar*>()->backButton(), Qt::LeftButton);
+  }
+  // Waits for the named confirmation and answers it.
+  void responderDialogo(const QString& titulo, bool sim) {
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(dialogo(titulo) != nullptr, 10000); }();
+    responder(dialogo(titulo), sim);
+    [&] { QTRY_VERIFY(dialogo(titulo) == nullptr); }();
+  }
+  // FTP settings of `ftp`, keeping the stand-in company server.
+  void usarFtp(const InstallSettings& ftp) {
+    InstallSettings s = ftp;
+    s.applyArguments({"--server-url=" + server_->baseUrl()});
+    InstallSettings::setCurrent(s);
+  }
+  static QByteArray hashDe(const QString& arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
+  }
+  QString arquivoLocal() const { return store_->path("documents/rep@vendrix.test.db"); }
+};
+
+TEST_F(ConfiguracaoPageTest, FieldsAndOptionsAreSavedAndSurviveARestart) {
+  entrarComSessao();
+  ConfiguracaoPage* p = abrirConfiguracao();
+  EXPECT_EQ(p->findChild<QLabel*>("top_bar_title")->text(), "Configurações");
+  EXPECT_EQ(w<QLineEdit>("codigo")->text(), "7");
+  EXPECT_EQ(w<QLineEdit>("nome")->text(), "Representante Teste");
+  EXPECT_EQ(w<QLineEdit>("usuario")->text(), "rep@vendrix.test");
+  EXPECT_EQ(w<QLineEdit>("servidor")->text(), "servidor.vendrix.test");
+  EXPECT_EQ(w<QLineEdit>("servidor")->maxLength(), 120);
+  EXPECT_FALSE(w<QLineEdit>("ftpfotos")->isVisible());
+  // The home screen's defaults, and the session's two flags shown as they are.
+  EXPECT_TRUE(caixa("produtoTabela")->isChecked());
+  EXPECT_TRUE(caixa("negociacao")->isChecked());
+  EXPECT_TRUE(caixa("adddireto")->isChecked());
+  EXPECT_FALSE(caixa("novopedido")->isChecked());
+  EXPECT_TRUE(caixa("mostrardestaque")->isChecked());
+  EXPECT_TRUE(caixa("mostrarestoque")->isChecked());
+  EXPECT_FALSE(caixa("faixaonline")->isChecked());
+  // Those two cannot be changed here.
+  QTest::mouseClick(caixa("mostrarestoque"), Qt::LeftButton);
+  QTest::mouseClick(caixa("faixaonline"), Qt::LeftButton);
+  EXPECT_TRUE(caixa("mostrarestoque")->isChecked());
+  EXPECT_FALSE(caixa("faixaonline")->isChecked());
+
+  // "Destacar Itens" is stored at once; the others only by saving.
+  QTest::mouseClick(caixa("mostrardestaque"), Qt::LeftButton);
+  EXPECT_EQ(BOX.read("mostrardestaque"), QVariant("0"));
+  QTest::mouseClick(caixa("novopedido"), Qt::LeftButton);
+  voltar();
+  abrirConfiguracao();
+  EXPECT_FALSE(caixa("novopedido")->isChecked());  // left without saving
+  EXPECT_FALSE(caixa("mostrardestaque")->isChecked());
+
+  QTest::mouseClick(caixa("novopedido"), Qt::LeftButton);
+  QTest::mouseClick(caixa("produtoTabela"), Qt::LeftButton);
+  w<QLineEdit>("nome")->setText("Nome Corrigido");
+  w<QLineEdit>("servidor")->setText("outro.servidor");
+  clicar("salvar");
+  QTRY_COMPARE(bannerText(), "Atualizado os dados Local");
+  EXPECT_EQ(BOX.read("novopedido"), QVariant(true));
+  EXPECT_EQ(BOX.read("faixaonline"), QVariant(false));
+  EXPECT_EQ(Util::AUTH().nome, "Nome Corrigido");
+
+  restart();
+  esperarHome();
+  abrirConfiguracao();
+  EXPECT_EQ(w<QLineEdit>("nome")->text(), "Nome Corrigido");
+  EXPECT_EQ(w<QLineEdit>("servidor")->text(), "outro.servidor");
+  EXPECT_TRUE(caixa("novopedido")->isChecked());
+  EXPECT_FALSE(caixa("produtoTabela")->isChecked());
+  EXPECT_TRUE(caixa("negociacao")->isChecked());
+  EXPECT_FALSE(caixa("mostrardestaque")->isChecked());
+}
+
+TEST_F(ConfiguracaoPageTest, ChangingTheUserAsksFirstAndAnEmptyOneIsRefused) {
+  entrarComSessao();
+  abrirConfiguracao();
+  w<QLineEdit>("usuario")->setText("");
+  clicar("salvar");
+  QTRY_COMPARE(bannerText(), "Informe o Usuário: ele dá nome ao banco local deste computador.");
+  EXPECT_EQ(dialogo("Alterar Usuário"), nullptr);
+  EXPECT_EQ(Util::AUTH().email, "rep@vendrix.test");
+
+  w<QLineEdit>("usuario")->setText("outro@vendrix.test");
+  clicar("salvar");
+  QTRY_VERIFY(dialogo("Alterar Usuário") != nullptr);
+  EXPECT_TRUE(textoDe(dialogo("Alterar Usuário")).contains("outro@vendrix.test"));
+  responderDialogo("Alterar Usuário", false);
+  EXPECT_EQ(Util::AUTH().email, "rep@vendrix.test");
+  clicar("salvar");
+  responderDialogo("Alterar Usuário", true);
+  QTRY_COMPARE(bannerText(), "Atualizado os dados Local");
+  EXPECT_EQ(Util::AUTH().email, "outro@vendrix.test");
+}
+
+TEST_F(ConfiguracaoPageTest, RangeIsShownAndTheNextNumberSetAfterConfirming) {
+  entrarComSessao();
+  abrirConfiguracao();
+  auto* faixa = w<QLineEdit>("faixa_pedido");
+  EXPECT_EQ(faixa->placeholderText(), "Digite o próximo nº de Pedido");
+  QTest::keyClicks(faixa, "12a-3");
+  EXPECT_EQ(faixa->text(), "123");  // digits only
+  auto* limpar = faixa->findChild<QAction*>("limpar_faixa");
+  ASSERT_NE(limpar, nullptr);
+  limpar->trigger();
+  EXPECT_EQ(faixa->text(), "");
+
+  clicar("pegar_faixa");
+  QTRY_COMPARE(faixa->text(), "0 - 0");  // nothing imported
+  QCoro::waitFor(db().insertTable("FAIXAS", {{"1000", "1999"}}));
+  clicar("pegar_faixa");
+  QTRY_COMPARE(faixa->text(), "1000 - 1999");
+
+  // The range text is not a number: refused before asking, nothing stored.
+  clicar("alterar_faixa");
+  QTRY_COMPARE(bannerText(), "Digite somente o número do próximo pedido (até 18 dígitos).");
+  EXPECT_EQ(dialogo("Alterar Faixa Pedido"), nullptr);
+  EXPECT_FALSE(BOX.contains("faixa"));
+
+  faixa->setText("5000");
+  clicar("alterar_faixa");
+  QTRY_VERIFY(dialogo("Alterar Faixa Pedido") != nullptr);
+  ConfirmDialog* d = dialogo("Alterar Faixa Pedido");
+  EXPECT_EQ(textoDe(d), "Deseja Alterar a faixa do pedido para 5000?");
+  EXPECT_EQ(d->findChild<QPushButton*>("confirm_no")->text(), "Fechar");
+  EXPECT_EQ(d->findChild<QPushButton*>("confirm_yes")->text(), "Confirmar");
+  responderDialogo("Alterar Faixa Pedido", false);
+  EXPECT_NE(BOX.read("mudarfaixa").toString(), "5000");
+
+  clicar("alterar_faixa");
+  responderDialogo("Alterar Faixa Pedido", true);
+  QTRY_COMPARE(bannerText(), "Faixa alterada com sucesso!");
+  EXPECT_EQ(BOX.read("mudarfaixa").toString(), "5000");
+  EXPECT_EQ(BOX.read("faixa").toString(), "1000 - 1999");
+}
+
+TEST_F(ConfiguracaoPageTest, PhotosShowTheirProgressAndCanBeCancelled) {
+  entrarComSessao(sessao(server_->rootUrl()));
+  QList<QVariantList> produtos;
+  for (const char* codigo : {"1", "2", "4"}) {
+    QVariantList p(8);
+    p[0] = QString::fromLatin1(codigo);
+    produtos.append(p);
+  }
+  QCoro::waitFor(db().insertTable("PRODUTOS", produtos));
+  ConfiguracaoPage* p = abrirConfiguracao();
+  auto* corpo = p->findChild<QStackedWidget*>();
+  ASSERT_NE(corpo, nullptr);
+  QStringList textos;
+  QObject::connect(&p->controller(), &ControllerBase::stateChanged, p, [&] {
+    if (corpo->currentWidget()->objectName() == "progresso_fotos" &&
+        textos.value(textos.size() - 1) != p->textoProgresso())
+      textos << p->textoProgresso();
+  });
+  clicar("baixar_fotos");
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), "Fotos baixadas: 3 de 3", 10000);
+  EXPECT_EQ(textos, QStringList({"Baixando: 0 de 0", "Baixando: 1 de 3", "Baixando: 2 de 3",
+                                 "Baixando: 3 de 3"}));
+  EXPECT_EQ(corpo->currentWidget()->objectName(), "lista_configuracao");
+  EXPECT_FALSE(p->loaderOpen());
+
+  // A silent photo server: the representative gives up.
+  server_->setFault("fotos", "delay=5000");
+  clicar("baixar_fotos");
+  QTRY_COMPARE(p->textoProgresso(), "Baixando: 1 de 3");
+  EXPECT_EQ(corpo->currentWidget()->objectName(), "progresso_fotos");
+  clicar("cancelar_fotos");
+  QTRY_COMPARE(bannerText(), "Download das fotos cancelado. As fotos já baixadas foram mantidas.");
+  EXPECT_EQ(corpo->currentWidget()->objectName(), "lista_configuracao");
+  server_->reset();
+}
+
+TEST_F(ConfiguracaoPageTest, BackupAnswersWithItsBanner) {
+  FtpServer ftp;
+  ASSERT_TRUE(ftp.started()) << ftp.startError().toStdString();
+  entrarComSessao();
+  abrirConfiguracao();
+
+  usarFtp(ftp.settings());
+  clicar("enviar_backup");
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), "Sucesso ao enviar o BACKUP!", 20000);
+  EXPECT_TRUE(QFileInfo(ftp.filePath("backups/rep@vendrix.test.db")).isFile());
+  QFile::remove(ftp.filePath("backups/rep@vendrix.test.db"));
+
+  quint16 portaFechada = 0;
+  {
+    QTcpServer livre;
+    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+    portaFechada = livre.serverPort();
+  }
+  InstallSettings semServidor = ftp.settings();
+  semServidor.applyArguments({"--ftp-port=" + QString::number(portaFechada)});
+  const struct {
+    const char* nome;
+    InstallSettings settings;
+    bool semArquivo;  // the session's e-mail names a database file that does not exist
+  } casos[] = {
+      {"senha errada", ftp.settings("backups", "Errada#777"), false},
+      {"sem servidor", semServidor, false},
+      {"sem banco local", ftp.settings(), true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    delete Messages::current();
+    usarFtp(c.settings);
+    if (c.semArquivo) {
+      AuthModel outro = Util::AUTH();
+      outro.email = "sem.banco@vendrix.test";
+      Util::setAUTH(outro);
+    }
+    clicar("enviar_backup");
+    QTRY_COMPARE_WITH_TIMEOUT(bannerText(), "Falha ao enviar o BACKUP, tente novamente!", 20000);
+    EXPECT_FALSE(page<ConfiguracaoPage>()->loaderOpen());
+    EXPECT_FALSE(QFileInfo::exists(ftp.filePath("backups/rep@vendrix.test.db")));
+  }
+  EXPECT_FALSE(QFileInfo::exists(store_->path("documents/sem.banco@vendrix.test.db")));
+}
+
+TEST_F(ConfiguracaoPageTest, RestoreListsUnsentOrdersAsksTwiceAndSaysWhatHappened) {
+  FtpServer ftp;
+  ASSERT_TRUE(ftp.started()) << ftp.startError().toStdString();
+  entrarComSessao();
+  usarFtp(ftp.settings());
+  QList<QVariantList> clientes;
+  for (int i = 1; i <= 3; ++i) {
+    QVariantList c(17);
+    c[1] = QStringLiteral("Cliente %1").arg(i);
+    c[16] = QString::number(i);
+    clientes.append(c);
+  }
+  QCoro::waitFor(db().insertTable("CLIENTES", clientes));
+  abrirConfiguracao();
+
+  // No copy on the server yet.
+  clicar("restaurar_backup");
+  responderDialogo("Restaurar Backup Local", true);
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(),
+                            "Não há backup deste usuário no servidor. Nada foi alterado.", 20000);
+
+  clicar("enviar_backup");
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), "Sucesso ao enviar o BACKUP!", 20000);
+  QCoro::waitFor(db().deleteCustom("CLIENTES", "CODCLI = ?", {"1"}));
+  const QVariantMap pedido{{"id", "20260201090000000"},
+                           {"cliente", "2"},
+                           {"envio", "A"},
+                           {"situacao", "V"},
+                           {"datapedido", "2026-02-01 09:00:00.000000"}};
+  QCoro::waitFor(db().insert("pedidos", pedido));
+  const QByteArray antes = hashDe(arquivoLocal());
+
+  // The first question lists the unsent order; a no at the second keeps everything.
+  clicar("restaurar_backup");
+  QTRY_VERIFY_WITH_TIMEOUT(dialogo("Restaurar Backup Local") != nullptr, 10000);
+  const QString texto = textoDe(dialogo("Restaurar Backup Local"));
+  EXPECT_TRUE(texto.contains("1 pedido(s) NÃO ENVIADO(S)")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("Nº 20260201090000000, Cliente 2 (venda, 01/02/2026)"))
+      << texto.toStdString();
+  responderDialogo("Restaurar Backup Local", true);
+  responderDialogo("Pedidos não enviados", false);
+  QTRY_COMPARE(bannerText(),
+               "Restauração cancelada: os pedidos não enviados continuam neste computador.");
+  EXPECT_EQ(hashDe(arquivoLocal()), antes);
+
+  // A no at the first question, too.
+  clicar("restaurar_backup");
+  responderDialogo("Restaurar Backup Local", false);
+  QTRY_COMPARE(bannerText(), "Restauração cancelada. Nada foi alterado.");
+
+  // A copy that is not a database is refused; the local file stays.
+  const QString remoto = ftp.filePath("backups/rep@vendrix.test.db");
+  const QByteArray boa = [&] {
+    QFile f(remoto);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(boa.isEmpty());
+  {
+    QFile f(remoto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(boa.left(boa.size() / 2));
+  }
+  clicar("restaurar_backup");
+  responderDialogo("Restaurar Backup Local", true);
+  responderDialogo("Pedidos não enviados", true);
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(),
+                            "O backup do servidor está incompleto ou inválido e não foi "
+                            "restaurado. Nada foi alterado.",
+                            20000);
+  EXPECT_EQ(hashDe(arquivoLocal()), antes);
+
+  // Both yeses with a good copy: the server's rows are back, the unsent order is gone.
+  {
+    QFile f(remoto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(boa);
+  }
+  clicar("restaurar_backup");
+  responderDialogo("Restaurar Backup Local", true);
+  responderDialogo("Pedidos não enviados", true);
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(),
+                            "Backup restaurado! O banco local agora é a cópia do servidor.", 20000);
+  EXPECT_EQ(contar("CLIENTES"), 3);
+  EXPECT_EQ(contar("pedidos"), 0);
+  EXPECT_FALSE(page<ConfiguracaoPage>()->loaderOpen());
+}
+
+}  // namespace
