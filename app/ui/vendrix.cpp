@@ -15,6 +15,8 @@
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
 #include "pages/pedido/enviar/pedido_enviar_router.h"
+#include "pages/pedido/lista/pedido_router.h"
+#include "pages/pedido/novo/pedido_novo_router.h"
 #include "pages/privacidade/politica_page.h"
 #include "theme/assets.h"
 #include "theme/text_styles.h"
@@ -100,6 +102,8 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/", &LoginRouter::page},
       {"/auth", &LoginRouter::page},
       {"/home", &HomeRouter::page},
+      {"/pedido", &PedidoRouter::page},
+      {"/pedido/new", &PedidoNovoRouter::page},
       {"/pedido/enviar", &PedidoEnviarRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {

@@ -237,7 +237,7 @@ TEST_F(PedidoNovoControllerTest, ChangingTheNegotiationMovesAndRepricesTheItems)
   EXPECT_EQ(precos(), esperado);
 
   // From a negotiation to none: its items come back to it at its price.
-  r = await(ctrl_->alterarNegociacao("TABELA 1", kId, ""));
+  r = await(ctrl_->alterarNegociacao("TABELA 1   ", kId, ""));  // names padded as imported
   EXPECT_EQ(r.semPreco, QStringList({"AÇÚCAR"}));
   EXPECT_EQ(precos(), esperado);
 

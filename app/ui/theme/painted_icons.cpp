@@ -193,6 +193,17 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
       p.drawPath(tick);
       break;
     }
+    case Glyph::Search:
+      p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawEllipse(QPointF(10, 10), 6, 6);
+      p.setPen(QPen(color, 2.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawLine(QPointF(14.6, 14.6), QPointF(20.5, 20.5));
+      break;
+    case Glyph::Close:
+      p.setPen(QPen(color, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawLine(QPointF(6, 6), QPointF(18, 18));
+      p.drawLine(QPointF(18, 6), QPointF(6, 18));
+      break;
   }
 }
 }  // namespace

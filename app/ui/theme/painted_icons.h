@@ -30,6 +30,8 @@ class PaintedIcons {
     Visibility,         // open eye
     VisibilityOff,      // eye struck through
     CheckCircle,        // filled circle with a tick
+    Search,             // magnifier
+    Close,              // a cross
   };
 
   static void paint(QPainter& painter, Glyph glyph, const QRectF& rect, const QColor& color);

@@ -2,6 +2,8 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <chrono>
@@ -122,6 +124,24 @@ void PedidoNovoController::publicarErro(const QString& mensagem) {
   emitState(state().copyWith({.status = PedidoNovoStatus::error, .errorMessage = mensagem}));
 }
 
+double PedidoNovoController::despesasFixas() {
+  const QVariant stored = BOX.read(QStringLiteral("auth"));
+  if (stored.typeId() != QMetaType::QString) return 0;
+  const QJsonValue v = QJsonDocument::fromJson(stored.toString().toUtf8())
+                           .object()
+                           .value(QStringLiteral("desp_fixas"));
+  if (v.isDouble()) return v.toDouble();
+  return decimal(v.toString()).value_or(0);
+}
+
+bool PedidoNovoController::bloqueioCredito() {
+  try {
+    return Util::AUTH().blq_credito_cliente.value_or(QString()) == u"1";
+  } catch (const std::exception&) {
+    return true;  // an unreadable session: the check runs (and fails closed)
+  }
+}
+
 void PedidoNovoController::setNome(const QString& nome) {
   // Part of the record, but not a step of its own: the next record published carries it.
   PedidoNovoState s = state();
@@ -208,15 +228,32 @@ QCoro::Task<void> PedidoNovoController::buscarItemsPedido(QString id, QString or
       }
     }
   }
-  // Started before `loaded` is published: its own `loading` equals the current record and is
-  // dropped, and its selection is the last record published.
-  std::optional<QCoro::Task<void>> selecao;
-  if (reaplicar) selecao.emplace(selecionarForma(*reaplicar, id));
+  // The term is recorded on the order again before the list is shown, and the list is shown with
+  // it selected: one record, whatever order the database's answers come in.
+  QVariantMap selecionado;
+  std::optional<QString> falha;
+  if (reaplicar) {
+    int alterados = 0;
+    try {
+      const QVariantMap valores = {
+          {QStringLiteral("id"), id},
+          {QStringLiteral("forma_pagamento"), texto(reaplicar->value(QStringLiteral("nome")))}};
+      alterados = co_await DatabaseHelper::instance().update(valores);
+    } catch (const std::exception& e) {
+      DiagnosticLog::line(QStringLiteral("Falha ao gravar Forma de Pagamento"),
+                          QString::fromUtf8(e.what()));
+    }
+    if (!self || !cargas_.isNewest(ticket)) co_return;
+    if (alterados > 0)
+      selecionado = *reaplicar;
+    else
+      falha = QStringLiteral("Falha ao gravar Forma de Pagamento");
+  }
   emitState(state().copyWith({.status = PedidoNovoStatus::loaded,
+                              .errorMessage = falha,
                               .items = itens,
-                              .prazoSelecionado = QVariantMap(),
+                              .prazoSelecionado = selecionado,
                               .prazos = prazos}));
-  if (selecao) co_await std::move(*selecao);
 }
 
 QCoro::Task<void> PedidoNovoController::selecionarForma(QVariantMap prazo, QString id) {
@@ -503,6 +540,9 @@ QCoro::Task<PedidoNovoController::TrocaNegociacao> PedidoNovoController::alterar
     QString de, QString id, QString para) {
   QPointer<PedidoNovoController> self(this);
   TrocaNegociacao resultado;
+  // The back office pads negotiation names; items carry them as the price tables write them.
+  de = de.trimmed();
+  para = para.trimmed();
   try {
     // Moving and re-pricing are one change: an item is never left under a negotiation whose
     // table did not price it.
@@ -511,7 +551,7 @@ QCoro::Task<PedidoNovoController::TrocaNegociacao> PedidoNovoController::alterar
       QString filtro;
       QVariantList porItem = {id};
       if (!de.isEmpty()) {
-        filtro = QStringLiteral(" AND nome_negoc = ?");
+        filtro = QStringLiteral(" AND trim(nome_negoc) = ?");
         porItem.append(de);
       }
       struct Item {
@@ -716,7 +756,7 @@ QCoro::Task<PedidoNovoController::Transmissao> PedidoNovoController::transmitirP
     const QString cpf = texto(pedido.value(QStringLiteral("cpf_cnpj")));
 
     // Credit: only an order not yet sent, and only when the company asks for it.
-    if (Util::AUTH().blq_credito_cliente.value_or(QString()) == u"1" && envio != u"E") {
+    if (bloqueioCredito() && envio != u"E") {
       const bool saldo = co_await envio_.validarSaldoCompra(id);
       if (!self) co_return r;
       if (!saldo) {

@@ -34,11 +34,11 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   // The item query's ordering clause for a sort option (entry time for any unknown one).
   static QString clausulaOrdenacao(const QString& opcao);
 
-  // Publishes `loading` with the sort option, then, 200 ms later, `loaded` with the items, the
-  // eligible payment terms and no selection; the term named `pgto` (or, without it, the term
-  // selected before) is then selected again when it is still eligible. The task ends when all of
-  // this is done; callers that do not need to wait simply do not await it. When loads overlap,
-  // only the newest publishes.
+  // Publishes `loading` with the sort option, then, 200 ms later, `loaded` with the items and the
+  // eligible payment terms; the term named `pgto` (or, without it, the term selected before) is
+  // recorded on the order again and selected when it is still eligible, otherwise nothing is
+  // selected (the order keeps its stored term). Callers that do not need to wait do not await
+  // the task. When loads overlap, only the newest publishes.
   QCoro::Task<void> buscarItemsPedido(QString id, QString ordem, QString pgto = {});
   // Sum of unit price x quantity over the items ("," read as "."), unrounded.
   static double calcularSoma(const QList<QVariantMap>& items);
@@ -125,6 +125,12 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   // selection has dropped out), and the post. Nothing is numbered or turned into a sale before
   // the records are known to be writable.
   QCoro::Task<Transmissao> transmitirPedido(QVariantMap pedido);
+
+  // The fixed expenses added to the order's total and to its quote: desp_fixas of the stored
+  // session record, 0 when it has none (or none that reads as a number).
+  static double despesasFixas();
+  // The company asks for the credit check (the session's blq_credito_cliente is "1").
+  static bool bloqueioCredito();
 
   // The department chosen in the notes dialog, kept in the current record without publishing.
   void setNome(const QString& nome);
