@@ -552,6 +552,12 @@ TEST_F(PedidoNovoControllerTest, QuoteOfALongOrderFromTheEditor) {
   EXPECT_TRUE(texto.contains("Página 2 de 2"));
   EXPECT_TRUE(texto.contains("VENDRIX - 05/03/2024 14:07"));
   EXPECT_EQ(rodar("qpdf", {"--check", baixado}).first, 0);
+  // With VENDRIX_SCREENSHOTS set, a copy for a person to look at.
+  if (const QString pasta = qEnvironmentVariable("VENDRIX_SCREENSHOTS"); !pasta.isEmpty()) {
+    QDir().mkpath(pasta);
+    QFile::remove(pasta + "/orcamento.pdf");
+    QFile::copy(baixado, pasta + "/orcamento.pdf");
+  }
   Clock::setSourceForTests(nullptr);
   Paths::setDownloadsOverride({});
 
