@@ -18,6 +18,8 @@
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
 #include "pages/pedido/enviar/pedido_enviar_router.h"
+#include "pages/pedido/lista/pedido_router.h"
+#include "pages/pedido/novo/pedido_novo_router.h"
 #include "pages/privacidade/politica_page.h"
 #include "pages/produto/produto_detail_router.h"
 #include "pages/produto/produto_router.h"
@@ -114,6 +116,8 @@ Vendrix::Vendrix(QWidget* parent) : QWidget(parent) {
       {"/titulo", &TituloRouter::page},
       {"/venda", &VendaRouter::page},
       {"/configuracao", &ConfiguracaoRouter::page},
+      {"/pedido", &PedidoRouter::page},
+      {"/pedido/new", &PedidoNovoRouter::page},
       {"/pedido/enviar", &PedidoEnviarRouter::page},
       {"/politica-privacidade",
        [](const RouteContext& c) -> QWidget* {

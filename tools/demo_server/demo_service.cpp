@@ -313,13 +313,17 @@ HttpResponse DemoService::pedidos(const HttpRequest& request) {
   QJsonObject recebido{{"idempresa", o.value("idempresa").toString()},
                        {"codvendedor", o.value("codvendedor").toString()},
                        {"pedido", o.value("pedido").toString()}};
+  // The blocks as they came, too: the two senders use different Base64 alphabets.
+  QJsonObject brutos;
   for (const char* key : {"recpedid", "recclien", "recitens", "recobs", "receep"}) {
     const QString encoded = o.value(key).toString();
     const std::optional<QByteArray> decoded = base64(encoded);
     if (!decoded)
       return json({{"success", false}, {"erro", QStringLiteral("%1 inválido").arg(key)}}, 400);
     recebido.insert(key, QString::fromUtf8(*decoded));
+    brutos.insert(key, encoded);
   }
+  recebido.insert("brutos", brutos);
   if (recebido.value("recpedid").toString().isEmpty())
     return json({{"success", false}, {"erro", "recpedid vazio"}}, 400);
   received_.append(recebido);

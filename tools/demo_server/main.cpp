@@ -48,7 +48,8 @@ Control endpoints for tests:
   GET  /_control/reset              drop every fault, custom payload and received order
   POST /_control/payload            serve the request body as the import answer
   DELETE /_control/payload          back to the generated data set
-  GET  /_control/pedidos            the orders received so far, decoded
+  GET  /_control/pedidos            the orders received so far, decoded (each block also as
+                                    it came, under "brutos")
 )";
 
 void watchParent(qint64 parentPid) {

@@ -33,6 +33,9 @@ class Controller : public ControllerBase {
     state_ = std::move(next);
     emit stateChanged();
   }
+  // Changes the current record without publishing it: a field the screen sets for itself, which
+  // the next published record carries.
+  void setStateQuietly(State next) { state_ = std::move(next); }
 
  private:
   State state_;

@@ -22,8 +22,9 @@ QString contem(const QString& s) {
 
 }  // namespace
 
-PedidoRepositoryImpl::PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QString cepUrl)
-    : api_(std::move(api)), cepUrl_(std::move(cepUrl)) {}
+PedidoRepositoryImpl::PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QString cepUrl,
+                                           int cepTimeoutMs)
+    : api_(std::move(api)), cepUrl_(std::move(cepUrl)), cepTimeoutMs_(cepTimeoutMs) {}
 
 QCoro::Task<QJsonObject> PedidoRepositoryImpl::sendPedido(CorpoPedido corpo) {
   if (!api_) throw RepositoryException(ApiErrors::mensagemTransporte(ApiEndpoint::enviarPedido));
@@ -49,7 +50,7 @@ QCoro::Task<QJsonObject> PedidoRepositoryImpl::buscarCep(QString cep) {
   const QString base = cepUrl_.isEmpty() ? InstallSettings::current().cepUrl() : cepUrl_;
   const QUrl url =
       ApiClient::buildUrl(base, QStringLiteral("ws/") + digitos + QStringLiteral("/json/"), {});
-  ApiResponse response = co_await ApiClient::getUrlOneOff(url, kCepTimeoutMs);
+  ApiResponse response = co_await ApiClient::getUrlOneOff(url, cepTimeoutMs_);
   co_return co_await ApiErrors::objetoAsync(ApiEndpoint::cep, std::move(response));
 }
 

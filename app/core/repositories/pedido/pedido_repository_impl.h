@@ -8,7 +8,9 @@
 class PedidoRepositoryImpl : public PedidoRepository {
  public:
   // `cepUrl`: the postal-code service's base address; empty takes the installation's setting.
-  explicit PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QString cepUrl = {});
+  // `cepTimeoutMs`: its connect and receive time-outs (tests shorten them).
+  explicit PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QString cepUrl = {},
+                                int cepTimeoutMs = kCepTimeoutMs);
 
   QCoro::Task<QJsonObject> sendPedido(CorpoPedido corpo) override;
   QCoro::Task<QJsonObject> buscarFaixaOnline() override;
@@ -20,4 +22,5 @@ class PedidoRepositoryImpl : public PedidoRepository {
  private:
   std::shared_ptr<ApiClient> api_;
   QString cepUrl_;
+  int cepTimeoutMs_;
 };

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+#include "features/pedido_novo/pedido_novo_state.h"
+#include "pdf/pdf_files.h"
+#include "pedido/corpo_pedido.h"
+#include "pedido/pedido_envio_service.h"
+#include "repositories/pedido/pedido_repository.h"
+#include "state/controller.h"
+#include "state/latest_request.h"
+
+// The order editor's controller: one order of the local database while the representative works
+// on it offline. Loads its items and the payment terms it qualifies for, sorts and searches the
+// items, records the term, the department notes and the delivery address, switches proposal and
+// sale, re-prices the items under another negotiation, renders the quote and sends this one order.
+//
+// Order identifiers are passed as text and always bound as values.
+class PedidoNovoController : public Controller<PedidoNovoState> {
+  Q_OBJECT
+ public:
+  explicit PedidoNovoController(std::shared_ptr<PedidoRepository> repository,
+                                QObject* parent = nullptr);
+
+  // "Original", "Descrição ASC", "Descrição DESC", "Código ASC", "Código DESC".
+  static const QStringList& opcoesOrdenacao();
+  // The item query's ordering clause for a sort option (entry time for any unknown one).
+  static QString clausulaOrdenacao(const QString& opcao);
+
+  // Publishes `loading` with the sort option, then, 200 ms later, `loaded` with the items and the
+  // eligible payment terms; the term named `pgto` (or, without it, the term selected before) is
+  // recorded on the order again and selected when it is still eligible, otherwise nothing is
+  // selected (the order keeps its stored term). Callers that do not need to wait do not await
+  // the task. When loads overlap, only the newest publishes.
+  QCoro::Task<void> buscarItemsPedido(QString id, QString ordem, QString pgto = {});
+  // Sum of unit price x quantity over the items ("," read as "."), unrounded.
+  static double calcularSoma(const QList<QVariantMap>& items);
+  // Records the term's nome as the order's forma_pagamento and selects it. An empty term does
+  // nothing.
+  QCoro::Task<void> selecionarForma(QVariantMap prazo, QString id);
+  // In-memory search of the loaded items by product name or code (case ignored), 200 ms after the
+  // call; an empty text clears the result at once.
+  QCoro::Task<void> filtrarListaProdutos(QString texto);
+  // Removes the product from the order and reloads; the rows removed, absent on a failure.
+  QCoro::Task<std::optional<int>> deletarProdutoPedido(QString id, QString codigo, QString ordem);
+  // The product as the product detail edits it: its columns, with the item's quantity under
+  // desc2 and the product's own desc2 (its sales multiple) under multi. Empty on a failure.
+  QCoro::Task<QVariantMap> buscarProdutoPedido(QString codigo, QString qtde);
+  // Marks the order as removed (situacao "X"); it stays in the database. Rows changed, 0 on a
+  // failure.
+  QCoro::Task<int> removerPedido(QString id);
+  // Proposal <-> sale ("V" always with isVenda "V"); the re-read order row, absent on a failure
+  // (published as `error` "Falha ao Alterar o pedido").
+  QCoro::Task<std::optional<QVariantMap>> transformarPedido(QString id, QString situacao,
+                                                            QString isVenda = {});
+  // Every department with the order's note for it (obs absent when none).
+  QCoro::Task<QList<QVariantMap>> buscarDepto(QString id);
+  // Replaces the order's note for the department (in one transaction). An empty text changes
+  // nothing and answers 0, as does an absent id.
+  QCoro::Task<qint64> inserirObs(QString texto, std::optional<QString> id, QString depto,
+                                 QString sigla);
+  // Replaces the order's delivery address for the customer (in one transaction); the new row id,
+  // absent when nothing was written.
+  QCoro::Task<std::optional<qint64>> salvarEPP(QString id, QString cpfCnpj, QVariantMap endereco);
+  // The order's delivery address for the customer, absent when it has none.
+  QCoro::Task<std::optional<QVariantMap>> buscarEPP(QString id, QString cpfCnpj);
+  // The postal-code service's answer for the digits of `cep`; absent on a failure (published as
+  // `error`). An unknown code answers a map without the address fields.
+  QCoro::Task<std::optional<QVariantMap>> buscarCep(QString cep);
+  // Every negotiation name (rows with `nome`); absent on a failure.
+  QCoro::Task<std::optional<QList<QVariantMap>>> buscarNegociacao();
+
+  struct TrocaNegociacao {
+    int movidos = 0;       // items moved to `para` (or back to `de`)
+    QStringList semPreco;  // products no table prices: left exactly as they were
+    bool falhou = false;   // nothing changed (published as `error`)
+  };
+  // Moves the order's items (all of them, or those of `de`) to the negotiation `para` and
+  // re-prices them from its table (price plus ST, also as cost). An item `para` cannot price
+  // goes back to `de` at `de`'s price; one neither table prices keeps its negotiation and price
+  // and is named in `semPreco`. All in one transaction; then the list is reloaded.
+  QCoro::Task<TrocaNegociacao> alterarNegociacao(QString de, QString id, QString para);
+
+  // Posts the order's upload under `numero`; "Pedido <numero> enviado com sucesso!" once the
+  // server accepted it and it is marked as sent. Absent otherwise, after an `error` that says why.
+  QCoro::Task<std::optional<QString>> enviarPedido(CorpoPedido corpo, QString numero);
+  // Marks the order as sent; rows changed, absent on failure.
+  QCoro::Task<std::optional<int>> confirmarEnvioPedido(QString numero);
+  // Renders the quote of the loaded items (Documento::generatedPdfTable): opened in the viewer, or
+  // kept once as a download (answers true). Absent on a failure or after viewing.
+  QCoro::Task<std::optional<bool>> gerarPdfPedido(QVariantMap pedido, double despesasFixas,
+                                                  bool isDownload = false);
+
+  // Numbering and the credit check (shared with the bulk send).
+  QCoro::Task<std::optional<QString>> atualizarFaixa(QString id);
+  QCoro::Task<bool> atualizarFaixaOnline(QString antigo, QString novo);
+  QCoro::Task<std::optional<QString>> buscarFaixaOnline();
+  QCoro::Task<bool> validarSaldoCompra(QString id);
+
+  // How the editor's send of one order ended.
+  struct Transmissao {
+    enum class Tipo {
+      enviado,      // `mensagem`: the success text; the editor leaves
+      informacao,   // stopped, `mensagem` for an information banner
+      erro,         // stopped, `mensagem` for an error banner
+      jaInformado,  // stopped; an `error` state has already said why
+      emAndamento,  // another send of this editor is running: nothing was done
+    };
+    Tipo tipo = Tipo::jaInformado;
+    QString mensagem;
+    // The order as it now stands when the send changed it (numbered, turned into a sale) before
+    // stopping or finishing: the screen keeps working on this record.
+    std::optional<QVariantMap> pedido;
+  };
+  // Sends the order `pedido` (the screen's record): credit check (when the company asks for it and
+  // the order is not sent yet), a check that its records can be written, its number, the switch
+  // to a sale, the records of the loaded items with the selected term (the stored term when the
+  // selection has dropped out), and the post. Nothing is numbered or turned into a sale before
+  // the records are known to be writable.
+  QCoro::Task<Transmissao> transmitirPedido(QVariantMap pedido);
+
+  // The fixed expenses added to the order's total and to its quote: desp_fixas of the stored
+  // session record, 0 when it has none (or none that reads as a number).
+  static double despesasFixas();
+  // The company asks for the credit check (the session's blq_credito_cliente is "1").
+  static bool bloqueioCredito();
+
+  // The department chosen in the notes dialog, kept in the current record without publishing.
+  void setNome(const QString& nome);
+  // How a rendered quote is handed to the system's viewer (default: the host's opener).
+  void setAbrirDocumento(PdfFiles::Opener abrir) { abrir_ = std::move(abrir); }
+
+ signals:
+  // The progress dialog of a send ("Montando o Pedido 1501") and its end.
+  void progresso(const QString& texto);
+  void progressoFechado();
+
+ private:
+  void publicar(PedidoNovoStatus status);
+  void publicarErro(const QString& mensagem);
+
+  std::shared_ptr<PedidoRepository> repository_;
+  PedidoEnvioService envio_;
+  PdfFiles::Opener abrir_;
+  LatestRequest cargas_;
+  LatestRequest filtros_;
+  bool transmitindo_ = false;
+};

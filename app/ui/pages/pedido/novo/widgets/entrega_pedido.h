@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMap>
+#include <QVariantMap>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+// The contents of the editor's delivery address dialog ("Entrega"): CEP (shown as 00000-000),
+// Endereço, Número, Complemento, Bairro, Cidade and UF, each lower-cased as typed and as wide as
+// its field of the upload record; "Fechar" and "Confirmar". The dialog is 90% of the window.
+class EntregaPedido : public QWidget {
+  Q_OBJECT
+ public:
+  // The keys of the fields, in order: cep, endereco, numero, complemento, bairro, cidade, uf.
+  static const QStringList& campos();
+
+  explicit EntregaPedido(QWidget* parent = nullptr);
+
+  // Fills the fields present and not empty in `endereco` (the cep as typed or as digits).
+  void preencher(const QVariantMap& endereco);
+  // The fields' texts as typed (cep with its hyphen).
+  QVariantMap textos() const;
+  // Editable only for an order that still has its local identifier.
+  void setEditavel(bool editavel);
+  void setConfirmavel(bool confirmavel);
+  // The postal-code service's answer: street, district, city and state into their fields (each
+  // only when present and not empty); then the focus goes to Endereço when it is still empty,
+  // else to Número.
+  void aplicarCep(const QVariantMap& resposta);
+  QLineEdit* campo(const QString& chave) const { return campos_.value(chave); }
+
+  // "01310100" -> "01310-100"; at most 8 digits; fewer than 6 stay as they are.
+  static QString mascaraCep(const QString& texto);
+
+  QSize sizeHint() const override;
+
+ signals:
+  // The CEP field reached its 9 characters.
+  void cepCompleto(const QString& cep);
+  void confirmar();
+  void fechar();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QMap<QString, QLineEdit*> campos_;
+  QPushButton* confirmar_;
+};

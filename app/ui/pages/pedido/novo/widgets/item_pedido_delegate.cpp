@@ -1,0 +1,115 @@
+#include "pages/pedido/novo/widgets/item_pedido_delegate.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+#include "extensions/formatter_extension.h"
+#include "pages/pedido/novo/widgets/item_pedido_model.h"
+#include "theme/colors_app.h"
+#include "theme/text_styles.h"
+
+namespace {
+
+double numero(const QVariant& v) {
+  QString t = v.isNull() ? QString() : v.toString().trimmed();
+  t.replace(u',', u'.');
+  bool ok = false;
+  const double d = t.toDouble(&ok);
+  return ok ? d : 0.0;
+}
+
+void botao(QPainter* p, const QRect& r, const QString& texto, const QColor& cor) {
+  p->setPen(Qt::NoPen);
+  p->setBrush(cor);
+  p->drawRoundedRect(r, 7, 7);
+  p->setPen(Qt::white);
+  p->setFont(TextStyles::textBold(13));
+  p->drawText(r, Qt::AlignCenter, texto);
+}
+
+// `texto` in at most `linhas` lines of `largura`, the last one elided.
+void textoEmLinhas(QPainter* p, const QRect& area, const QString& texto, int linhas) {
+  const QFontMetrics fm(p->font());
+  QTextLayout layout(texto, p->font());
+  layout.beginLayout();
+  int y = area.top();
+  for (int i = 0; i < linhas; ++i) {
+    QTextLine linha = layout.createLine();
+    if (!linha.isValid()) break;
+    linha.setLineWidth(area.width());
+    const bool ultima = i == linhas - 1;
+    QString parte = texto.mid(linha.textStart(), ultima ? -1 : linha.textLength());
+    if (ultima) parte = fm.elidedText(parte.simplified(), Qt::ElideRight, area.width());
+    p->drawText(QRect(area.left(), y, area.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                parte.trimmed());
+    y += fm.height();
+  }
+  layout.endLayout();
+}
+
+}  // namespace
+
+ItemPedidoDelegate::ItemPedidoDelegate(QObject* parent) : TileDelegate(kAltura, parent) {}
+
+QRect ItemPedidoDelegate::botaoEditar(const QRect& tile) {
+  return QRect(tile.right() - 112, tile.top() + 16, 100, 36);
+}
+
+QRect ItemPedidoDelegate::botaoDeletar(const QRect& tile) {
+  return QRect(tile.right() - 112, tile.bottom() - 51, 100, 36);
+}
+
+QString ItemPedidoDelegate::valorUnitario(const QVariant& valor) {
+  return QString::number(numero(valor), 'f', 2).replace(u'.', u',');
+}
+
+void ItemPedidoDelegate::paintTile(QPainter* p, const QRect& rect, const QModelIndex& index,
+                                   const QStyleOptionViewItem&) const {
+  const QVariantMap item = index.data(ItemPedidoModel::RowRole).toMap();
+  const QRect texto = rect.adjusted(12, 8, -128, -8);
+  p->setRenderHint(QPainter::Antialiasing);
+
+  p->setPen(QColor(0x21, 0x21, 0x21));
+  p->setFont(TextStyles::textBold(15));
+  const int alturaNome = 2 * QFontMetrics(p->font()).height();
+  textoEmLinhas(p, QRect(texto.left(), texto.top(), texto.width(), alturaNome),
+                item.value(QStringLiteral("nome")).toString(), 2);
+
+  const QVariant qtde = item.value(QStringLiteral("qtde"));
+  const QVariant valor = item.value(QStringLiteral("valor"));
+  p->setFont(TextStyles::textRegular(13));
+  const int linha = QFontMetrics(p->font()).height() + 2;
+  int y = texto.top() + alturaNome + 4;
+  p->drawText(QRect(texto.left(), y, texto.width(), linha), Qt::AlignLeft | Qt::AlignVCenter,
+              QStringLiteral("Qtde: %1   Unit.: %2   Total: %3")
+                  .arg(qtde.isNull() ? QStringLiteral("0") : qtde.toString(), valorUnitario(valor),
+                       real(numero(valor) * numero(qtde))));
+  y += linha;
+  p->setPen(ColorsApp::instance().grey600);
+  p->drawText(QRect(texto.left(), y, texto.width(), linha), Qt::AlignLeft | Qt::AlignVCenter,
+              QStringLiteral("Cód.: %1   Emb.: %2   Neg.: %3")
+                  .arg(item.value(QStringLiteral("codigo")).toString(),
+                       item.value(QStringLiteral("emb")).toString(),
+                       item.value(QStringLiteral("nome_negoc")).toString()));
+
+  botao(p, botaoEditar(rect), QStringLiteral("Editar"), ColorsApp::instance().primary);
+  botao(p, botaoDeletar(rect), QStringLiteral("Deletar"), QColor(0xF4, 0x43, 0x36));
+}
+
+bool ItemPedidoDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    const QPoint pos = e->position().toPoint();
+    if (botaoEditar(option.rect).contains(pos)) {
+      emit editar(index.row());
+      return true;
+    }
+    if (botaoDeletar(option.rect).contains(pos)) {
+      emit deletar(index.row());
+      return true;
+    }
+  }
+  return TileDelegate::editorEvent(event, model, option, index);
+}

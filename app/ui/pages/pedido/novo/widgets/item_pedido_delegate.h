@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QRect>
+
+#include "widgets/row_list_view.h"
+
+// One item of the order editor: the product's name (up to two lines); the quantity as stored,
+// the unit price (two decimals, decimal comma) and the line total in money form; the product's
+// code, pack and negotiation; and the buttons "Editar" and "Deletar", which emit their signals
+// with the item's row.
+class ItemPedidoDelegate : public TileDelegate {
+  Q_OBJECT
+ public:
+  static constexpr int kAltura = 116;
+
+  explicit ItemPedidoDelegate(QObject* parent = nullptr);
+
+  // Where the two buttons are drawn inside a tile's rectangle.
+  static QRect botaoEditar(const QRect& tile);
+  static QRect botaoDeletar(const QRect& tile);
+
+  // "12,50" for 12.5; "0,00" for a missing or unreadable price.
+  static QString valorUnitario(const QVariant& valor);
+
+ signals:
+  void editar(int row);
+  void deletar(int row);
+
+ protected:
+  void paintTile(QPainter* painter, const QRect& rect, const QModelIndex& index,
+                 const QStyleOptionViewItem& option) const override;
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+};

@@ -1,0 +1,617 @@
+// The order editor and the order list in the application's window, on the demo company's data
+// imported from the stand-in server.
+#include "pages/pedido/novo/pedido_novo_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "framework/confirm_dialog.h"
+#include "framework/content_dialog.h"
+#include "framework/loader.h"
+#include "pages/home/home_page.h"
+#include "pages/pedido/lista/pedido_page.h"
+#include "pages/pedido/novo/widgets/entrega_pedido.h"
+#include "pages/pedido/novo/widgets/item_pedido_delegate.h"
+#include "pages/pedido/novo/widgets/item_pedido_model.h"
+#include "pages/pedido/novo/widgets/opcoes_pedido.h"
+#include "pages/pedido/novo/widgets/painel_filtro.h"
+#include "pages/pedido/novo/widgets/troca_negociacao.h"
+#include "support/app_fixture.h"
+#include "widgets/pedido_list_model.h"
+#include "widgets/row_list_view.h"
+#include "widgets/top_bar.h"
+
+namespace {
+
+const QString kLocal = QStringLiteral("20240131235959123");
+
+class PedidoNovoPageTest : public AppFixture {
+ protected:
+  // Logged in as the demo representative, the day's import done, on the home screen.
+  void SetUp() override {
+    AppFixture::SetUp();
+    InstallSettings s = InstallSettings::current();
+    s.applyArguments({QStringLiteral("--server-cep-url=") + server_->cepUrl()});
+    InstallSettings::setCurrent(s);
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(page<LoginPage>() && page<LoginPage>()->ready(), 10000);
+    entrar(DemoServer::demoUser(), DemoServer::demoPassword());
+    QTRY_VERIFY_WITH_TIMEOUT(page<HomePage>() && page<HomePage>()->ready(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page<HomePage>()->controller().state().finalizou, 30000);
+    ASSERT_NE(page<HomePage>()->controller().state().status, HomeStatus::error);
+    const Row c = sql("select CODCLI, nome from CLIENTES where cast(VLRPENDENTE as double) > 5000 "
+                      "order by cast(CODCLI as integer) limit 1")
+                      .value(0);
+    ASSERT_FALSE(c.isEmpty());
+    cliente_ = c.value("CODCLI").toString();
+    nomeCliente_ = c.value("nome").toString();
+  }
+
+  static QList<Row> sql(const QString& q, const QVariantList& args = {}) {
+    return QCoro::waitFor(DatabaseHelper::instance().customQueryAllRows(q, args));
+  }
+  static void exec(const QString& q, const QVariantList& args = {}) {
+    QCoro::waitFor(DatabaseHelper::instance().updateQuery(q, args));
+  }
+  static Row linhaPedido(const QString& id) {
+    return sql("select * from pedidos where id = ?", {id}).value(0);
+  }
+
+  // An order of the test's customer with items of products 1..n (2 units at 10.5 each).
+  void pedido(const QString& id, int itens, const QString& envio = "A",
+              const QString& situacao = "P", const QString& prazo = "") {
+    QCoro::waitFor(
+        DatabaseHelper::instance().insert("pedidos", {{"id", id},
+                                                      {"cliente", cliente_},
+                                                      {"datapedido", "2024-01-31 23:59:59.123456"},
+                                                      {"obs", ""},
+                                                      {"envio", envio},
+                                                      {"forma_pagamento", prazo},
+                                                      {"codtabela", "TAB01"},
+                                                      {"situacao", situacao}}));
+    for (int i = 1; i <= itens; ++i)
+      QCoro::waitFor(
+          DatabaseHelper::instance().insert("pedidos_itens", {{"id_pedido", id},
+                                                              {"dt_lan", QString::number(i)},
+                                                              {"cod_produto", QString::number(i)},
+                                                              {"qtde", "2"},
+                                                              {"valor", "10.5"},
+                                                              {"obs", ""},
+                                                              {"custo", "9"},
+                                                              {"nome_negoc", "TAB01"}}));
+  }
+
+  // The editor on the order, as the customer detail or the order list open it.
+  PedidoNovoPage* abrir(const QString& id) {
+    const QVariantMap row = sql("select p.*,c.nome, c.cpf_cnpj, c.DESC01 AS ST from pedidos p "
+                                "inner join clientes c on c.codcli = p.cliente where p.id= ?",
+                                {id})
+                                .value(0);
+    nav()->push("/pedido/new", row);
+    PedidoNovoPage* p = nullptr;
+    [&] { QTRY_VERIFY_WITH_TIMEOUT((p = page<PedidoNovoPage>()) && p->ready(), 10000); }();
+    if (p) carregado(p);
+    return p;
+  }
+  static void carregado(PedidoNovoPage* p) {
+    QTRY_VERIFY_WITH_TIMEOUT(p->controller().state().items.has_value() &&
+                                 p->controller().state().status == PedidoNovoStatus::loaded &&
+                                 !p->loaderOpen(),
+                             10000);
+  }
+
+  template <class T>
+  T* em(QWidget* pai, const QString& nome) const {
+    return pai ? pai->findChild<T*>(nome) : nullptr;
+  }
+  void clicar(const QString& nome) {
+    auto* w = find<QWidget>(nome);
+    ASSERT_TRUE(w) << nome.toStdString();
+    QTest::mouseClick(w, Qt::LeftButton);
+  }
+  // The dialog on screen of that name (one just closed lingers until it is deleted).
+  ContentDialog* dialogo(const QString& nome) const {
+    for (auto* d : window_->findChildren<ContentDialog*>(nome))
+      if (d->isVisible()) return d;
+    return nullptr;
+  }
+  // The question on screen (one that was just answered may linger until it is deleted).
+  ConfirmDialog* pergunta() const {
+    for (auto* d : window_->findChildren<ConfirmDialog*>("confirm_dialog"))
+      if (d->isVisible()) return d;
+    return nullptr;
+  }
+  void responder(bool sim) {
+    QTRY_VERIFY(pergunta() != nullptr);
+    QTest::mouseClick(pergunta()->findChild<QWidget*>(sim ? "confirm_yes" : "confirm_no"),
+                      Qt::LeftButton);
+    QTRY_VERIFY(pergunta() == nullptr);
+  }
+  // A button drawn on an item tile.
+  static void tocarItem(RowListView* lista, int linha, bool editar) {
+    const QRect tile = lista->visualRect(lista->model()->index(linha, 0));
+    const QRect b =
+        editar ? ItemPedidoDelegate::botaoEditar(tile) : ItemPedidoDelegate::botaoDeletar(tile);
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, b.center());
+  }
+  static QStringList codigos(const ItemPedidoModel* m) {
+    QStringList out;
+    for (const QVariantMap& i : m->items()) out.append(i.value("cod_produto").toString());
+    return out;
+  }
+  static QAction* acao(QMenu* menu, const QString& texto) {
+    for (QAction* a : menu->actions())
+      if (a->text() == texto) return a;
+    return nullptr;
+  }
+
+  // With VENDRIX_SCREENSHOTS set, the window as it is now, for a person to look at.
+  void foto(const QString& nome) {
+    const QString pasta = qEnvironmentVariable("VENDRIX_SCREENSHOTS");
+    if (pasta.isEmpty()) return;
+    QDir().mkpath(pasta);
+    QApplication::processEvents();
+    window_->grab().save(pasta + "/" + nome + ".png");
+  }
+
+  QString cliente_;
+  QString nomeCliente_;
+};
+
+TEST_F(PedidoNovoPageTest, ItemsTotalsSortAndTheTermThatEnablesTransmission) {
+  // Fixed expenses of the session are added to the total shown.
+  AuthModel auth = Util::AUTH();
+  auth.desp_fixas = "10";
+  Util::salvarSessao(auth);
+  pedido(kLocal, 3);
+  exec("update pedidos_itens set qtde = '5' where id_pedido = ? and cod_produto = '3'", {kLocal});
+  PedidoNovoPage* p = abrir(kLocal);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->findChild<TopBar*>("top_bar")->titleLabel()->text(),
+            "Pedidos - TABELA: TAB01 - Nº: " + kLocal);
+  EXPECT_EQ(find<QLabel>("cliente_nome")->text(), nomeCliente_);
+  EXPECT_EQ(codigos(p->modelo()), QStringList({"1", "2", "3"}));
+  EXPECT_EQ(find<QLabel>("qtde_itens")->text(), "Qtde de Itens: 3");
+  // 2 x 10.5 + 2 x 10.5 + 5 x 10.5 + 10
+  EXPECT_EQ(find<QLabel>("total_itens")->text(), QString("Total de Itens é: R$\u00A0104,50"));
+  EXPECT_EQ(find<QToolButton>("ordenacao")->text(), "Ordenação: Original");
+  // Alternate shading of the tiles.
+  EXPECT_NE(TileDelegate::background(0), TileDelegate::background(1));
+  foto("editor");
+
+  // No stored term and none selected: nothing to transmit yet.
+  auto* transmitir = find<QPushButton>("transmitir_pedido");
+  EXPECT_FALSE(transmitir->isEnabled());
+  auto* prazo = find<QToolButton>("forma_pagamento");
+  ASSERT_TRUE(prazo->isVisible());
+  EXPECT_EQ(prazo->text(), "Selecione a forma de Pagamento");
+  QStringList ofertas;
+  for (QAction* a : p->menuPrazos()->actions()) ofertas.append(a->text());
+  EXPECT_EQ(ofertas, QStringList({"0", "14"}));  // a total of 94.5 reaches no other minimum
+  acao(p->menuPrazos(), "14")->trigger();
+  QTRY_COMPARE(prazo->text(), QString("14"));
+  EXPECT_TRUE(transmitir->isEnabled());
+  EXPECT_EQ(linhaPedido(kLocal).value("forma_pagamento").toString(), "BOLETO 14 DIAS");
+  EXPECT_FALSE(acao(p->menuPrazos(), "14")->icon().isNull());  // the check mark
+  EXPECT_TRUE(acao(p->menuPrazos(), "0")->icon().isNull());
+
+  acao(p->menuOrdenacao(), "Código DESC")->trigger();
+  QTRY_COMPARE(codigos(p->modelo()), QStringList({"3", "2", "1"}));
+  carregado(p);
+  EXPECT_EQ(find<QToolButton>("ordenacao")->text(), "Ordenação: Código DESC");
+  QTRY_COMPARE(prazo->text(), QString("14"));  // the term survives the reload
+
+  // Deleting an item asks first; "Sim" removes it and says so.
+  tocarItem(p->lista(), 0, false);
+  responder(false);
+  tocarItem(p->lista(), 0, false);
+  QTRY_VERIFY(pergunta() != nullptr);
+  EXPECT_EQ(pergunta()->findChild<QLabel*>("confirm_dialog_title")->text(), "Pedido " + kLocal);
+  EXPECT_TRUE(pergunta()
+                  ->findChild<QLabel*>("confirm_dialog_text")
+                  ->text()
+                  .startsWith("Tem certeza que quer excluir o produto "));
+  responder(true);
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), QString("Produto removido!"), 5000);
+  QTRY_COMPARE(codigos(p->modelo()), QStringList({"2", "1"}));
+  EXPECT_EQ(find<QLabel>("qtde_itens")->text(), "Qtde de Itens: 2");
+}
+
+TEST_F(PedidoNovoPageTest, ASentOrderRefusesChangesButCanBeTransmittedAgain) {
+  pedido("120077", 1, "E", "V", "A VISTA");
+  PedidoNovoPage* p = abrir("120077");
+  ASSERT_TRUE(p);
+  tocarItem(p->lista(), 0, true);
+  QTRY_COMPARE(bannerText(), PedidoNovoPage::kBloqueado);
+  delete Messages::current();
+  tocarItem(p->lista(), 0, false);
+  QTRY_COMPARE(bannerText(), PedidoNovoPage::kBloqueado);
+  delete Messages::current();
+  clicar("adicionar_produto");
+  QTRY_COMPARE(bannerText(), PedidoNovoPage::kBloqueado);
+  clicar("excluir_pedido");
+  QTRY_COMPARE(bannerText(), QString("Pedido já foi enviado para o Quorvo, solicite o cancelamento "
+                                     "através do Quorvo... Não será Excluído!"));
+  EXPECT_EQ(pergunta(), nullptr);
+  EXPECT_EQ(linhaPedido("120077").value("situacao").toString(), "V");
+
+  // Notes: shown, not editable, no save.
+  clicar("obs");
+  QTRY_VERIFY(dialogo("obs_dialog") != nullptr);
+  EXPECT_TRUE(find<QPlainTextEdit>("observacao")->isReadOnly());
+  EXPECT_EQ(find<QPushButton>("salvar_obs"), nullptr);
+  clicar("fechar_obs");
+  QTRY_VERIFY(dialogo("obs_dialog") == nullptr);
+
+  // Options: no proposal / sale switch.
+  clicar("opcoes");
+  QTRY_VERIFY(dialogo("opcoes_dialog") != nullptr);
+  EXPECT_EQ(find<QPushButton>("transformar"), nullptr);
+  clicar("fechar_opcoes");
+  QTRY_VERIFY(dialogo("opcoes_dialog") == nullptr);
+
+  // "Transmitir Pedido" still works, under the order's own number and without a credit check.
+  EXPECT_TRUE(find<QPushButton>("transmitir_pedido")->isEnabled());
+  exec("update CLIENTES set VLRPENDENTE = '0' where CODCLI = ?", {cliente_});
+  clicar("transmitir_pedido");
+  responder(true);
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), QString("Pedido 120077 enviado com sucesso!"), 10000);
+  EXPECT_EQ(server_->pedidos().last().toObject().value("pedido").toString(), "120077");
+}
+
+TEST_F(PedidoNovoPageTest, ProposalAndSaleSwitchWithTheCreditCheck) {
+  pedido(kLocal, 1, "A", "P", "");
+  PedidoNovoPage* p = abrir(kLocal);
+  ASSERT_TRUE(p);
+  clicar("opcoes");
+  QTRY_VERIFY(find<QPushButton>("transformar") != nullptr);
+  EXPECT_EQ(find<QPushButton>("transformar")->text(), "Transformar em Venda");
+  foto("opcoes");
+  clicar("transformar");  // no term yet
+  QTRY_COMPARE(bannerText(), QString("Nenhuma Forma de Pagamento selecionada, verifique!"));
+  EXPECT_NE(dialogo("opcoes_dialog"), nullptr);  // the dialog stays
+  clicar("fechar_opcoes");
+  QTRY_VERIFY(dialogo("opcoes_dialog") == nullptr);
+
+  acao(p->menuPrazos(), "0")->trigger();
+  QTRY_VERIFY(!p->controller().state().prazoSelecionado.value_or(QVariantMap()).isEmpty());
+  carregado(p);
+
+  // The demo company checks credit: a customer without it stays a proposal.
+  exec("update CLIENTES set VLRPENDENTE = '5' where CODCLI = ?", {cliente_});
+  clicar("opcoes");
+  QTRY_VERIFY(find<QPushButton>("transformar") != nullptr);
+  clicar("transformar");
+  QTRY_COMPARE_WITH_TIMEOUT(
+      bannerText(),
+      QString("Sem limite para esse Cliente (pedidos em aberto), favor validar com seu Gestor."),
+      5000);
+  EXPECT_EQ(dialogo("opcoes_dialog"), nullptr);
+  EXPECT_EQ(linhaPedido(kLocal).value("situacao").toString(), "P");
+
+  exec("update CLIENTES set VLRPENDENTE = '50000' where CODCLI = ?", {cliente_});
+  clicar("opcoes");
+  QTRY_VERIFY(find<QPushButton>("transformar") != nullptr);
+  clicar("transformar");
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), QString("Alterado o pedido para VENDA"), 5000);
+  EXPECT_EQ(linhaPedido(kLocal).value("situacao").toString(), "V");
+  EXPECT_EQ(p->pedido().value("situacao").toString(), "V");
+  clicar("opcoes");
+  QTRY_VERIFY(find<QPushButton>("transformar") != nullptr);
+  EXPECT_EQ(find<QPushButton>("transformar")->text(), "Voltar para Proposta");
+  clicar("transformar");
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), QString("Retornado o pedido para PROPOSTA"), 5000);
+  EXPECT_EQ(linhaPedido(kLocal).value("situacao").toString(), "P");
+}
+
+TEST_F(PedidoNovoPageTest, DeliveryAddressWithThePostalCodeLookup) {
+  pedido(kLocal, 1);
+  PedidoNovoPage* p = abrir(kLocal);
+  ASSERT_TRUE(p);
+  clicar("entrega");
+  QTRY_VERIFY(dialogo("entrega_dialog") != nullptr);
+  auto* cep = find<QLineEdit>("cep");
+  QTRY_VERIFY(cep->hasFocus());
+  EXPECT_FALSE(cep->isReadOnly());
+  EXPECT_TRUE(find<QPushButton>("confirmar_entrega")->isEnabled());
+  EXPECT_EQ(find<QLineEdit>("endereco")->maxLength(), 40);
+  EXPECT_EQ(find<QLineEdit>("uf")->maxLength(), 2);
+
+  QTest::keyClicks(cep, "0131010");
+  EXPECT_EQ(cep->text(), "01310-10");
+  EXPECT_TRUE(find<QLineEdit>("endereco")->text().isEmpty());  // 8 characters: no lookup
+  QTest::keyClicks(cep, "0");
+  EXPECT_EQ(cep->text(), "01310-100");
+  QTRY_COMPARE_WITH_TIMEOUT(find<QLineEdit>("endereco")->text(), QString("Avenida Paulista"), 5000);
+  EXPECT_EQ(find<QLineEdit>("bairro")->text(), "Bela Vista");
+  EXPECT_EQ(find<QLineEdit>("cidade")->text(), "São Paulo");
+  EXPECT_EQ(find<QLineEdit>("uf")->text(), "SP");
+  QTRY_VERIFY(find<QLineEdit>("numero")->hasFocus());  // Endereço is filled: on to Número
+  QTest::keyClicks(find<QLineEdit>("numero"), "1000 A");
+  QTest::keyClicks(find<QLineEdit>("complemento"), "Sala 2");
+  EXPECT_EQ(find<QLineEdit>("complemento")->text(), "sala 2");  // lower-cased as typed
+  foto("entrega");
+  clicar("confirmar_entrega");
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), QString("Endereço salvo com sucesso"), 5000);
+  EXPECT_NE(dialogo("entrega_dialog"), nullptr);  // it stays open
+  const Row epp = sql("select * from EPPPEDIDO where id_pedido = ?", {kLocal}).value(0);
+  EXPECT_EQ(epp.value("cep").toString(), "01310100");
+  EXPECT_EQ(epp.value("cidade").toString(), "Sao Paulo");  // accents dropped for the back office
+  EXPECT_EQ(epp.value("numero").toString(), "1000 a");
+  EXPECT_EQ(epp.value("id_cliente").toString(), p->pedido().value("cpf_cnpj").toString());
+
+  // An unknown code fills nothing; the focus goes to Endereço when it is empty.
+  find<QLineEdit>("endereco")->clear();
+  cep->clear();
+  QTest::keyClicks(cep, "99999999");
+  QTRY_VERIFY(find<QLineEdit>("endereco")->hasFocus());
+  EXPECT_EQ(find<QLineEdit>("bairro")->text(), "Bela Vista");
+  clicar("fechar_entrega");
+  QTRY_VERIFY(dialogo("entrega_dialog") == nullptr);
+}
+
+TEST_F(PedidoNovoPageTest, ANumberedOrderShowsItsAddressReadOnly) {
+  pedido("120090", 1, "A", "V");
+  QCoro::waitFor(DatabaseHelper::instance().insert(
+      "EPPPEDIDO",
+      {{"id_pedido", "120090"},
+       {"id_cliente",
+        sql("select cpf_cnpj from CLIENTES where CODCLI = ?", {cliente_})[0].value("cpf_cnpj")},
+       {"cep", "80010000"},
+       {"endereco", "praca tiradentes"},
+       {"numero", "1"}}));
+  abrir("120090");
+  QTRY_VERIFY(find<QPushButton>("entrega") != nullptr);
+  clicar("entrega");
+  QTRY_VERIFY(dialogo("entrega_dialog") != nullptr);
+  EXPECT_EQ(find<QLineEdit>("cep")->text(), "80010-000");
+  EXPECT_EQ(find<QLineEdit>("endereco")->text(), "praca tiradentes");
+  EXPECT_TRUE(find<QLineEdit>("cep")->isReadOnly());
+  EXPECT_TRUE(find<QLineEdit>("endereco")->isReadOnly());
+  EXPECT_FALSE(find<QPushButton>("confirmar_entrega")->isEnabled());
+}
+
+TEST_F(PedidoNovoPageTest, DepartmentNotes) {
+  pedido(kLocal, 1);
+  abrir(kLocal);
+  clicar("obs");
+  QTRY_VERIFY(dialogo("obs_dialog") != nullptr);
+  auto* setor = find<QComboBox>("setor");
+  EXPECT_EQ(setor->currentText(), "COMERCIAL");
+  EXPECT_EQ(setor->count(), 5);
+  auto* obs = find<QPlainTextEdit>("observacao");
+  EXPECT_FALSE(obs->isReadOnly());
+  clicar("salvar_obs");
+  QTRY_COMPARE(bannerText(), QString("OBS setor COMERCIAL vazia, verifique"));
+
+  setor->setCurrentIndex(2);
+  QTest::keyClicks(obs, "entregar ");
+  obs->insertPlainText("após às 14h, portão 2");  // (QTest types ASCII only)
+  EXPECT_EQ(obs->toPlainText(), "ENTREGAR APÓS ÀS 14H, PORTÃO 2");
+  foto("obs");
+  QTest::keyClicks(obs, QString(200, 'x'));
+  EXPECT_EQ(obs->toPlainText().size(), 140);
+  obs->setPlainText("Entregar após às 14h, portão 2");
+  clicar("salvar_obs");
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), QString("OBS setor LOGISTICA no pedido salvo!"), 5000);
+  EXPECT_EQ(obs->toPlainText(), "ENTREGAR APOS AS 14H PORTAO 2");
+  const Row nota = sql("select * from OBSPEDIDO where id_pedido = ?", {kLocal}).value(0);
+  EXPECT_EQ(nota.value("nome").toString(), "LOGISTICA");
+  EXPECT_EQ(nota.value("sigla").toString(), "LOGISTICA");
+  EXPECT_EQ(nota.value("obs").toString(), "ENTREGAR APOS AS 14H PORTAO 2");
+  // Another department shows its own (empty) note; back again shows the saved one.
+  setor->setCurrentIndex(0);
+  EXPECT_EQ(obs->toPlainText(), "");
+  setor->setCurrentIndex(2);
+  EXPECT_EQ(obs->toPlainText(), "ENTREGAR APOS AS 14H PORTAO 2");
+  clicar("fechar_obs");
+}
+
+TEST_F(PedidoNovoPageTest, SearchPanelOpensInFourHundredMillisecondsAndFilters) {
+  pedido(kLocal, 3);
+  PedidoNovoPage* p = abrir(kLocal);
+  ASSERT_TRUE(p);
+  const QString nome2 =
+      sql("select nome from PRODUTOS where codigo = '2'")[0].value("nome").toString();
+  PainelFiltro* painel = p->painel();
+  EXPECT_FALSE(painel->isVisible());
+  clicar("pesquisar_itens");
+  EXPECT_TRUE(painel->isVisible());
+  EXPECT_FALSE(painel->completo());
+  QTRY_VERIFY_WITH_TIMEOUT(painel->completo(), 2000);
+  EXPECT_EQ(painel->size(), painel->areaCompleta().size());
+  EXPECT_EQ(painel->width(), find<QWidget>("pedido_novo_corpo")->width());
+  QTRY_VERIFY(painel->campo()->hasFocus());
+  QTest::keyClicks(painel->campo(), "2");
+  clicar("filtro_buscar");
+  QTRY_VERIFY_WITH_TIMEOUT(painel->modelo()->rowCount() > 0, 3000);
+  EXPECT_TRUE(codigos(painel->modelo()).contains("2"));
+  foto("painel_filtro");
+  clicar("filtro_limpar");
+  QTRY_COMPARE(painel->modelo()->rowCount(), 0);
+  EXPECT_TRUE(painel->campo()->text().isEmpty());
+
+  // The search button again: the panel closes.
+  clicar("pesquisar_itens");
+  QTRY_VERIFY_WITH_TIMEOUT(!painel->isVisible(), 2000);
+}
+
+TEST_F(PedidoNovoPageTest, NegotiationChangeFromTheOptions) {
+  pedido(kLocal, 2);
+  PedidoNovoPage* p = abrir(kLocal);
+  ASSERT_TRUE(p);
+  const double promo1 = sql("select cast(valor as real) + cast(desc2 as real) v from TABPRECO "
+                            "where idprod = '1' and tbpreco = 'PROMO'")
+                            .value(0)
+                            .value("v")
+                            .toDouble();
+  clicar("opcoes");
+  QTRY_VERIFY(find<QPushButton>("trocar_negociacao") != nullptr);
+  clicar("trocar_negociacao");
+  QTRY_VERIFY(dialogo("troca_negociacao_dialog") != nullptr);
+  EXPECT_EQ(dialogo("opcoes_dialog"), nullptr);
+  EXPECT_EQ(find<QLabel>("rotulo_de")->text(), "Todos");
+  EXPECT_FALSE(find<QComboBox>("negociacao_para")->isVisible());
+  auto* de = find<QComboBox>("negociacao_de");
+  EXPECT_EQ(de->count(), 3);
+  de->setCurrentIndex(de->findText("PROMO"));
+  foto("troca_negociacao");
+  clicar("salvar_negociacao");
+  QTRY_VERIFY(dialogo("troca_negociacao_dialog") == nullptr);
+  QTRY_COMPARE_WITH_TIMEOUT(p->modelo()->items().value(0).value("nome_negoc").toString(),
+                            QString("PROMO"), 5000);
+  const Row item =
+      sql("select valor from pedidos_itens where id_pedido = ? and cod_produto = '1'", {kLocal})[0];
+  EXPECT_DOUBLE_EQ(item.value("valor").toDouble(), promo1);
+}
+
+TEST_F(PedidoNovoPageTest, TransmissionAsksFirstThenSendsAndGoesBackTwoScreens) {
+  pedido(kLocal, 2, "A", "P", "A VISTA");
+  nav()->push("/pedido");
+  QTRY_VERIFY(page<PedidoPage>() && page<PedidoPage>()->ready());
+  PedidoNovoPage* p = abrir(kLocal);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(nav()->routeNames().mid(nav()->routeNames().size() - 3),
+            QStringList({"/home", "/pedido", "/pedido/new"}));
+  clicar("transmitir_pedido");
+  QTRY_VERIFY(find<ConfirmDialog>("confirm_dialog") != nullptr);
+  EXPECT_EQ(find<QLabel>("confirm_dialog_text")->text(),
+            "Tem certeza que quer transmitir o Pedido ?");
+  responder(false);
+  QTRY_COMPARE(bannerText(), QString("Operação cancelada pelo usuário."));
+  EXPECT_TRUE(server_->pedidos().isEmpty());
+
+  clicar("transmitir_pedido");
+  responder(true);
+  QTRY_VERIFY_WITH_TIMEOUT(bannerText().endsWith(" enviado com sucesso!"), 15000);
+  QTRY_COMPARE(route(), QString("/home"));
+  const QString numero = bannerText().mid(7).chopped(21);
+  EXPECT_EQ(linhaPedido(numero).value("envio").toString(), "E");
+  EXPECT_EQ(linhaPedido(numero).value("situacao").toString(), "V");
+  EXPECT_TRUE(linhaPedido(kLocal).isEmpty());
+  ASSERT_EQ(server_->pedidos().size(), 1);
+  EXPECT_TRUE(
+      server_->pedidos()[0].toObject().value("recpedid").toString().contains("|A VISTA   |"));
+}
+
+TEST_F(PedidoNovoPageTest, DeletingTheOrderAsksAndLeaves) {
+  pedido(kLocal, 1);
+  abrir(kLocal);
+  clicar("excluir_pedido");
+  QTRY_VERIFY(pergunta() != nullptr);
+  EXPECT_EQ(pergunta()->findChild<QLabel*>("confirm_dialog_text")->text().toStdString(),
+            "Tem certeza que quer excluir o pedido ?\n\nNÃO SERÁ POSSÍVEL DESFAZER");
+  responder(true);
+  QTRY_COMPARE_WITH_TIMEOUT(route(), QString("/home"), 5000);
+  EXPECT_EQ(linhaPedido(kLocal).value("situacao").toString(), "X");
+}
+
+TEST_F(PedidoNovoPageTest, OrderListCardsSearchAndTheEditor) {
+  nav()->push("/pedido");
+  PedidoPage* lista = nullptr;
+  QTRY_VERIFY_WITH_TIMEOUT((lista = page<PedidoPage>()) && lista->ready(), 5000);
+  QTRY_VERIFY(find<QLabel>("nenhum_pedido")->isVisible());
+  EXPECT_EQ(find<QLabel>("nenhum_pedido")->text(), "Nenhum pedido pendente");
+  nav()->pop();
+
+  pedido(kLocal, 1);
+  pedido("120050", 1, "E", "V", "A VISTA");
+  pedido("20240131235959999", 1, "A", "X");  // removed: never listed
+  nav()->push("/pedido");
+  QTRY_VERIFY_WITH_TIMEOUT((lista = page<PedidoPage>()) && lista->ready(), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(lista->model()->rowCount(), 2, 5000);
+  EXPECT_FALSE(find<QLabel>("nenhum_pedido")->isVisible());
+  const QModelIndex enviado = lista->model()->index(1, 0);
+  EXPECT_EQ(enviado.data(PedidoListModel::SubtituloRole), "Pedido em Venda");
+  EXPECT_EQ(enviado.data(PedidoListModel::FitaRole), "Enviado");
+  const QModelIndex proposta = lista->model()->index(0, 0);
+  EXPECT_EQ(proposta.data(PedidoListModel::SubtituloRole), "Proposta em Aberto");
+  EXPECT_EQ(proposta.data(PedidoListModel::FitaRole), "Em Aberto");
+  foto("lista_pedidos");
+
+  // Searching: typing alone does nothing; submitting does, once per distinct text.
+  QTest::keyClicks(lista->pesquisa(), "nenhum cliente assim");
+  QTest::qWait(900);
+  EXPECT_EQ(lista->model()->rowCount(), 2);
+  QTest::keyClick(lista->pesquisa(), Qt::Key_Return);
+  QTRY_COMPARE_WITH_TIMEOUT(lista->model()->rowCount(), 0, 3000);
+  EXPECT_TRUE(find<QLabel>("nenhum_pedido")->isVisible());
+  // The red cross empties the field and searches everything again.
+  for (QAction* a : lista->pesquisa()->actions())
+    if (a->objectName() == "limpar_pesquisa") a->trigger();
+  EXPECT_TRUE(lista->pesquisa()->text().isEmpty());
+  QTRY_COMPARE_WITH_TIMEOUT(lista->model()->rowCount(), 2, 3000);
+
+  // A card opens the editor; closing it reloads the list.
+  QTest::mouseClick(lista->lista()->viewport(), Qt::LeftButton, {},
+                    lista->lista()->visualRect(proposta).center());
+  QTRY_VERIFY_WITH_TIMEOUT(page<PedidoNovoPage>() != nullptr, 5000);
+  PedidoNovoPage* editor = page<PedidoNovoPage>();
+  EXPECT_EQ(editor->pedido().value("id").toString(), kLocal);
+  carregado(editor);
+  exec("update pedidos set situacao = 'X' where id = ?", {"120050"});
+  QTest::mouseClick(editor->findChild<QWidget*>("top_bar_back"), Qt::LeftButton);
+  QTRY_COMPARE(route(), QString("/pedido"));
+  QTRY_COMPARE_WITH_TIMEOUT(lista->model()->rowCount(), 1, 5000);
+}
+
+// The negotiation dialog on its own: both modes and their results.
+TEST(TrocaNegociacaoDialog, ModesAndResults) {
+  const QList<QVariantMap> negociacoes = {
+      {{"nome", "TAB01"}}, {{"nome", "PROMO"}}, {{"nome", "ATACADO"}}};
+  std::optional<std::optional<QVariantMap>> resultado;
+  TrocaNegociacao d(negociacoes);
+  QObject::connect(&d, &TrocaNegociacao::concluido,
+                   [&](const std::optional<QVariantMap>& r) { resultado = r; });
+  d.show();
+  auto* modo = d.findChild<QCheckBox*>("trocar_de_para");
+  auto* de = d.findChild<QComboBox*>("negociacao_de");
+  auto* para = d.findChild<QComboBox*>("negociacao_para");
+  auto* salvar = d.findChild<QPushButton*>("salvar_negociacao");
+  EXPECT_EQ(d.findChild<QLabel*>("rotulo_de")->text(), "Todos");
+  EXPECT_FALSE(para->isVisible());
+
+  QTest::mouseClick(salvar, Qt::LeftButton);  // nothing chosen: nothing to change
+  ASSERT_TRUE(resultado);
+  EXPECT_FALSE(*resultado);
+
+  de->setCurrentIndex(1);
+  EXPECT_FALSE(de->itemIcon(1).isNull());
+  EXPECT_TRUE(de->itemIcon(0).isNull());
+  QTest::mouseClick(salvar, Qt::LeftButton);
+  EXPECT_EQ(**resultado, (QVariantMap{{"para", "PROMO"}}));
+
+  modo->setChecked(true);
+  EXPECT_EQ(d.findChild<QLabel*>("rotulo_de")->text(), "De:");
+  EXPECT_TRUE(para->isVisible());
+  QTest::mouseClick(salvar, Qt::LeftButton);
+  EXPECT_EQ(**resultado, (QVariantMap{{"de", "PROMO"}, {"para", ""}}));
+  para->setCurrentIndex(2);
+  QTest::mouseClick(salvar, Qt::LeftButton);
+  EXPECT_EQ(**resultado, (QVariantMap{{"de", "PROMO"}, {"para", "ATACADO"}}));
+
+  resultado.reset();
+  QTest::mouseClick(d.findChild<QPushButton*>("fechar_negociacao"), Qt::LeftButton);
+  ASSERT_TRUE(resultado);
+  EXPECT_FALSE(*resultado);
+}
+
+TEST(OpcoesPedidoEmail, WellFormedAddressesOnly) {
+  for (const char* bom : {"rep@vendrix.com.br", "a.b+c@x.io", "joao@[192.168.0.1]"})
+    EXPECT_TRUE(OpcoesPedido::emailValido(bom)) << bom;
+  for (const char* ruim :
+       {"", "rep", "rep@", "rep@x", "rep@x.c", "rep@x.c0m", "a b@x.com", "rep@[300.1.1.1]"})
+    EXPECT_FALSE(OpcoesPedido::emailValido(ruim)) << ruim;
+  EXPECT_EQ(EntregaPedido::mascaraCep("01310100"), "01310-100");
+  EXPECT_EQ(EntregaPedido::mascaraCep("01310-1009"), "01310-100");
+  EXPECT_EQ(EntregaPedido::mascaraCep("0131a"), "0131");
+}
+
+}  // namespace
