@@ -123,24 +123,40 @@ TEST_F(HomePageTest, ImportDialogNoDoesNothing) {
   EXPECT_EQ(home()->controller().state().status, HomeStatus::loaded);
 }
 
-TEST_F(HomePageTest, CardsOpenTheirRouteOrSayTheScreenIsNotThereYet) {
+TEST_F(HomePageTest, EveryCardAndMenuEntryOpensItsScreen) {
   loginAs(DemoServer::demoUser());
   waitImportEnd();
   QTest::mouseClick(find<QPushButton>("clique_para_fechar"), Qt::LeftButton);
-  QTest::mouseClick(find<QWidget>("card_Vendas"), Qt::LeftButton);
-  EXPECT_EQ(route(), "/home");
-  EXPECT_EQ(bannerText(), "Esta tela ainda não está disponível nesta versão.");
-  // The customer list is there: browse mode from the menu.
-  QTest::mouseClick(find<QWidget>("card_Clientes"), Qt::LeftButton);
-  EXPECT_EQ(route(), "/cliente");
-  EXPECT_EQ(nav()->arguments(), QVariant(false));
-  nav()->pop();
-  EXPECT_EQ(route(), "/home");
-  // The policy page is there: it opens on top and its back arrow returns.
-  ConfigMenuTile::settingsTiles(home()->tiles())[1].action();
-  EXPECT_EQ(route(), "/politica-privacidade");
-  nav()->pop();
-  EXPECT_EQ(route(), "/home");
+  struct Card {
+    const char* name;
+    QString route;
+    QVariant arguments;
+  };
+  const Card cards[] = {
+      {"card_Pedidos", "/pedido", {}},
+      {"card_Clientes", "/cliente", false},  // browse mode
+      {"card_Produtos", "/produto", QVariantMap{{"id", 0}}},
+      {"card_Titulos", "/titulo", {}},
+      {"card_Enviar Pedidos", "/pedido/enviar", {}},
+      {"card_Vendas", "/venda", {}},
+  };
+  for (const Card& c : cards) {
+    SCOPED_TRACE(c.name);
+    QTest::mouseClick(find<QWidget>(c.name), Qt::LeftButton);
+    EXPECT_EQ(route(), c.route);
+    EXPECT_EQ(nav()->arguments(), c.arguments);
+    EXPECT_TRUE(bannerText().isEmpty());
+    nav()->pop();
+    QTRY_COMPARE(route(), QStringLiteral("/home"));
+  }
+  // The settings and policy entries of the menu open on top and come back.
+  const auto settings = ConfigMenuTile::settingsTiles(home()->tiles());
+  for (int i : {0, 1}) {
+    settings[i].action();
+    EXPECT_EQ(route(), i == 0 ? "/configuracao" : "/politica-privacidade");
+    nav()->pop();
+    QTRY_COMPARE(route(), QStringLiteral("/home"));
+  }
 }
 
 TEST_F(HomePageTest, LogoutClearsTheSessionAndCannotGoBack) {

@@ -156,7 +156,6 @@ void ClienteDetail::abrirPedido(const QVariantMap& pedido) {
   if (!nav) return;
   // This screen goes first; its opener learns an order was started.
   nav->pop(pedido);
-  // Not there yet in this version: the push then does nothing.
   nav->push(QStringLiteral("/pedido/new"), pedido);
 }
 

@@ -49,13 +49,7 @@ HomePage::HomePage(HomeController* controller, QWidget* parent)
   auto open = [this](const QString& route, QVariant args = {}) {
     return [this, route, args] {
       auto* nav = navigator();
-      if (!nav) return;
-      // Screens still to come in this version say so instead of doing nothing.
-      if (!nav->hasRoute(route)) {
-        showInfo("Esta tela ainda não está disponível nesta versão.");
-        return;
-      }
-      nav->push(route, args);
+      if (nav) nav->push(route, args);
     };
   };
   tiles_ = {
