@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include <QJsonObject>
 #include <limits>
 
+#include "util/diagnostic_log.h"
 #include "util/paths.h"
 #include "util/private_files.h"
 
@@ -177,7 +177,7 @@ void Box::open(const QString& filePath) {
                        "Não foi possível guardar o arquivo antigo em %1.")
                        .arg(QDir::toNativeSeparators(aside));
   }
-  qInfo().noquote() << "box:" << loadProblem_;
+  DiagnosticLog::line(loadProblem_);
 }
 
 QVariant Box::read(const QString& key) const {
@@ -232,7 +232,7 @@ bool Box::flush() {
             "Não foi possível salvar as configurações em %1 (%2). As alterações continuam "
             "nesta sessão; verifique o espaço em disco e a permissão da pasta.")
             .arg(QDir::toNativeSeparators(path_), reason);
-    qInfo().noquote() << "box: save failed:" << reason;
+    DiagnosticLog::line(QStringLiteral("Falha ao salvar as configurações"), reason);
     emit saveFailed(saveProblem_);
     return false;
   }
