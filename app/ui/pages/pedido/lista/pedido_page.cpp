@@ -89,6 +89,8 @@ PedidoPage::PedidoPage(PedidoController* controller, ListaClientes listaClientes
   pesquisa_->setAccessibleName(QStringLiteral("Dados Pedidos"));
   pesquisa_->setAlignment(Qt::AlignCenter);
   pesquisa_->setMaxLength(60);
+  // The row is 75 high: the field keeps its text whole inside it.
+  pesquisa_->setStyleSheet(QStringLiteral("QLineEdit{padding:4px 13px;}"));
   QAction* limpar =
       pesquisa_->addAction(PaintedIcons::icon(PaintedIcons::Glyph::Close, QColor(0xF4, 0x43, 0x36)),
                            QLineEdit::LeadingPosition);

@@ -147,6 +147,9 @@ PedidoNovoPage::PedidoNovoPage(PedidoNovoController* controller, const QVariant&
             [this, opcao] { this->controller().buscarItemsPedido(id(), opcao); });
   }
   ordenacao_->setMenu(menuOrdenacao_);
+  // The choices open as wide as the bar they belong to.
+  connect(menuOrdenacao_, &QMenu::aboutToShow, this,
+          [this] { menuOrdenacao_->setMinimumWidth(ordenacao_->width()); });
   corpo->addWidget(ordenacao_);
 
   listaOuVazio_ = new QStackedWidget(corpo_);
@@ -192,6 +195,8 @@ PedidoNovoPage::PedidoNovoPage(PedidoNovoController* controller, const QVariant&
   menuPrazos_ = new QMenu(prazo_);
   menuPrazos_->setObjectName(QStringLiteral("menu_prazos"));
   prazo_->setMenu(menuPrazos_);
+  connect(menuPrazos_, &QMenu::aboutToShow, this,
+          [this] { menuPrazos_->setMinimumWidth(prazo_->width()); });
   rodape->addWidget(prazo_);
   auto* linhaQtde = new QHBoxLayout;
   qtdeItens_ = new QLabel(cartao);
