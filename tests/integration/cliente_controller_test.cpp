@@ -16,6 +16,7 @@
 #include "support/database_fixture.h"
 #include "support/demo_import.h"
 #include "support/demo_server.h"
+#include "support/with_demo_server.h"
 #include "util/clock.h"
 
 namespace {
@@ -70,14 +71,8 @@ QStringList codigos(const RowTable& rows) {
   return out;
 }
 
-class ClienteControllerTest : public DatabaseFixture {
+class ClienteControllerTest : public WithDemoServer<DatabaseFixture> {
  protected:
-  static void SetUpTestSuite() { server_ = new DemoServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
     DatabaseFixture::SetUp();
     ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
@@ -125,7 +120,6 @@ class ClienteControllerTest : public DatabaseFixture {
 
   const ClienteState& estado() const { return controller_->state(); }
 
-  static inline DemoServer* server_ = nullptr;
   std::shared_ptr<RepositorioObservado> repositorio_;
   std::unique_ptr<ClienteController> controller_;
   QList<ClienteState> publicados_;

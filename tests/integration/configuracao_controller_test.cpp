@@ -12,6 +12,7 @@
 #include "support/database_fixture.h"
 #include "support/demo_server.h"
 #include "support/ftp_server.h"
+#include "support/with_demo_server.h"
 #include "util/install_settings.h"
 
 namespace {
@@ -196,13 +197,8 @@ TEST_F(ConfiguracaoControllerTest, OptionsAndSessionAreReadSavedAndSurviveAResta
 
 // The stand-in server's photos: a code ending in 3 exists only as PNG, any other small code as a
 // JPEG.
-class ConfiguracaoFotosTest : public ConfiguracaoControllerTest {
+class ConfiguracaoFotosTest : public WithDemoServer<ConfiguracaoControllerTest> {
  protected:
-  static void SetUpTestSuite() { server_ = new DemoServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
     ConfiguracaoControllerTest::SetUp();
     ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
@@ -225,8 +221,6 @@ class ConfiguracaoFotosTest : public ConfiguracaoControllerTest {
     QFile f(foto(nome));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
-
-  static inline DemoServer* server_ = nullptr;
 };
 
 TEST_F(ConfiguracaoFotosTest, EveryProductsPhotoWithItsProgressThenTheList) {

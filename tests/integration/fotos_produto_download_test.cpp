@@ -12,6 +12,7 @@
 #include "support/demo_server.h"
 #include "support/file_size_limit.h"
 #include "support/temp_store.h"
+#include "support/with_demo_server.h"
 #include "util/cancel_token.h"
 
 // The stand-in server's photos: a code ending in 3 exists only as PNG, 5 answers an HTML page
@@ -20,13 +21,8 @@ namespace {
 
 const QByteArray kAntiga = "foto guardada antes";
 
-class FotosDownloadTest : public ::testing::Test {
+class FotosDownloadTest : public WithDemoServer<::testing::Test> {
  protected:
-  static void SetUpTestSuite() { server_ = new DemoServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
     ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
     server_->reset();
@@ -59,7 +55,6 @@ class FotosDownloadTest : public ::testing::Test {
         FotosProduto::caminhoRelativo(*FotosProduto::nomeArquivoFoto(codigo))));
   }
 
-  static inline DemoServer* server_ = nullptr;
   std::unique_ptr<TempStore> store_;
 };
 

@@ -18,6 +18,7 @@
 #include "rest_cliente/api_client.h"
 #include "support/demo_server.h"
 #include "support/temp_store.h"
+#include "support/with_demo_server.h"
 #include "util/paths.h"
 #include "util/util.h"
 
@@ -56,14 +57,8 @@ QByteArray payload(const QList<QPair<QString, QString>>& tables) {
   return out + '}';
 }
 
-class HomeImportTest : public ::testing::Test {
+class HomeImportTest : public WithDemoServer<::testing::Test> {
  protected:
-  static void SetUpTestSuite() { server_ = new DemoServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
     ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
     server_->reset();
@@ -138,7 +133,6 @@ class HomeImportTest : public ::testing::Test {
     return out;
   }
 
-  static inline DemoServer* server_ = nullptr;
   std::unique_ptr<TempStore> store_;
 };
 

@@ -15,6 +15,7 @@
 #include "support/database_fixture.h"
 #include "support/demo_server.h"
 #include "support/produtos_fixture.h"
+#include "support/with_demo_server.h"
 #include "util/clock.h"
 
 namespace {
@@ -29,14 +30,8 @@ QStringList codigos(const RowTable& rows) {
 
 // The products, prices and orders of ProdutosFixture in a real database file, and the stand-in
 // company server for the stock and the photos.
-class ProdutoControllerTest : public DatabaseFixture {
+class ProdutoControllerTest : public WithDemoServer<DatabaseFixture> {
  protected:
-  static void SetUpTestSuite() { server_ = new DemoServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
     DatabaseFixture::SetUp();
     ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
@@ -104,7 +99,6 @@ class ProdutoControllerTest : public DatabaseFixture {
     return await(c().confirmarAdicao(a));
   }
 
-  static inline DemoServer* server_ = nullptr;
   std::shared_ptr<ApiClient> api_;
   std::unique_ptr<ProdutoController> controller_;
   QList<ProdutoState> estados_;

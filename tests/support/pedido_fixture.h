@@ -10,17 +10,12 @@
 #include "rest_cliente/api_client.h"
 #include "support/database_fixture.h"
 #include "support/demo_server.h"
+#include "support/with_demo_server.h"
 
 // Orders in a real database and the stand-in server on loopback: a session, the company's data
 // the send needs (range, counter, customers, departments) and helpers to write orders.
-class PedidoFixture : public DatabaseFixture {
+class PedidoFixture : public WithDemoServer<DatabaseFixture> {
  protected:
-  static void SetUpTestSuite() { server_ = new DemoServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
     DatabaseFixture::SetUp();
     ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
@@ -124,6 +119,5 @@ class PedidoFixture : public DatabaseFixture {
   // What the server received, decoded: one object per upload.
   static QJsonArray recebidos() { return server_->pedidos(); }
 
-  static inline DemoServer* server_ = nullptr;
   std::shared_ptr<ApiClient> api_;
 };

@@ -30,6 +30,7 @@
 #include "support/gtest_qtest.h"
 #include "support/temp_store.h"
 #include "support/ui_fixture.h"
+#include "support/with_demo_server.h"
 #include "util/clock.h"
 #include "widgets/row_list_view.h"
 
@@ -38,14 +39,8 @@ namespace {
 // The customer screens in a window of the test, on a navigator holding them, over a database
 // filled by the data import from the stand-in server. "/pedido" stands for the order list that
 // hosts the list in a dialog, "/pedido/new" for the order editor (recording its argument).
-class ClientePagesTest : public ::testing::Test {
+class ClientePagesTest : public WithDemoServer<::testing::Test> {
  protected:
-  static void SetUpTestSuite() { server_ = new DemoServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
     prepareUi();
     ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
@@ -155,7 +150,6 @@ class ClientePagesTest : public ::testing::Test {
     QTRY_VERIFY_WITH_TIMEOUT(d->controller().state().errors.has_value() && !d->loaderOpen(), 5000);
   }
 
-  static inline DemoServer* server_ = nullptr;
   std::unique_ptr<TempStore> store_;
   std::unique_ptr<QWidget> window_;
   Navigator* nav_ = nullptr;

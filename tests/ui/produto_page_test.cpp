@@ -37,6 +37,7 @@
 #include "support/produtos_fixture.h"
 #include "support/temp_store.h"
 #include "support/ui_fixture.h"
+#include "support/with_demo_server.h"
 #include "util/install_settings.h"
 #include "widgets/row_list_view.h"
 #include "widgets/scanner/scanner_screen.h"
@@ -45,14 +46,8 @@ namespace {
 
 // The two product screens in a window of the test, with their routes, a real database file of
 // ProdutosFixture's catalogue and the stand-in server for the stock and the photos.
-class ProdutoTelaTest : public ::testing::Test {
+class ProdutoTelaTest : public WithDemoServer<::testing::Test> {
  protected:
-  static void SetUpTestSuite() { server_ = new DemoServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
     prepareUi();
     ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
@@ -166,7 +161,6 @@ class ProdutoTelaTest : public ::testing::Test {
     window_->grab().save(QDir(pasta).filePath(nome));
   }
 
-  static inline DemoServer* server_ = nullptr;
   std::unique_ptr<TempStore> store_;
   std::unique_ptr<ApplicationBinding> binding_;
   std::unique_ptr<QWidget> window_;
