@@ -417,10 +417,11 @@ QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {
 }
 
 QCoro::Task<RowTable> DatabaseHelper::obterMixProdutos(QString idPedido) {
-  // The order id is bound, not spliced: it reaches here from route arguments.
+  // The order id is bound, not spliced: it reaches here from route arguments. dt_lan only holds
+  // the minute, so items added within one minute tie on it: the row inserted last breaks the tie.
   const QString ultimo = QStringLiteral(
       "    SELECT cod_produto\n    FROM pedidos_itens\n    WHERE id_pedido = ?\n"
-      "    ORDER BY dt_lan DESC\n    LIMIT 1\n  ");
+      "    ORDER BY dt_lan DESC, rowid DESC\n    LIMIT 1\n  ");
   // (arguments built apart: g++ 12 mishandles braced lists inside a co_await expression)
   const QVariantList pedido{idPedido};
   const Row ancora = co_await queryFirstSelect(ultimo, pedido);
