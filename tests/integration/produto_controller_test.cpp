@@ -274,6 +274,9 @@ TEST_F(ProdutoControllerTest, TheOpeningPublishesThePendingIssuesOnce) {
 TEST_F(ProdutoControllerTest, PreselectedTableFollowsTheOrderWhenNegociacaoIsOn) {
   await(ProdutosFixture::item("100", "2026-12-14 10:00", "88", "ATACADO"));
   await(ProdutosFixture::item("100", "2026-12-14 10:05", "1234", "TAB01"));
+  // Two items of the same minute: the one added last is the latest.
+  await(ProdutosFixture::item("300", "2026-12-14 11:00", "1234", "TAB01"));
+  await(ProdutosFixture::item("300", "2026-12-14 11:00", "88", "ATACADO"));
   const struct {
     bool negociacao;
     qint64 pedido;
@@ -284,7 +287,8 @@ TEST_F(ProdutoControllerTest, PreselectedTableFollowsTheOrderWhenNegociacaoIsOn)
       {true, 100, false, "00123", "TAB01"},   // a new item: the order's latest item
       {true, 100, true, "88", "ATACADO"},     // an edited item: its own table
       {true, 200, false, "00123", "PADRAO"},  // an order without items: the company's
-      {false, 100, false, "00123", "PADRAO"}, {false, 100, true, "88", "PADRAO"},
+      {true, 300, false, "00123", "ATACADO"}, {false, 100, false, "00123", "PADRAO"},
+      {false, 100, true, "88", "PADRAO"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(

@@ -113,7 +113,8 @@ QCoro::Task<Row> ProdutosRepositoryImpl::buscarNegociacaoPadrao(qint64 idPedido,
         sql += QStringLiteral(" and cod_produto =  ? ");
         args.append(idProduto);
       }
-      sql += QStringLiteral(" ORDER BY dt_lan DESC");
+      // dt_lan holds the minute only: among items of the same minute the one added last wins.
+      sql += QStringLiteral(" ORDER BY dt_lan DESC, rowid DESC");
       const Row ultimo = co_await db.queryFirstSelect(sql, args);
       if (nomePresente(ultimo)) co_return ultimo;
     }
