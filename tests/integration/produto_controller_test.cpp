@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QThread>
 #include <QUrl>
 #include <memory>
 
@@ -172,10 +173,17 @@ TEST_F(ProdutoControllerTest, OnlyTheNewestOfOverlappingSearchesIsShown) {
   arroz.search = "ARROZ";
   ProdutoController::Busca cafe;
   cafe.search = "CAFE";
+  // The database thread is held busy first, so that both searches are asked before either is
+  // answered (a fast answer would otherwise come before the second search is even asked).
+  QCoro::Task<QVariant> ocupado = db().run([](SqliteConnection&) {
+    QThread::msleep(150);
+    return QVariant();
+  });
   QCoro::Task<void> primeira = c().loadProdutos(arroz);
   QCoro::Task<void> segunda = c().loadProdutos(cafe);
   await(std::move(primeira));
   await(std::move(segunda));
+  await(std::move(ocupado));
   QList<QStringList> carregados;
   for (const ProdutoState& s : estados_)
     if (s.status == ProdutoStatus::loaded) carregados.append(codigos(s.produtos));
