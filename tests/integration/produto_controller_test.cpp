@@ -494,6 +494,14 @@ TEST_F(ProdutoControllerTest, PriceWithOrWithoutSTIsWrittenAsTheShortestDecimal)
   prepararPrecos("99", "TAB01");
   ASSERT_EQ(adicionar("99", "2", "1", false, 20261214080531123LL).tipo, Tipo::enviado);
   EXPECT_EQ(itens("20261214080531123").size(), 1);
+
+  // A price that cannot be read writes nothing, and says so.
+  await(db().updateQuery("update TABPRECO set valor = 'doze' where tbpreco = 'TAB01'"));
+  prepararPrecos("00123", "TAB01");
+  const auto r = adicionar("00123", "3", "1", false, 300);
+  EXPECT_EQ(r.tipo, Tipo::erro);
+  EXPECT_EQ(r.mensagem, "Erro ao adicionar o produto ao pedido");
+  EXPECT_TRUE(itens("300").isEmpty());
 }
 
 TEST_F(ProdutoControllerTest, AProductAlreadyInTheOrderIsRefusedUnlessItIsBeingEdited) {

@@ -408,7 +408,8 @@ QCoro::Task<ProdutoController::ResultadoAdicao> ProdutoController::confirmarAdic
     co_return r;
   }
 
-  // Values that cannot be read write nothing (and there is nothing sensible to tell).
+  // Values that cannot be read write nothing, and the representative is told so: a tap that
+  // silently does nothing would look like an item added.
   const std::optional<double> valor =
       ProdutoRegras::lerDecimal(preco->value(QStringLiteral("valor")));
   std::optional<double> st = 0.0;
@@ -424,6 +425,8 @@ QCoro::Task<ProdutoController::ResultadoAdicao> ProdutoController::confirmarAdic
   const std::optional<double> qtde = ProdutoRegras::lerDecimal(ajuste.quantidade);
   if (!valor || !st || !custo || !qtde) {
     DiagnosticLog::line(QStringLiteral("Preço do produto ilegível; item não gravado"));
+    r.tipo = Tipo::erro;
+    r.mensagem = QStringLiteral("Erro ao adicionar o produto ao pedido");
     co_return r;
   }
 
