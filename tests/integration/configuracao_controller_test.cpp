@@ -107,6 +107,12 @@ TEST_F(ConfiguracaoControllerTest, FailuresOfTheDatabaseSayWhich) {
                                   "error:Erro ao salvar Faixa Atual"}));
   EXPECT_EQ(BOX.read("mudarfaixa").toString(), "5000");
   EXPECT_FALSE(BOX.contains("faixa"));
+
+  // Unreadable products are a failure, not "no product has a photo".
+  const FotosProduto::ResultadoBaixaFotos fotos = await(controller->baixarTodasFotos());
+  EXPECT_TRUE(fotos.falhou);
+  EXPECT_EQ(controller->state().status, ConfiguracaoStatus::loaded);
+  EXPECT_FALSE(controller->baixandoFotos());
 }
 
 TEST_F(ConfiguracaoControllerTest, OptionsAndSessionAreReadSavedAndSurviveARestart) {

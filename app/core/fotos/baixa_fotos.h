@@ -19,6 +19,7 @@ struct ResultadoBaixaFotos {
   int processadas = 0;  // codes reached before the end or the cancellation
   int gravadas = 0;     // photos written
   bool cancelada = false;
+  bool falhou = false;  // the product codes could not be read: no photo was tried
 };
 
 // For each code, in order: reports the progress, makes sure the photo folder exists and fetches

@@ -208,8 +208,10 @@ QCoro::Task<FotosProduto::ResultadoBaixaFotos> ConfiguracaoController::baixarTod
     }
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro ao baixar as fotos"), detalhe(e));
+    resultado.falhou = true;
   } catch (...) {
     DiagnosticLog::line(QStringLiteral("Erro ao baixar as fotos"));
+    resultado.falhou = true;
   }
   if (!self) co_return resultado;
   delete token;  // also clears fotos_

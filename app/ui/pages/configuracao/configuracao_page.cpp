@@ -411,6 +411,8 @@ QCoro::Task<void> ConfiguracaoPage::baixarFotos() {
   if (!self) co_return;
   if (r.cancelada)
     showInfo(QStringLiteral("Download das fotos cancelado. As fotos já baixadas foram mantidas."));
+  else if (r.falhou)
+    showError(QStringLiteral("Erro ao buscar os produtos: nenhuma foto foi baixada."));
   else if (r.total == 0)
     showInfo(QStringLiteral("Nenhum produto com foto para baixar."));
   else if (r.gravadas == 0)
