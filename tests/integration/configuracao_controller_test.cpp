@@ -158,8 +158,11 @@ TEST_F(ConfiguracaoControllerTest, OptionsAndSessionAreReadSavedAndSurviveAResta
   vazio.novoPedido = true;
   EXPECT_EQ(controller->salvar(vazio),
             "Informe o Usuário: ele dá nome ao banco local deste computador.");
-  vazio.email = "../outro";
-  EXPECT_TRUE(controller->salvar(vazio).has_value());
+  // Nor is one that cannot name the database file: the next start would find no database.
+  for (const char* email : {"../outro", ".", "rep\n@vendrix.test", "rep\t@vendrix.test"}) {
+    vazio.email = QString::fromLatin1(email);
+    EXPECT_TRUE(controller->salvar(vazio).has_value()) << email;
+  }
   EXPECT_FALSE(BOX.contains("novopedido"));
   EXPECT_EQ(Util::AUTH(), auth);
 

@@ -111,8 +111,10 @@ QString ConfiguracaoController::usuarioInvalido(const QString& email) {
   // one that is not a plain file name would point outside the documents folder.
   if (e.isEmpty())
     return QStringLiteral("Informe o Usuário: ele dá nome ao banco local deste computador.");
-  if (e.contains(u'/') || e.contains(u'\\') || e.contains(u':') ||
-      e.contains(QStringLiteral("..")) || e.contains(QChar(0)))
+  bool controle = false;  // line breaks, tabs and the like: no file name may hold them
+  for (const QChar c : e) controle = controle || c.unicode() < 0x20 || c.unicode() == 0x7F;
+  if (e == u"." || controle || e.contains(u'/') || e.contains(u'\\') || e.contains(u':') ||
+      e.contains(QStringLiteral("..")))
     return QStringLiteral("Usuário inválido: não use / \\ : nem .. no Usuário.");
   return {};
 }
