@@ -368,6 +368,7 @@ QCoro::Task<void> ConfiguracaoPage::salvar() {
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro ao salvar as configurações"),
                         QString::fromUtf8(e.what()));
+    if (self) showError(QStringLiteral("Erro ao salvar as configurações"));
   }
 }
 
