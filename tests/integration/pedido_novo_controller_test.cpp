@@ -418,6 +418,24 @@ TEST_F(PedidoNovoTransmissaoTest, AStoredTermThatDroppedOutIsSentUnderItsName) {
   const auto r = transmitir(kId);
   ASSERT_EQ(r.tipo, PedidoNovoController::Transmissao::Tipo::enviado) << r.mensagem.toStdString();
   EXPECT_TRUE(recebidos()[0].toObject().value("recpedid").toString().contains("|30/60/90 D|"));
+
+  // Opened under 28 DIAS, switched to 30/60/90 DIAS, then an item deleted so that the new term
+  // drops out: the order goes under the term it has now, not the one it was opened with.
+  const QString outro = "20240131235959124";
+  proposta(outro, {{"10", "1", "30", "30"}, {"2", "40", "30", "30"}}, "28 DIAS");
+  novoController();
+  const QVariantMap tela = aberto(outro);
+  carregar(outro, "Original", "28 DIAS");
+  QVariantMap longo;
+  for (const QVariantMap& p : ctrl_->state().prazos.value_or(QList<QVariantMap>()))
+    if (p.value("nome") == "30/60/90 DIAS") longo = p;
+  ASSERT_FALSE(longo.isEmpty());
+  await(ctrl_->selecionarForma(longo, outro));
+  ASSERT_EQ(await(ctrl_->deletarProdutoPedido(outro, "2", "Original")).value_or(0), 1);
+  ASSERT_EQ(selecionado(), "");
+  const auto r2 = await(ctrl_->transmitirPedido(tela));
+  ASSERT_EQ(r2.tipo, PedidoNovoController::Transmissao::Tipo::enviado) << r2.mensagem.toStdString();
+  EXPECT_TRUE(recebidos().last().toObject().value("recpedid").toString().contains("|30/60/90 D|"));
 }
 
 TEST_F(PedidoNovoTransmissaoTest, NothingChangesWhenTheRecordsCannotBeWritten) {

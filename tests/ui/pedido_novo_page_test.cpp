@@ -411,6 +411,19 @@ TEST_F(PedidoNovoPageTest, DepartmentNotes) {
   EXPECT_EQ(obs->toPlainText(), "");
   setor->setCurrentIndex(2);
   EXPECT_EQ(obs->toPlainText(), "ENTREGAR APOS AS 14H PORTAO 2");
+
+  // A line break parts words like a space; a note the filter leaves blank is not saved.
+  const auto gravada = [] {
+    return sql("select obs from OBSPEDIDO where id_pedido = ?", {kLocal}).value(0).value("obs");
+  };
+  obs->setPlainText("entregar\napos 14h");
+  clicar("salvar_obs");
+  QTRY_COMPARE_WITH_TIMEOUT(gravada(), QVariant("ENTREGAR APOS 14H"), 5000);
+  QTRY_COMPARE(obs->toPlainText(), QString("ENTREGAR APOS 14H"));
+  obs->setPlainText(" ...\n !");
+  clicar("salvar_obs");
+  QTRY_COMPARE(bannerText(), QString("OBS setor LOGISTICA vazia, verifique"));
+  EXPECT_EQ(gravada(), QVariant("ENTREGAR APOS 14H"));
   clicar("fechar_obs");
 }
 

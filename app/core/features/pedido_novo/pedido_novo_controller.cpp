@@ -766,10 +766,19 @@ QCoro::Task<PedidoNovoController::Transmissao> PedidoNovoController::transmitirP
     }
 
     // The term of the header: the one selected on screen; when the stored term has dropped out
-    // of the eligible ones, the stored one (the order was made under it).
+    // of the eligible ones, the stored one (the order was made under it). Stored means as the
+    // database has it now: the screen's record still carries the term it was opened with, also
+    // after the representative chose another one.
     QString prazo =
         texto(state().prazoSelecionado.value_or(QVariantMap()).value(QStringLiteral("nome")));
-    if (prazo.isEmpty()) prazo = texto(pedido.value(QStringLiteral("forma_pagamento")));
+    if (prazo.isEmpty()) {
+      const QVariantList porId = {id};
+      const QList<QVariantMap> gravado = co_await consultar(
+          QStringLiteral("select forma_pagamento from pedidos where id = ?"), porId);
+      if (!self) co_return r;
+      if (!gravado.isEmpty())
+        prazo = texto(gravado.first().value(QStringLiteral("forma_pagamento")));
+    }
     const QList<QVariantMap> itens = state().items.value_or(QList<QVariantMap>());
     if (prazo.isEmpty()) {
       parar(Tipo::erro, QStringLiteral("Nenhuma Forma de Pagamento selecionada, verifique!"));

@@ -656,11 +656,13 @@ QCoro::Task<void> PedidoNovoPage::salvarObs(QPointer<ObsPedido> campos) {
     if (!campos) co_return;
     QPointer<PedidoNovoPage> self(this);
     const QString depto = campos->departamento();
-    if (campos->texto().isEmpty()) {
+    // Line breaks become spaces first: the filter drops them and would glue the words on either
+    // side. A note the filter leaves blank is as empty as one never typed.
+    const QString limpo = sanitizeText(campos->texto().simplified()).trimmed();
+    if (limpo.isEmpty()) {
       showInfo(QStringLiteral("OBS setor ") + depto + QStringLiteral(" vazia, verifique"));
       co_return;
     }
-    const QString limpo = sanitizeText(campos->texto());
     bool numerico = false;
     id().toLongLong(&numerico);
     const std::optional<QString> pedido = numerico ? std::optional<QString>(id()) : std::nullopt;
