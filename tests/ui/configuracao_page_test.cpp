@@ -114,6 +114,28 @@ TEST_F(ConfiguracaoPageTest, FieldsAndOptionsAreSavedAndSurviveARestart) {
   EXPECT_FALSE(caixa("mostrardestaque")->isChecked());
 }
 
+TEST_F(ConfiguracaoPageTest, SessionValuesLongerThanTheFieldsSurviveSaving) {
+  // The limits hold what is typed; values the server gave are kept whole.
+  AuthModel auth = sessao("https://fotos.vendrix.test/" + QString(100, u'f'));
+  auth.nome = "JOSÉ CARLOS DE OLIVEIRA SANTOS FILHO REPRESENTAÇÕES COMERCIAIS LTDA";
+  auth.email = "representante.comercial.regiao.sudeste.numero.doze@vendrix.test";
+  auth.host = "https://servidor.vendrix.test/" + QString(100, u's');
+  ASSERT_GT(auth.nome->size(), 60);
+  ASSERT_GT(auth.email->size(), 60);
+  entrarComSessao(auth);
+  abrirConfiguracao();
+  EXPECT_EQ(w<QLineEdit>("nome")->text(), *auth.nome);
+  QTest::mouseClick(caixa("novopedido"), Qt::LeftButton);
+  clicar("salvar");
+  QTRY_COMPARE(bannerText(), "Atualizado os dados Local");
+  EXPECT_EQ(dialogo("Alterar Usuário"), nullptr);  // the e-mail did not change
+  const AuthModel salvo = Util::AUTH();
+  EXPECT_EQ(salvo.nome, auth.nome);
+  EXPECT_EQ(salvo.email, auth.email);
+  EXPECT_EQ(salvo.host, auth.host);
+  EXPECT_EQ(salvo.ftpfotos, auth.ftpfotos);
+}
+
 TEST_F(ConfiguracaoPageTest, ChangingTheUserAsksFirstAndAnEmptyOneIsRefused) {
   entrarComSessao();
   abrirConfiguracao();

@@ -56,6 +56,13 @@ QLineEdit* campo(QVBoxLayout* layout, QWidget* parent, const QString& rotulo, co
   return edit;
 }
 
+// The limit is for typing: a stored value already longer (a long name, a long address from the
+// server) is shown whole, or saving the screen would cut it short.
+void preencherCampo(QLineEdit* edit, const QString& texto) {
+  if (texto.size() > edit->maxLength()) edit->setMaxLength(int(texto.size()));
+  edit->setText(texto);
+}
+
 QPushButton* botao(const QString& texto, const QString& nome, QWidget* parent) {
   auto* b = new QPushButton(texto, parent);
   b->setObjectName(nome);
@@ -276,11 +283,11 @@ bool ConfiguracaoPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ConfiguracaoPage::preencher(const ConfiguracaoDados& d) {
-  codigo_->setText(d.codigo);
-  nome_->setText(d.nome);
-  usuario_->setText(d.email);
-  servidor_->setText(d.host);
-  ftpfotos_->setText(d.ftpfotos);
+  preencherCampo(codigo_, d.codigo);
+  preencherCampo(nome_, d.nome);
+  preencherCampo(usuario_, d.email);
+  preencherCampo(servidor_, d.host);
+  preencherCampo(ftpfotos_, d.ftpfotos);
   produtoTabela_->setChecked(d.produtoTabela);
   manterNegociacao_->setChecked(d.manterNegociacao);
   addDireto_->setChecked(d.addDireto);
