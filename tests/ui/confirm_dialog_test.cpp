@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "support/ui_fixture.h"
@@ -36,6 +37,28 @@ TEST(ConfirmDialogTest, ALongTextIsShownWholeAndTheTitleAsAsked) {
   EXPECT_GE(texto->y(), d->findChild<QLabel*>("confirm_dialog_title")->geometry().bottom());
   EXPECT_TRUE(d->findChild<QLabel*>("confirm_dialog_title")->alignment() & Qt::AlignHCenter);
   d->answer(false);
+}
+
+// The double click that opened the dialog ends on its backdrop: that second click is no answer;
+// a click of its own on the backdrop still is.
+TEST(ConfirmDialogTest, TheSecondClickOfADoubleClickIsNotAnAnswer) {
+  prepareUi();
+  QWidget janela;
+  janela.resize(800, 600);
+  janela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+  ConfirmDialog::Options o;
+  o.title = "Criar Pedido";
+  o.text = "Gostaria de criar pedido para este Cliente?";
+  auto* d = new ConfirmDialog(&janela, o);
+  QApplication::processEvents();
+  QSignalSpy respostas(d, &ConfirmDialog::answered);
+  const QPoint fundo(10, 10);
+  QTest::mouseDClick(d, Qt::LeftButton, {}, fundo);
+  EXPECT_EQ(respostas.count(), 0);
+  QTest::mouseClick(d, Qt::LeftButton, {}, fundo);
+  ASSERT_EQ(respostas.count(), 1);
+  EXPECT_FALSE(respostas.at(0).at(0).toBool());
 }
 
 }  // namespace

@@ -98,6 +98,10 @@ void ConfirmDialog::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(0, 0, 0, 138));
 }
 
+void ConfirmDialog::mouseDoubleClickEvent(QMouseEvent* e) {
+  e->accept();
+}
+
 void ConfirmDialog::mousePressEvent(QMouseEvent* e) {
   if (dismissible_ && !box_->geometry().contains(e->position().toPoint())) answer(false);
   e->accept();

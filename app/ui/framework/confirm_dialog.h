@@ -39,6 +39,9 @@ class ConfirmDialog : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
+  // The second click of the double click that opened the dialog lands on its backdrop: it is
+  // not an answer.
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:

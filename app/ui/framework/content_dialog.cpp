@@ -84,6 +84,10 @@ void ContentDialog::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(0, 0, 0, 138));
 }
 
+void ContentDialog::mouseDoubleClickEvent(QMouseEvent* e) {
+  e->accept();
+}
+
 void ContentDialog::mousePressEvent(QMouseEvent* e) {
   if (dismissible_ && !box_->geometry().contains(e->position().toPoint())) dismiss();
   e->accept();

@@ -110,6 +110,10 @@ void NoticeDialog::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(0, 0, 0, 138));
 }
 
+void NoticeDialog::mouseDoubleClickEvent(QMouseEvent* e) {
+  e->accept();
+}
+
 void NoticeDialog::mousePressEvent(QMouseEvent* e) {
   if (dismissible_ && !box_->geometry().contains(e->position().toPoint())) fechar();
   e->accept();
