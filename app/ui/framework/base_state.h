@@ -66,6 +66,18 @@ class BaseState : public BasePage {
  protected:
   // Listener for every published record; the builder runs now with the current record and
   // then for each record whose status the rebuild condition accepts.
+  // The usual answer to a published record: the loader while loading, the error banner with
+  // the record's message on an error, no loader otherwise.
+  void followStatus(const State& s) {
+    using Status = decltype(s.status);
+    if (s.status == Status::loading) {
+      showLoader();
+      return;
+    }
+    hideLoader();
+    if (s.status == Status::error) showError(s.errorMessage.value_or(QString()));
+  }
+
   void consume(std::function<void(const State&)> listener,
                std::function<bool(const State&)> buildWhen,
                std::function<void(const State&)> builder) {

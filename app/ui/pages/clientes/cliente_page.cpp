@@ -132,13 +132,7 @@ Navigator* ClientePage::navegador() const {
 }
 
 void ClientePage::listener(const ClienteState& s) {
-  matchAny<void>(s.status, {.any = [this] { hideLoader(); },
-                            .loading = [this] { showLoader(); },
-                            .error =
-                                [this, s] {
-                                  hideLoader();
-                                  showError(s.errorMessage.value_or(QString()));
-                                }});
+  followStatus(s);
 }
 
 void ClientePage::onReady() {

@@ -320,13 +320,7 @@ QString ConfiguracaoPage::textoProgresso() const {
 
 void ConfiguracaoPage::listener(const ConfiguracaoState& s) {
   // While the photos come down the progress text stands in for the loader.
-  matchAny<void>(s.status, {.any = [this] { hideLoader(); },
-                            .loading = [this] { showLoader(); },
-                            .error =
-                                [this, s] {
-                                  hideLoader();
-                                  showError(s.errorMessage.value_or(QString()));
-                                }});
+  followStatus(s);
 }
 
 void ConfiguracaoPage::build(const ConfiguracaoState& s) {

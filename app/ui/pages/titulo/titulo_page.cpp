@@ -150,13 +150,7 @@ QWidget* TituloPage::buildBusca() {
 }
 
 void TituloPage::listener(const TituloState& s) {
-  matchAny<void>(s.status, {.any = [this] { hideLoader(); },
-                            .loading = [this] { showLoader(); },
-                            .error =
-                                [this, s] {
-                                  hideLoader();
-                                  showError(s.errorMessage.value_or(QString()));
-                                }});
+  followStatus(s);
 }
 
 void TituloPage::build(const TituloState& s) {

@@ -54,13 +54,7 @@ VendaPage::VendaPage(VendaController* controller, const QVariant& arguments, QWi
 }
 
 void VendaPage::listener(const VendaState& s) {
-  matchAny<void>(s.status, {.any = [this] { hideLoader(); },
-                            .loading = [this] { showLoader(); },
-                            .error =
-                                [this, s] {
-                                  hideLoader();
-                                  showError(s.errorMessage.value_or(QString()));
-                                }});
+  followStatus(s);
 }
 
 void VendaPage::build(const VendaState& s) {

@@ -96,13 +96,7 @@ void PedidoEnviarPage::onReady() {
 }
 
 void PedidoEnviarPage::listener(const PedidoEnviarState& s) {
-  matchAny<void>(s.status, {.any = [this] { hideLoader(); },
-                            .loading = [this] { showLoader(); },
-                            .error =
-                                [this, s] {
-                                  hideLoader();
-                                  showError(s.errorMessage.value_or(QString()));
-                                }});
+  followStatus(s);
 }
 
 void PedidoEnviarPage::build(const PedidoEnviarState& s) {

@@ -173,13 +173,7 @@ void PedidoPage::onReady() {
 }
 
 void PedidoPage::listener(const PedidoState& s) {
-  matchAny<void>(s.status, {.any = [this] { hideLoader(); },
-                            .loading = [this] { showLoader(); },
-                            .error =
-                                [this, s] {
-                                  hideLoader();
-                                  showError(s.errorMessage.value_or(QString()));
-                                }});
+  followStatus(s);
 }
 
 void PedidoPage::build(const PedidoState& s) {

@@ -273,13 +273,7 @@ QCoro::Task<void> PedidoNovoPage::carregarEndereco() {
 }
 
 void PedidoNovoPage::listener(const PedidoNovoState& s) {
-  matchAny<void>(s.status, {.any = [this] { hideLoader(); },
-                            .loading = [this] { showLoader(); },
-                            .error =
-                                [this, s] {
-                                  hideLoader();
-                                  showError(s.errorMessage.value_or(QString()));
-                                }});
+  followStatus(s);
 }
 
 void PedidoNovoPage::build(const PedidoNovoState& s) {
