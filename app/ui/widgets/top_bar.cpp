@@ -8,13 +8,15 @@
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
 
-TopBar::TopBar(const QString& title, QWidget* parent)
+TopBar::TopBar(const QString& title, QWidget* parent, const QColor& titleColor)
     : QWidget(parent),
       title_(new QLabel(title, this)),
       back_(new QToolButton(this)),
       actions_(nullptr),
       actionsBox_(new QWidget(this)) {
   setObjectName(QStringLiteral("top_bar"));
+  if (titleColor.isValid())
+    title_->setStyleSheet(QStringLiteral("color:%1;").arg(titleColor.name()));
   setFixedHeight(56);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 

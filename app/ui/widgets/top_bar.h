@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QLabel;
@@ -7,11 +8,13 @@ class QToolButton;
 class QHBoxLayout;
 
 // The top bar of an inner screen: white, no shadow, a black back arrow on the left and the
-// title centred. Screens may add their own buttons on the right.
+// title centred (in `titleColor` when one is given). Screens may add their own buttons on the
+// right.
 class TopBar : public QWidget {
   Q_OBJECT
  public:
-  explicit TopBar(const QString& title, QWidget* parent = nullptr);
+  explicit TopBar(const QString& title, QWidget* parent = nullptr,
+                  const QColor& titleColor = QColor());
 
   QLabel* titleLabel() const { return title_; }
   QToolButton* backButton() const { return back_; }

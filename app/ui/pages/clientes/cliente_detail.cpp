@@ -58,9 +58,7 @@ ClienteDetail::ClienteDetail(ClienteController* controller, const QVariant& argu
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  topBar_ = new TopBar(QStringLiteral("Detalhe Cliente"), this);
-  topBar_->titleLabel()->setStyleSheet(
-      QStringLiteral("color:%1;").arg(ColorsApp::instance().primary.name()));
+  topBar_ = new TopBar(QStringLiteral("Detalhe Cliente"), this, ColorsApp::instance().primary);
   connect(topBar_, &TopBar::backClicked, this, [this] {
     if (auto* nav = navigator()) nav->pop();
   });

@@ -35,9 +35,7 @@ ClientePage::ClientePage(ClienteController* controller, const QVariant& argument
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  topBar_ = new TopBar(QStringLiteral("Lista Cliente"), this);
-  topBar_->titleLabel()->setStyleSheet(
-      QStringLiteral("color:%1;").arg(ColorsApp::instance().primary.name()));
+  topBar_ = new TopBar(QStringLiteral("Lista Cliente"), this, ColorsApp::instance().primary);
   connect(topBar_, &TopBar::backClicked, this, [this] { voltar(); });
   layout->addWidget(topBar_);
   layout->addWidget(buildPesquisa());

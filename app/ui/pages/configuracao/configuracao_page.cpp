@@ -107,9 +107,7 @@ ConfiguracaoPage::ConfiguracaoPage(ConfiguracaoController* controller, const QVa
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  topBar_ = new TopBar("Configurações", this);
-  topBar_->titleLabel()->setStyleSheet(
-      QStringLiteral("color:%1;").arg(ColorsApp::instance().primary.name()));
+  topBar_ = new TopBar("Configurações", this, ColorsApp::instance().primary);
   connect(topBar_, &TopBar::backClicked, this, [this] {
     if (auto* nav = navigator()) nav->pop();
   });

@@ -91,15 +91,14 @@ const QList<PoliticaPage::Block>& PoliticaPage::blocks() {
 
 PoliticaPage::PoliticaPage(QWidget* parent)
     : QWidget(parent),
-      topBar_(new TopBar(QStringLiteral("Política de Privacidade"), this)),
+      topBar_(new TopBar(QStringLiteral("Política de Privacidade"), this,
+                         ColorsApp::instance().primary)),
       scroll_(new QScrollArea(this)) {
   setObjectName(QStringLiteral("politica_page"));
   setAutoFillBackground(true);
 
   // Title in the primary colour, medium weight, at 80% of the bar's usual 20.
   topBar_->titleLabel()->setFont(TextStyles::textMedium(16));
-  topBar_->titleLabel()->setStyleSheet(
-      QStringLiteral("color: %1;").arg(ColorsApp::instance().primary.name()));
   connect(topBar_, &TopBar::backClicked, this, &PoliticaPage::voltar);
 
   auto* body = new QWidget;

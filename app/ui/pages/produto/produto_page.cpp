@@ -66,9 +66,7 @@ ProdutoPage::ProdutoPage(ProdutoController* controller, const QVariant& argument
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* bar = new TopBar(QStringLiteral("Lista Produto"), this);
-  bar->titleLabel()->setStyleSheet(
-      QStringLiteral("color:%1;").arg(ColorsApp::instance().primary.name()));
+  auto* bar = new TopBar(QStringLiteral("Lista Produto"), this, ColorsApp::instance().primary);
   auto* scan = botaoIcone(PaintedIcons::Glyph::Barcode, Qt::black,
                           QStringLiteral("Escanear Produto"), "escanear", bar);
   connect(scan, &QToolButton::clicked, this, [this] { escanear(); });

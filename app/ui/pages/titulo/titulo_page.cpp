@@ -37,9 +37,7 @@ TituloPage::TituloPage(TituloController* controller, const QVariant& arguments, 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  topBar_ = new TopBar("Lista Titulos", this);
-  topBar_->titleLabel()->setStyleSheet(
-      QStringLiteral("color:%1;").arg(ColorsApp::instance().primary.name()));
+  topBar_ = new TopBar("Lista Titulos", this, ColorsApp::instance().primary);
   connect(topBar_, &TopBar::backClicked, this, [this] {
     if (auto* nav = navigator()) nav->pop();
   });

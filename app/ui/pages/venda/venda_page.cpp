@@ -26,9 +26,7 @@ VendaPage::VendaPage(VendaController* controller, const QVariant& arguments, QWi
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  topBar_ = new TopBar("Vendas", this);
-  topBar_->titleLabel()->setStyleSheet(
-      QStringLiteral("color:%1;").arg(ColorsApp::instance().primary.name()));
+  topBar_ = new TopBar("Vendas", this, ColorsApp::instance().primary);
   connect(topBar_, &TopBar::backClicked, this, [this] {
     if (auto* nav = navigator()) nav->pop(true);
   });

@@ -23,8 +23,7 @@ PedidoEnviarPage::PedidoEnviarPage(PedidoEnviarController* controller, QWidget* 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  topBar_ = new TopBar("Pedidos pendentes de Envio", this);
-  topBar_->titleLabel()->setStyleSheet(QStringLiteral("color:%1;").arg(cores.primary.name()));
+  topBar_ = new TopBar("Pedidos pendentes de Envio", this, ColorsApp::instance().primary);
   connect(topBar_, &TopBar::backClicked, this, &PedidoEnviarPage::voltar);
   layout->addWidget(topBar_);
 

@@ -66,8 +66,7 @@ PedidoPage::PedidoPage(PedidoController* controller, ListaClientes listaClientes
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  topBar_ = new TopBar(QStringLiteral("Lista Pedidos"), this);
-  topBar_->titleLabel()->setStyleSheet(QStringLiteral("color:%1;").arg(cores.primary.name()));
+  topBar_ = new TopBar(QStringLiteral("Lista Pedidos"), this, ColorsApp::instance().primary);
   connect(topBar_, &TopBar::backClicked, this, &PedidoPage::voltar);
   layout->addWidget(topBar_);
 

@@ -78,8 +78,7 @@ PedidoNovoPage::PedidoNovoPage(PedidoNovoController* controller, const QVariant&
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  topBar_ = new TopBar(titulo(pedido_), this);
-  topBar_->titleLabel()->setStyleSheet(QStringLiteral("color:%1;").arg(cores.primary.name()));
+  topBar_ = new TopBar(titulo(pedido_), this, ColorsApp::instance().primary);
   connect(topBar_, &TopBar::backClicked, this, &PedidoNovoPage::voltar);
   pesquisar_ = new QToolButton(topBar_);
   pesquisar_->setObjectName(QStringLiteral("pesquisar_itens"));
