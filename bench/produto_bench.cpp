@@ -231,7 +231,7 @@ void BM_ListaProdutos(benchmark::State& state) {
     const double cpuInicio = cpuDaThread();
     const auto inicio = SteadyClock::now();
     const RowTable rows = QCoro::waitFor(repo.findAllProdutos(
-        0, b.alfa, false, QString::fromLatin1(b.texto), QString::fromLatin1(b.filtro)));
+        QString(), b.alfa, false, QString::fromLatin1(b.texto), QString::fromLatin1(b.filtro)));
     model.setRows(rows);  // what the list does on the window's thread with the answer
     for (int r = 0; r < std::min<qsizetype>(12, rows.size()); ++r)
       benchmark::DoNotOptimize(model.data(model.index(r), RowTableModel::RowRole));
