@@ -518,6 +518,7 @@ TEST_F(ProdutoTelaTest, AnOnlineNumberKeepsItsZeroAndAQuantityTheRecordCannotHol
     QTRY_COMPARE(banner(), QString(k.aviso));
     EXPECT_EQ(nav_->currentRoute(), "/produto/detail");
     EXPECT_TRUE(itens("0120051").isEmpty());
+    if (&k == &recusadas[0]) fotografar("produto_quantidade_maxima.png");
   }
 
   // The item goes to the order as it is stored, not to the one its number names.

@@ -69,6 +69,7 @@ void PedidoCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     cliente =
         fm.elidedText(cliente, Qt::ElideRight, tituloRect.width() * 3 - fm.averageCharWidth() * 4);
   p->drawText(tituloRect, Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft, cliente);
+  p->setPen(Qt::black);
   p->setFont(TextStyles::textBold(13));
   p->drawText(QRect(texto.left(), texto.bottom() - 18, texto.width(), 18),
               Qt::AlignLeft | Qt::AlignVCenter,
