@@ -4,7 +4,6 @@
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <chrono>
@@ -40,29 +39,15 @@ class RepositorioObservado : public ClientesRepositoryImpl {
   }
 };
 
-// SQLite's LIKE as the list uses it: "%" any run, "_" any one character, ASCII letters in any
-// case, every other character exactly.
-bool like(const QString& value, const QString& pattern) {
+// The list's match: the typed text anywhere in the value, as typed ("%" and "_" are characters),
+// ASCII letters in any case, every other character exactly.
+bool contem(const QString& value, const QString& texto) {
   auto asciiLower = [](QString s) {
     for (QChar& c : s)
       if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
     return s;
   };
-  QString rx;
-  for (const QChar c : asciiLower(pattern)) {
-    if (c == u'%')
-      rx += QStringLiteral(".*");
-    else if (c == u'_')
-      rx += u'.';
-    else
-      rx += QRegularExpression::escape(QString(c));
-  }
-  static QHash<QString, QRegularExpression> cache;
-  auto it = cache.find(rx);
-  if (it == cache.end())
-    it = cache.insert(rx, QRegularExpression(QRegularExpression::anchoredPattern(rx),
-                                             QRegularExpression::DotMatchesEverythingOption));
-  return it->match(asciiLower(value)).hasMatch();
+  return asciiLower(value).contains(asciiLower(texto));
 }
 
 QStringList codigos(const RowTable& rows) {
@@ -99,14 +84,13 @@ class ClienteControllerTest : public WithDemoServer<DatabaseFixture> {
   // Every customer as the table keeps them, for the reference filter.
   static RowTable todos() { return await(db().queryTable("select * from CLIENTES")); }
 
-  // The customers whose code, name or document the reference LIKE matches, in table order.
+  // The customers whose code, name or document holds the text, in table order.
   static QStringList esperados(const QString& texto) {
     const RowTable t = todos();
     QStringList out;
-    const QString padrao = '%' + texto + '%';
     for (qsizetype r = 0; r < t.size(); ++r) {
-      if (like(t.text(r, "CODCLI"), padrao) || like(t.text(r, "nome"), padrao) ||
-          like(t.text(r, "cpf_cnpj"), padrao))
+      if (contem(t.text(r, "CODCLI"), texto) || contem(t.text(r, "nome"), texto) ||
+          contem(t.text(r, "cpf_cnpj"), texto))
         out.append(t.text(r, "CODCLI"));
     }
     return out;
@@ -151,8 +135,9 @@ TEST_F(ClienteControllerTest, SearchesCodeNameAndDocumentAsStored) {
       {"bar \"BOTECO\" DO", 1},          // double quotes, mixed case
       {documento, 1},                    // a whole document as stored
       {documento.mid(3, 6), 1},          // part of a document
-      {"Mercado%Ltda", 5},               // "%" matches any run, as LIKE does
-      {"%", 300},                        // ... so alone it matches everyone
+      {"Mercado%Ltda", 0},               // "%" is a character, not a wildcard
+      {"%", 0},                          // ... so alone it matches only what holds one
+      {"Mercado_D", 0},                  // ... and so is "_"
       {"Zé", 1},                         // accented letters match exactly
       {"'; DROP TABLE CLIENTES; --", 0}  // only ever a value
   };

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "exceptions/repository_exception.h"
+#include "local/sql_like.h"
 #include "util/diagnostic_log.h"
 
 namespace {
@@ -21,9 +22,11 @@ QCoro::Task<RowTable> ClientesRepositoryImpl::findAllClientes(QString search) {
   QString where;
   QVariantList args;
   if (!search.isEmpty()) {
-    // The typed text is only ever a bound value.
-    where = QStringLiteral("and (CODCLI like ? or nome like ? or cpf_cnpj like ?)");
-    const QString padrao = u'%' + search + u'%';
+    // The typed text is only ever a bound value, and is matched as typed.
+    where = QStringLiteral(
+        "and (CODCLI like ? escape '\\' or nome like ? escape '\\' or cpf_cnpj like ? "
+        "escape '\\')");
+    const QString padrao = SqlLike::contains(search);
     args = {padrao, padrao, padrao};
   }
   const QString sql = selectDistinct(QStringLiteral("*"), QStringLiteral("clientes"), where);

@@ -3,24 +3,11 @@
 #include "exceptions/repository_exception.h"
 #include "extensions/formatter_extension.h"
 #include "local/database_helper.h"
+#include "local/sql_like.h"
 #include "rest_cliente/api_errors.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
 #include "util/util.h"
-
-namespace {
-
-// "like" text that matches `s` literally anywhere: the wildcards and the escape character in the
-// search itself are escaped.
-QString contem(const QString& s) {
-  QString t = s;
-  t.replace(u'\\', QStringLiteral("\\\\"));
-  t.replace(u'%', QStringLiteral("\\%"));
-  t.replace(u'_', QStringLiteral("\\_"));
-  return u'%' + t + u'%';
-}
-
-}  // namespace
 
 PedidoRepositoryImpl::PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QString cepUrl,
                                            int cepTimeoutMs)
@@ -66,7 +53,8 @@ QCoro::Task<QList<QVariantMap>> PedidoRepositoryImpl::findAllPedidos(QString sea
     sql += QStringLiteral(
         " and (c.nome like ? escape '\\' or c.cpf_cnpj like ? escape '\\' or (c.codcli is null "
         "and p.cliente like ? escape '\\')) ");
-    args << contem(search) << contem(search) << contem(search);
+    const QString padrao = SqlLike::contains(search);
+    args << padrao << padrao << padrao;
   }
   sql += QStringLiteral(" order by p.datapedido desc");
   co_return co_await DatabaseHelper::instance().customQueryAllRows(sql, args);

@@ -5,6 +5,7 @@
 
 #include "exceptions/repository_exception.h"
 #include "local/box.h"
+#include "local/sql_like.h"
 #include "rest_cliente/api_errors.h"
 #include "util/diagnostic_log.h"
 #include "util/util.h"
@@ -62,9 +63,9 @@ QCoro::Task<RowTable> ProdutosRepositoryImpl::findAllProdutos(QString idPedido, 
       RowTable exatos = co_await lerProdutos(exato, exatoArgs);
       if (!exatos.isEmpty()) co_return exatos;
 
-      QVariantList contemArgs{QStringLiteral("%") + search + QStringLiteral("%")};
+      QVariantList contemArgs{SqlLike::contains(search)};
       contemArgs += classeArgs;
-      const QString contem = QStringLiteral("and codigo like ?") + classe;
+      const QString contem = QStringLiteral("and codigo like ? escape '\\'") + classe;
       RowTable contidos = co_await lerProdutos(contem, contemArgs);
       if (!contidos.isEmpty()) co_return contidos;
     }
@@ -72,12 +73,13 @@ QCoro::Task<RowTable> ProdutosRepositoryImpl::findAllProdutos(QString idPedido, 
     QString where;
     QVariantList args;
     if (!search.isEmpty()) {
+      // Matched as typed: "%" and "_" are characters, not wildcards.
       if (isAlfa) {
-        where = QStringLiteral("and nome like ?");
-        args.append((isInit ? QString() : QStringLiteral("%")) + search + QStringLiteral("%"));
+        where = QStringLiteral("and nome like ? escape '\\'");
+        args.append(isInit ? SqlLike::startsWith(search) : SqlLike::contains(search));
       } else {
-        where = QStringLiteral("and codigo like ?");
-        args.append(QStringLiteral("%") + search + QStringLiteral("%"));
+        where = QStringLiteral("and codigo like ? escape '\\'");
+        args.append(SqlLike::contains(search));
       }
     }
     where += classe;

@@ -5,20 +5,8 @@
 
 #include "exceptions/repository_exception.h"
 #include "local/database_helper.h"
+#include "local/sql_like.h"
 #include "util/diagnostic_log.h"
-
-namespace {
-
-// "like" treats % and _ as wildcards; the representative's text is matched as typed.
-QString contendo(const QString& texto) {
-  QString escapado = texto;
-  escapado.replace(u'\\', QStringLiteral("\\\\"));
-  escapado.replace(u'%', QStringLiteral("\\%"));
-  escapado.replace(u'_', QStringLiteral("\\_"));
-  return u'%' + escapado + u'%';
-}
-
-}  // namespace
 
 QCoro::Task<RowTable> TitulosRepositoryImpl::findTitulosByCNPJ(QString search) {
   QString sql = QStringLiteral(
@@ -30,7 +18,7 @@ QCoro::Task<RowTable> TitulosRepositoryImpl::findTitulosByCNPJ(QString search) {
     sql += QStringLiteral(
         " where (t.CNPJ like ? escape '\\' or c.nome like ? escape '\\' or "
         "t.TOTAL like ? escape '\\')");
-    const QString padrao = contendo(search);
+    const QString padrao = SqlLike::contains(search);
     args = {padrao, padrao, padrao};
   }
   try {

@@ -1,27 +1,17 @@
 #include "pages/clientes/cliente_page.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 #include <exception>
 
 #include "framework/navigator.h"
 #include "pages/clientes/widgets/cliente_tile.h"
 #include "state/row_table_model.h"
 #include "theme/colors_app.h"
-#include "theme/painted_icons.h"
-#include "theme/text_styles.h"
 #include "util/diagnostic_log.h"
 #include "widgets/row_list_view.h"
+#include "widgets/search_row.h"
 #include "widgets/top_bar.h"
-
-namespace {
-constexpr int kLimitePesquisa = 60;
-}  // namespace
 
 ClientePage::ClientePage(ClienteController* controller, const QVariant& arguments, QWidget* parent)
     : BaseState<ClienteController>(controller, parent),
@@ -38,7 +28,15 @@ ClientePage::ClientePage(ClienteController* controller, const QVariant& argument
   topBar_ = new TopBar(QStringLiteral("Lista Cliente"), this, ColorsApp::instance().primary);
   connect(topBar_, &TopBar::backClicked, this, [this] { voltar(); });
   layout->addWidget(topBar_);
-  layout->addWidget(buildPesquisa());
+  // Enter, the magnifier and "Limpar" go through the controller's quiet period.
+  pesquisa_ = new SearchRow(QStringLiteral("Dados Cliente"),
+                            QStringLiteral("Pesquise pelo nome, CNPJ/CPF ou código"),
+                            {QStringLiteral("pesquisa_cliente"), QStringLiteral("limpar_pesquisa"),
+                             QStringLiteral("buscar_cliente")},
+                            this);
+  connect(pesquisa_, &SearchRow::submitted, this,
+          [this](const QString& texto) { this->controller().pesquisar(texto); });
+  layout->addWidget(pesquisa_);
 
   modelo_ = new RowTableModel(this);
   lista_ = new RowListView(this);
@@ -58,70 +56,8 @@ ClientePage::ClientePage(ClienteController* controller, const QVariant& argument
           [this](const ClienteState& s) { modelo_->setRows(s.clientes); });
 }
 
-QWidget* ClientePage::buildPesquisa() {
-  auto* row = new QWidget(this);
-  row->setObjectName("linha_pesquisa");
-  row->setFixedHeight(84);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(12, 4, 12, 8);
-  layout->setSpacing(8);
-
-  auto* campo = new QWidget(row);
-  auto* campoLayout = new QVBoxLayout(campo);
-  campoLayout->setContentsMargins(0, 0, 0, 0);
-  campoLayout->setSpacing(2);
-  auto* rotulo = new QLabel(QStringLiteral("Dados Cliente"), campo);
-  rotulo->setObjectName("rotulo_pesquisa");
-  rotulo->setFont(TextStyles::textRegular(12));
-  campoLayout->addWidget(rotulo);
-
-  pesquisa_ = new QLineEdit(campo);
-  pesquisa_->setObjectName("pesquisa_cliente");
-  pesquisa_->setMaxLength(kLimitePesquisa);
-  pesquisa_->setAlignment(Qt::AlignCenter);
-  pesquisa_->setPlaceholderText(QStringLiteral("Pesquise pelo nome, CNPJ/CPF ou código"));
-  pesquisa_->setStyleSheet(QStringLiteral("QLineEdit{padding:8px 13px;}"));
-  QPalette pal = pesquisa_->palette();
-  pal.setColor(QPalette::PlaceholderText, ColorsApp::instance().grey600);
-  pesquisa_->setPalette(pal);
-
-  limpar_ = new QToolButton(pesquisa_);
-  limpar_->setObjectName("limpar_pesquisa");
-  limpar_->setToolTip(QStringLiteral("Limpar"));
-  limpar_->setAccessibleName(QStringLiteral("Limpar"));
-  limpar_->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Close, QColor(0xF4, 0x43, 0x36)));
-  limpar_->setIconSize(QSize(18, 18));
-  limpar_->setCursor(Qt::PointingHandCursor);
-  limpar_->setAutoRaise(true);
-  limpar_->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
-  auto* acao = new QWidgetAction(pesquisa_);
-  acao->setDefaultWidget(limpar_);
-  pesquisa_->addAction(acao, QLineEdit::LeadingPosition);
-  connect(limpar_, &QToolButton::clicked, this, [this] {
-    pesquisa_->clear();
-    controller().pesquisar(QString());
-  });
-  // Typing alone searches nothing: only Enter, the magnifier or the clear button do.
-  connect(pesquisa_, &QLineEdit::returnPressed, this,
-          [this] { controller().pesquisar(pesquisa_->text()); });
-  campoLayout->addWidget(pesquisa_);
-  layout->addWidget(campo, 1);
-
-  buscar_ = new QToolButton(row);
-  buscar_->setObjectName("buscar_cliente");
-  buscar_->setToolTip(QStringLiteral("Pesquisar"));
-  buscar_->setAccessibleName(QStringLiteral("Pesquisar"));
-  buscar_->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Search, ColorsApp::instance().primary));
-  buscar_->setIconSize(QSize(28, 28));
-  buscar_->setFixedSize(52, 52);
-  buscar_->setCursor(Qt::PointingHandCursor);
-  buscar_->setStyleSheet(QStringLiteral(
-      "QToolButton{background:white;border:1px solid #E0E0E0;border-radius:6px;}"
-      "QToolButton:hover{background:#FAFAFA;}QToolButton:pressed{background:#EEEEEE;}"));
-  connect(buscar_, &QToolButton::clicked, this,
-          [this] { controller().pesquisar(pesquisa_->text()); });
-  layout->addWidget(buscar_, 0, Qt::AlignBottom);
-  return row;
+QLineEdit* ClientePage::campoPesquisa() const {
+  return pesquisa_->field();
 }
 
 Navigator* ClientePage::navegador() const {

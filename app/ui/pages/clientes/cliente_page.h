@@ -7,10 +7,10 @@
 #include "framework/base_state.h"
 
 class QLineEdit;
-class QToolButton;
 class Navigator;
 class RowListView;
 class RowTableModel;
+class SearchRow;
 class TopBar;
 
 // The customer list ("/cliente"): a search row over the list of customers; tapping one opens
@@ -34,7 +34,7 @@ class ClientePage : public BaseState<ClienteController> {
   // Opens the detail of the row at `linha` (a tap on its tile).
   void abrirDetalhe(int linha);
 
-  QLineEdit* campoPesquisa() const { return pesquisa_; }
+  QLineEdit* campoPesquisa() const;
   RowListView* lista() const { return lista_; }
   RowTableModel* modelo() const { return modelo_; }
 
@@ -49,7 +49,6 @@ class ClientePage : public BaseState<ClienteController> {
   void onReady() override;
 
  private:
-  QWidget* buildPesquisa();
   void listener(const ClienteState& s);
   void voltar();
   QCoro::Task<void> detalhe(QVariantMap cliente);
@@ -57,9 +56,7 @@ class ClientePage : public BaseState<ClienteController> {
   bool isPedido_;
   QPointer<Navigator> navegador_;
   TopBar* topBar_;
-  QLineEdit* pesquisa_;
-  QToolButton* limpar_;
-  QToolButton* buscar_;
+  SearchRow* pesquisa_;
   RowListView* lista_;
   RowTableModel* modelo_;
 };

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -21,10 +20,10 @@
 #include "state/row_table_model.h"
 #include "theme/colors_app.h"
 #include "theme/painted_icons.h"
-#include "theme/text_styles.h"
 #include "util/diagnostic_log.h"
 #include "widgets/row_list_view.h"
 #include "widgets/scanner/scanner_screen.h"
+#include "widgets/search_row.h"
 #include "widgets/top_bar.h"
 
 namespace {
@@ -76,7 +75,14 @@ ProdutoPage::ProdutoPage(ProdutoController* controller, const QVariant& argument
     if (auto* nav = navigator()) nav->pop();
   });
   layout->addWidget(bar);
-  layout->addWidget(buildBusca());
+  // Enter, the magnifier and "Limpar" search at once, with the mode, the filter and the order.
+  auto* linhaBusca = new SearchRow(
+      QStringLiteral("Dados Produtos"), QStringLiteral("Pesquise pelo nome, descricao ou código"),
+      {QStringLiteral("busca_produto"), QStringLiteral("limpar"), QStringLiteral("pesquisar")},
+      this);
+  busca_ = linhaBusca->field();
+  connect(linhaBusca, &SearchRow::submitted, this, &ProdutoPage::buscar);
+  layout->addWidget(linhaBusca);
   layout->addWidget(buildFiltros());
   layout->addWidget(buildModo());
 
@@ -101,48 +107,6 @@ ProdutoPage::ProdutoPage(ProdutoController* controller, const QVariant& argument
           },
           [this](const ProdutoState& s) { builder(s); });
   busca_->setFocus();
-}
-
-QWidget* ProdutoPage::buildBusca() {
-  auto* row = new QWidget(this);
-  row->setObjectName("linha_busca");
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(12, 8, 12, 4);
-  h->setSpacing(8);
-  auto* limpar = botaoIcone(PaintedIcons::Glyph::Close, QColor(0xF4, 0x43, 0x36),
-                            QStringLiteral("Limpar"), "limpar", row);
-  connect(limpar, &QToolButton::clicked, this, [this] {
-    busca_->clear();
-    buscar();
-  });
-  h->addWidget(limpar);
-
-  auto* campo = new QWidget(row);
-  auto* v = new QVBoxLayout(campo);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(2);
-  auto* rotulo = new QLabel(QStringLiteral("Dados Produtos"), campo);
-  rotulo->setFont(TextStyles::textRegular(12));
-  v->addWidget(rotulo);
-  busca_ = new QLineEdit(campo);
-  busca_->setObjectName("busca_produto");
-  busca_->setPlaceholderText(QStringLiteral("Pesquise pelo nome, descricao ou código"));
-  busca_->setAlignment(Qt::AlignCenter);
-  busca_->setMaxLength(60);
-  busca_->setClearButtonEnabled(false);
-  connect(busca_, &QLineEdit::returnPressed, this, &ProdutoPage::buscar);
-  v->addWidget(busca_);
-  h->addWidget(campo, 1);
-
-  auto* lupa = botaoIcone(PaintedIcons::Glyph::Search, ColorsApp::instance().primary,
-                          QStringLiteral("Pesquisar"), "pesquisar", row);
-  lupa->setStyleSheet(
-      "QToolButton{background:white;border:1px solid #E0E0E0;border-radius:8px;}"
-      "QToolButton:hover{background:#FFF3EE;}");
-  lupa->setFixedSize(48, 48);
-  connect(lupa, &QToolButton::clicked, this, &ProdutoPage::buscar);
-  h->addWidget(lupa, 0, Qt::AlignBottom);
-  return row;
 }
 
 QWidget* ProdutoPage::buildFiltros() {

@@ -54,7 +54,6 @@ class ProdutoPage : public BaseState<ProdutoController> {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget* buildBusca();
   QWidget* buildFiltros();
   QWidget* buildModo();
   void listener(const ProdutoState& s);

@@ -1,13 +1,8 @@
 #include "pages/titulo/titulo_page.h"
 
-#include <QAction>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -16,8 +11,8 @@
 #include "framework/navigator.h"
 #include "pages/titulo/widgets/titulo_delegate.h"
 #include "theme/colors_app.h"
-#include "theme/painted_icons.h"
 #include "theme/text_styles.h"
+#include "widgets/search_row.h"
 #include "widgets/top_bar.h"
 
 namespace {
@@ -42,7 +37,13 @@ TituloPage::TituloPage(TituloController* controller, const QVariant& arguments, 
     if (auto* nav = navigator()) nav->pop();
   });
   layout->addWidget(topBar_);
-  layout->addWidget(buildBusca());
+  // Enter, the magnifier and "Limpar" search at once.
+  auto* busca = new SearchRow(
+      QStringLiteral("Dados Titulos"), QStringLiteral("Pesquise pelo nome, CNPJ ou valor"),
+      {QStringLiteral("busca"), QStringLiteral("limpar"), QStringLiteral("pesquisar")}, this);
+  connect(busca, &SearchRow::submitted, this,
+          [this](const QString& texto) { this->controller().pesquisar(texto); });
+  layout->addWidget(busca);
 
   model_ = new TituloTableModel(this);
   delegate_ = new TituloDelegate(this);
@@ -93,58 +94,6 @@ TituloPage::TituloPage(TituloController* controller, const QVariant& arguments, 
           },
           [this](const TituloState& s) { build(s); });
   ajustarColunas();
-}
-
-QWidget* TituloPage::buildBusca() {
-  const auto& colors = ColorsApp::instance();
-  auto* linha = new QWidget(this);
-  linha->setObjectName("busca_titulos");
-  linha->setFixedHeight(75);
-  auto* layout = new QHBoxLayout(linha);
-  layout->setContentsMargins(16, 4, 16, 4);
-  layout->setSpacing(12);
-
-  auto* campo = new QWidget(linha);
-  auto* campoLayout = new QVBoxLayout(campo);
-  campoLayout->setContentsMargins(0, 0, 0, 0);
-  campoLayout->setSpacing(2);
-  auto* rotulo = new QLabel("Dados Titulos", campo);
-  rotulo->setObjectName("busca_rotulo");
-  rotulo->setFont(TextStyles::textRegular(12));
-  campoLayout->addWidget(rotulo);
-  busca_ = new QLineEdit(campo);
-  busca_->setObjectName("busca");
-  busca_->setPlaceholderText("Pesquise pelo nome, CNPJ ou valor");
-  busca_->setAlignment(Qt::AlignCenter);
-  busca_->setStyleSheet("QLineEdit{padding:8px;}");
-  QAction* limpar = busca_->addAction(PaintedIcons::icon(PaintedIcons::Glyph::Close, colors.error),
-                                      QLineEdit::LeadingPosition);
-  limpar->setObjectName("limpar");
-  limpar->setToolTip("Limpar");
-  connect(limpar, &QAction::triggered, this, [this] {
-    busca_->clear();
-    controller().pesquisar(QString());
-  });
-  connect(busca_, &QLineEdit::returnPressed, this,
-          [this] { controller().pesquisar(busca_->text()); });
-  campoLayout->addWidget(busca_);
-  layout->addWidget(campo, 1);
-
-  auto* pesquisar = new QToolButton(linha);
-  pesquisar->setObjectName("pesquisar");
-  pesquisar->setToolTip("Pesquisar");
-  pesquisar->setCursor(Qt::PointingHandCursor);
-  pesquisar->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Search, colors.primary));
-  pesquisar->setIconSize(QSize(26, 26));
-  pesquisar->setFixedSize(52, 52);
-  pesquisar->setStyleSheet(
-      "QToolButton{background:white;border:1px solid #E0E0E0;border-bottom:2px solid #BDBDBD;"
-      "border-radius:8px;}QToolButton:hover{background:#FAFAFA;}"
-      "QToolButton:pressed{background:#EEEEEE;}");
-  connect(pesquisar, &QToolButton::clicked, this,
-          [this] { controller().pesquisar(busca_->text()); });
-  layout->addWidget(pesquisar, 0, Qt::AlignBottom);
-  return linha;
 }
 
 void TituloPage::listener(const TituloState& s) {

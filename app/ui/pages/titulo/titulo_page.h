@@ -5,9 +5,7 @@
 #include "features/titulo/titulo_controller.h"
 #include "framework/base_state.h"
 
-class QLineEdit;
 class QTableView;
-class QToolButton;
 class TituloDelegate;
 class TituloTableModel;
 class TopBar;
@@ -29,13 +27,11 @@ class TituloPage : public BaseState<TituloController> {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget* buildBusca();
   void listener(const TituloState& s);
   void build(const TituloState& s);
   void ajustarColunas();
 
   TopBar* topBar_;
-  QLineEdit* busca_ = nullptr;
   QTableView* tabela_;
   TituloTableModel* model_;
   TituloDelegate* delegate_;

@@ -1,23 +1,19 @@
 #include "pages/pedido/lista/pedido_page.h"
 
-#include <QAction>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "framework/navigator.h"
 #include "theme/colors_app.h"
-#include "theme/painted_icons.h"
 #include "theme/text_styles.h"
 #include "util/diagnostic_log.h"
 #include "widgets/pedido_card_delegate.h"
 #include "widgets/pedido_list_model.h"
+#include "widgets/search_row.h"
 #include "widgets/top_bar.h"
 
 namespace {
@@ -70,52 +66,15 @@ PedidoPage::PedidoPage(PedidoController* controller, ListaClientes listaClientes
   connect(topBar_, &TopBar::backClicked, this, &PedidoPage::voltar);
   layout->addWidget(topBar_);
 
-  // The search row (75 high): the field with its red "Limpar" control, and the search card.
-  auto* linha = new QWidget(this);
-  linha->setFixedHeight(75);
-  auto* busca = new QHBoxLayout(linha);
-  busca->setContentsMargins(12, 8, 12, 8);
-  busca->setSpacing(8);
-  auto* campo = new QVBoxLayout;
-  campo->setSpacing(2);
-  auto* rotulo = new QLabel(QStringLiteral("Dados Pedidos"), linha);
-  rotulo->setFont(TextStyles::textRegular(12));
-  campo->addWidget(rotulo);
-  pesquisa_ = new QLineEdit(linha);
-  pesquisa_->setObjectName(QStringLiteral("pesquisa_pedidos"));
-  pesquisa_->setPlaceholderText(QStringLiteral("Pesquise pelo nome do Cliente"));
-  pesquisa_->setToolTip(QStringLiteral("Dados Pedidos"));
-  pesquisa_->setAccessibleName(QStringLiteral("Dados Pedidos"));
-  pesquisa_->setAlignment(Qt::AlignCenter);
-  pesquisa_->setMaxLength(60);
-  // The row is 75 high: the field keeps its text whole inside it.
-  pesquisa_->setStyleSheet(QStringLiteral("QLineEdit{padding:4px 13px;}"));
-  QAction* limpar =
-      pesquisa_->addAction(PaintedIcons::icon(PaintedIcons::Glyph::Close, QColor(0xF4, 0x43, 0x36)),
-                           QLineEdit::LeadingPosition);
-  limpar->setObjectName(QStringLiteral("limpar_pesquisa"));
-  limpar->setToolTip(QStringLiteral("Limpar"));
-  connect(limpar, &QAction::triggered, this, [this] {
-    pesquisa_->clear();
-    this->controller().pesquisar(QString());
-  });
-  connect(pesquisa_, &QLineEdit::returnPressed, this,
-          [this] { this->controller().pesquisar(pesquisa_->text()); });
-  campo->addWidget(pesquisa_);
-  busca->addLayout(campo, 1);
-  auto* buscar = new QToolButton(linha);
-  buscar->setObjectName(QStringLiteral("buscar_pedidos"));
-  buscar->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Search, cores.primary));
-  buscar->setIconSize(QSize(28, 28));
-  buscar->setFixedSize(52, 52);
-  buscar->setCursor(Qt::PointingHandCursor);
-  buscar->setStyleSheet(QStringLiteral(
-      "QToolButton{background:white;border:1px solid #E0E0E0;border-radius:6px;}"
-      "QToolButton:hover{background:#FAFAFA;}QToolButton:pressed{background:#EEEEEE;}"));
-  connect(buscar, &QToolButton::clicked, this,
-          [this] { this->controller().pesquisar(pesquisa_->text()); });
-  busca->addWidget(buscar);
-  layout->addWidget(linha);
+  // Enter, the magnifier and "Limpar" go through the controller's quiet period.
+  pesquisa_ = new SearchRow(QStringLiteral("Dados Pedidos"),
+                            QStringLiteral("Pesquise pelo nome do Cliente"),
+                            {QStringLiteral("pesquisa_pedidos"), QStringLiteral("limpar_pesquisa"),
+                             QStringLiteral("buscar_pedidos")},
+                            this);
+  connect(pesquisa_, &SearchRow::submitted, this,
+          [this](const QString& texto) { this->controller().pesquisar(texto); });
+  layout->addWidget(pesquisa_);
 
   verificando_ = new QLabel(QStringLiteral("Verificando os pedidos pendentes"), this);
   verificando_->setObjectName(QStringLiteral("verificando_pedidos"));
@@ -187,6 +146,10 @@ void PedidoPage::onTopAgain() {
   // of "Criar Pedido") may have changed or removed orders: the whole list again, the field
   // keeps its text.
   controller().findAllPedidos();
+}
+
+QLineEdit* PedidoPage::pesquisa() const {
+  return pesquisa_->field();
 }
 
 QCoro::Task<void> PedidoPage::abrirPedido(QVariantMap pedido) {

@@ -14,6 +14,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class PedidoListModel;
+class SearchRow;
 class TopBar;
 
 // "/pedido": every order kept on this machine that was not removed, newest first, with a search
@@ -32,7 +33,7 @@ class PedidoPage : public BaseState<PedidoController> {
 
   PedidoListModel* model() const { return model_; }
   QListView* lista() const { return lista_; }
-  QLineEdit* pesquisa() const { return pesquisa_; }
+  QLineEdit* pesquisa() const;
   // The dialog holding the customer list, while it is open.
   QWidget* dialogoClientes() const { return dialogoClientes_; }
 
@@ -61,7 +62,7 @@ class PedidoPage : public BaseState<PedidoController> {
 
   ListaClientes listaClientes_;
   TopBar* topBar_;
-  QLineEdit* pesquisa_;
+  SearchRow* pesquisa_;
   QLabel* verificando_;
   QLabel* vazio_;
   QWidget* caixaLista_;
