@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-#include <functional>
-#include <memory>
+#include <string>
 
 #include "repositories/clientes/clientes_repository_impl.h"
 #include "repositories/pedido/pedido_repository_impl.h"
@@ -49,27 +48,30 @@ class BuscaLiteralTest : public DatabaseFixture {
     }
   }
 
-  static QStringList codigos(const RowTable& rows, const QString& coluna) {
+  // The codes found, sorted and joined ("1 3"), so that a failure reads plainly.
+  static std::string codigos(QStringList out) {
+    out.sort();
+    return out.join(u' ').toStdString();
+  }
+  static std::string codigos(const RowTable& rows, const QString& coluna) {
     QStringList out;
     for (qsizetype i = 0; i < rows.size(); ++i) out << rows.text(i, coluna);
-    out.sort();
-    return out;
+    return codigos(out);
   }
 
-  QStringList clientes(const QString& s) {
+  std::string clientes(const QString& s) {
     return codigos(await(ClientesRepositoryImpl().findAllClientes(s)), "CODCLI");
   }
-  QStringList titulos(const QString& s) {
+  std::string titulos(const QString& s) {
     return codigos(await(TitulosRepositoryImpl().findTitulosByCNPJ(s)), "PEDIDO");
   }
-  QStringList pedidos(const QString& s) {
+  std::string pedidos(const QString& s) {
     QStringList out;
     for (const QVariantMap& r : await(PedidoRepositoryImpl(nullptr).findAllPedidos(s)))
       out << r.value("id").toString();
-    out.sort();
-    return out;
+    return codigos(out);
   }
-  QStringList produtos(const QString& s, bool isAlfa, bool isInit) {
+  std::string produtos(const QString& s, bool isAlfa, bool isInit) {
     return codigos(
         await(ProdutosRepositoryImpl(nullptr).findAllProdutos({}, isAlfa, isInit, s, {})),
         "codigo");
@@ -79,20 +81,20 @@ class BuscaLiteralTest : public DatabaseFixture {
 TEST_F(BuscaLiteralTest, WhatIsTypedIsSearchedLiterallyOnEveryListScreen) {
   const struct {
     QString texto;
-    QStringList contem;  // codes of the names holding the text
-    QStringList comeca;  // codes of the names beginning with it
+    std::string contem;  // codes of the names holding the text
+    std::string comeca;  // codes of the names beginning with it
   } cases[] = {
-      {"100%", {"1"}, {"1"}},
-      {"%", {"1"}, {}},
-      {"_", {"3"}, {}},
-      {"E_B", {"3"}, {}},
-      {"\\", {"5"}, {}},
-      {"A \\ F", {"5"}, {}},
-      {"\\%", {}, {}},
-      {"'", {"6"}, {}},
-      {"D'A", {"6"}, {"6"}},
-      {"CAFE", {"3", "4"}, {"3", "4"}},
-      {"'; DROP TABLE CLIENTES; --", {}, {}},
+      {"100%", "1", "1"},
+      {"%", "1", ""},
+      {"_", "3", ""},
+      {"E_B", "3", ""},
+      {"\\", "5", ""},
+      {"A \\ F", "5", ""},
+      {"\\%", "", ""},
+      {"'", "6", ""},
+      {"D'A", "6", "6"},
+      {"CAFE", "3 4", "3 4"},
+      {"'; DROP TABLE CLIENTES; --", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.texto.toStdString());
@@ -102,10 +104,10 @@ TEST_F(BuscaLiteralTest, WhatIsTypedIsSearchedLiterallyOnEveryListScreen) {
     EXPECT_EQ(produtos(c.texto, true, false), c.contem) << "produtos ALF";
     EXPECT_EQ(produtos(c.texto, true, true), c.comeca) << "produtos ALF, Busca Início";
     // NUM mode looks in the codes, which are digits only.
-    EXPECT_EQ(produtos(c.texto, false, false), QStringList()) << "produtos NUM";
+    EXPECT_EQ(produtos(c.texto, false, false), "") << "produtos NUM";
   }
   // The empty text lists everything, and nothing above touched the data.
-  const QStringList todos{"1", "2", "3", "4", "5", "6"};
+  const std::string todos = "1 2 3 4 5 6";
   EXPECT_EQ(clientes({}), todos);
   EXPECT_EQ(titulos({}), todos);
   EXPECT_EQ(pedidos({}), todos);

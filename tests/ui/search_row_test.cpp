@@ -27,10 +27,9 @@ class SearchRowTest : public ::testing::Test {
     window_->resize(640, 200);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    row_ = new SearchRow(
-        QStringLiteral("Dados Cliente"), QStringLiteral("Pesquise pelo nome, CNPJ/CPF ou código"),
-        {QStringLiteral("campo"), QStringLiteral("limpar_campo"), QStringLiteral("lupa")},
-        window_.get());
+    const SearchRow::Setup setup{"Dados Cliente", "Pesquise pelo nome, CNPJ/CPF ou código", "campo",
+                                 "limpar_campo", "lupa"};
+    row_ = new SearchRow(setup, window_.get());
     layout->addWidget(row_);
     layout->addStretch(1);
     QObject::connect(row_, &SearchRow::submitted, [this](const QString& t) { enviados_ << t; });
@@ -72,6 +71,9 @@ TEST_F(SearchRowTest, TheFieldIsNamedByItsLabelAndHoldsSixtyCharactersAtMost) {
   EXPECT_LT(limpar()->geometry().center().x(), field()->width() / 2);
   EXPECT_TRUE(row_->rect().contains(field()->geometry()));
   EXPECT_TRUE(row_->rect().contains(lupa()->geometry()));
+  // The field and the magnifier card stand level.
+  EXPECT_EQ(field()->geometry().top(), lupa()->geometry().top());
+  EXPECT_EQ(field()->geometry().bottom(), lupa()->geometry().bottom());
 
   // A 61st character cannot be typed, whatever the text holds.
   QTest::keyClicks(field(), QString(59, u'x') + QStringLiteral("%_\\'"));

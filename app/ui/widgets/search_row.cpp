@@ -11,8 +11,27 @@
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
 
-SearchRow::SearchRow(const QString& label, const QString& hint, const Names& names, QWidget* parent)
-    : QWidget(parent) {
+namespace {
+
+// "Limpar" and the magnifier: named by their tooltip for a screen reader, reached by Tab but not
+// taking the focus on a click, so that the representative goes on typing in the field.
+QToolButton* iconButton(QWidget* parent, const char* name, const QString& tip,
+                        PaintedIcons::Glyph glyph, const QColor& color, int iconSize) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(QString::fromUtf8(name));
+  b->setToolTip(tip);
+  b->setAccessibleName(tip);
+  b->setIcon(PaintedIcons::icon(glyph, color));
+  b->setIconSize(QSize(iconSize, iconSize));
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFocusPolicy(Qt::TabFocus);
+  return b;
+}
+
+}  // namespace
+
+SearchRow::SearchRow(const Setup& setup, QWidget* parent) : QWidget(parent) {
+  const QString label = QString::fromUtf8(setup.label);
   const ColorsApp& colors = ColorsApp::instance();
   setObjectName(QStringLiteral("linha_pesquisa"));
   setFixedHeight(kHeight);
@@ -29,34 +48,30 @@ SearchRow::SearchRow(const QString& label, const QString& hint, const Names& nam
   column->addWidget(label_);
 
   field_ = new QLineEdit(this);
-  field_->setObjectName(names.field);
+  field_->setObjectName(QString::fromUtf8(setup.field));
   // A screen reader reads the field by the label above it.
   field_->setAccessibleName(label);
   label_->setBuddy(field_);
-  field_->setPlaceholderText(hint);
+  field_->setPlaceholderText(QString::fromUtf8(setup.hint));
   field_->setMaxLength(kMaxLength);
   field_->setAlignment(Qt::AlignCenter);
   field_->setClearButtonEnabled(false);
-  field_->setStyleSheet(QStringLiteral("QLineEdit{padding:6px 13px;}"));
+  field_->setFixedHeight(kControlHeight);
+  field_->setStyleSheet(QStringLiteral("QLineEdit{padding:0 13px;}"));
   QPalette pal = field_->palette();
   pal.setColor(QPalette::PlaceholderText, colors.grey600);
   field_->setPalette(pal);
 
-  // The cross sits inside the field, at its start. It does not take the focus on a click, so
-  // the representative goes on typing in the field; Tab still reaches it.
-  clear_ = new QToolButton(field_);
-  clear_->setObjectName(names.clear);
-  clear_->setToolTip(QStringLiteral("Limpar"));
-  clear_->setAccessibleName(QStringLiteral("Limpar"));
-  clear_->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Close, colors.error));
-  clear_->setIconSize(QSize(18, 18));
-  clear_->setCursor(Qt::PointingHandCursor);
-  clear_->setFocusPolicy(Qt::TabFocus);
+  // The cross sits inside the field, at its start.
+  clear_ = iconButton(field_, setup.clear, QStringLiteral("Limpar"), PaintedIcons::Glyph::Close,
+                      colors.error, 18);
   clear_->setAutoRaise(true);
-  clear_->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
+  clear_->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"
+                                       "QToolButton:focus{border:1px solid %1;border-radius:4px;}")
+                            .arg(colors.primary.name()));
   clearAction_ = new QWidgetAction(field_);
-  clearAction_->setObjectName(names.clear);
-  clearAction_->setToolTip(QStringLiteral("Limpar"));
+  clearAction_->setObjectName(clear_->objectName());
+  clearAction_->setToolTip(clear_->toolTip());
   clearAction_->setDefaultWidget(clear_);
   field_->addAction(clearAction_, QLineEdit::LeadingPosition);
   connect(clear_, &QToolButton::clicked, clearAction_, &QAction::trigger);
@@ -65,15 +80,9 @@ SearchRow::SearchRow(const QString& label, const QString& hint, const Names& nam
   column->addWidget(field_);
   layout->addLayout(column, 1);
 
-  search_ = new QToolButton(this);
-  search_->setObjectName(names.search);
-  search_->setToolTip(QStringLiteral("Pesquisar"));
-  search_->setAccessibleName(QStringLiteral("Pesquisar"));
-  search_->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Search, colors.primary));
-  search_->setIconSize(QSize(26, 26));
-  search_->setFixedSize(48, 48);
-  search_->setCursor(Qt::PointingHandCursor);
-  search_->setFocusPolicy(Qt::TabFocus);
+  search_ = iconButton(this, setup.search, QStringLiteral("Pesquisar"), PaintedIcons::Glyph::Search,
+                       colors.primary, 26);
+  search_->setFixedSize(kControlHeight, kControlHeight);
   search_->setStyleSheet(
       QStringLiteral("QToolButton{background:white;border:1px solid %1;border-radius:8px;}"
                      "QToolButton:hover{background:%2;}QToolButton:pressed{background:%3;}"

@@ -17,19 +17,23 @@ class QWidgetAction;
 class SearchRow : public QWidget {
   Q_OBJECT
  public:
-  // Object names of the parts a screen and its tests reach by name. The "Limpar" cross is a
-  // button inside an action of the field: both carry `clear`.
-  struct Names {
-    QString field;
-    QString clear;
-    QString search;
+  // What one screen's row says (UTF-8 texts) and the object names of the parts the screen and
+  // its tests reach by name. The "Limpar" cross is a button inside an action of the field: both
+  // carry `clear`.
+  struct Setup {
+    const char* label;
+    const char* hint;
+    const char* field;
+    const char* clear;
+    const char* search;
   };
 
   static constexpr int kHeight = 75;
   static constexpr int kMaxLength = 60;
+  // The field and the magnifier card beside it, level with each other.
+  static constexpr int kControlHeight = 44;
 
-  SearchRow(const QString& label, const QString& hint, const Names& names,
-            QWidget* parent = nullptr);
+  explicit SearchRow(const Setup& setup, QWidget* parent = nullptr);
 
   QLineEdit* field() const { return field_; }
   QToolButton* clearButton() const { return clear_; }

@@ -13,6 +13,11 @@
 #include "widgets/search_row.h"
 #include "widgets/top_bar.h"
 
+namespace {
+constexpr SearchRow::Setup kPesquisa{"Dados Cliente", "Pesquise pelo nome, CNPJ/CPF ou código",
+                                     "pesquisa_cliente", "limpar_pesquisa", "buscar_cliente"};
+}  // namespace
+
 ClientePage::ClientePage(ClienteController* controller, const QVariant& arguments, QWidget* parent)
     : BaseState<ClienteController>(controller, parent),
       isPedido_(arguments.typeId() == QMetaType::Bool ? arguments.toBool() : true) {
@@ -29,13 +34,8 @@ ClientePage::ClientePage(ClienteController* controller, const QVariant& argument
   connect(topBar_, &TopBar::backClicked, this, [this] { voltar(); });
   layout->addWidget(topBar_);
   // Enter, the magnifier and "Limpar" go through the controller's quiet period.
-  pesquisa_ = new SearchRow(QStringLiteral("Dados Cliente"),
-                            QStringLiteral("Pesquise pelo nome, CNPJ/CPF ou código"),
-                            {QStringLiteral("pesquisa_cliente"), QStringLiteral("limpar_pesquisa"),
-                             QStringLiteral("buscar_cliente")},
-                            this);
-  connect(pesquisa_, &SearchRow::submitted, this,
-          [this](const QString& texto) { this->controller().pesquisar(texto); });
+  pesquisa_ = new SearchRow(kPesquisa, this);
+  connect(pesquisa_, &SearchRow::submitted, controller, &ClienteController::pesquisar);
   layout->addWidget(pesquisa_);
 
   modelo_ = new RowTableModel(this);

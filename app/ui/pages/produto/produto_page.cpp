@@ -28,6 +28,9 @@
 
 namespace {
 
+constexpr SearchRow::Setup kBusca{"Dados Produtos", "Pesquise pelo nome, descricao ou código",
+                                  "busca_produto", "limpar", "pesquisar"};
+
 QToolButton* botaoIcone(PaintedIcons::Glyph glyph, const QColor& cor, const QString& dica,
                         const char* nome, QWidget* parent) {
   auto* b = new QToolButton(parent);
@@ -76,10 +79,7 @@ ProdutoPage::ProdutoPage(ProdutoController* controller, const QVariant& argument
   });
   layout->addWidget(bar);
   // Enter, the magnifier and "Limpar" search at once, with the mode, the filter and the order.
-  auto* linhaBusca = new SearchRow(
-      QStringLiteral("Dados Produtos"), QStringLiteral("Pesquise pelo nome, descricao ou código"),
-      {QStringLiteral("busca_produto"), QStringLiteral("limpar"), QStringLiteral("pesquisar")},
-      this);
+  auto* linhaBusca = new SearchRow(kBusca, this);
   busca_ = linhaBusca->field();
   connect(linhaBusca, &SearchRow::submitted, this, &ProdutoPage::buscar);
   layout->addWidget(linhaBusca);

@@ -17,6 +17,9 @@
 
 namespace {
 
+constexpr SearchRow::Setup kBusca{"Dados Titulos", "Pesquise pelo nome, CNPJ ou valor", "busca",
+                                  "limpar", "pesquisar"};
+
 // Share of the table's width of "Pedido", "Total", "Parcela" and "Vencimento"; "Nome" takes
 // what is left.
 constexpr double kLarguras[] = {0.14, 0.18, 0.12, 0.16};
@@ -38,11 +41,8 @@ TituloPage::TituloPage(TituloController* controller, const QVariant& arguments, 
   });
   layout->addWidget(topBar_);
   // Enter, the magnifier and "Limpar" search at once.
-  auto* busca = new SearchRow(
-      QStringLiteral("Dados Titulos"), QStringLiteral("Pesquise pelo nome, CNPJ ou valor"),
-      {QStringLiteral("busca"), QStringLiteral("limpar"), QStringLiteral("pesquisar")}, this);
-  connect(busca, &SearchRow::submitted, this,
-          [this](const QString& texto) { this->controller().pesquisar(texto); });
+  auto* busca = new SearchRow(kBusca, this);
+  connect(busca, &SearchRow::submitted, controller, &TituloController::pesquisar);
   layout->addWidget(busca);
 
   model_ = new TituloTableModel(this);

@@ -18,6 +18,9 @@
 
 namespace {
 
+constexpr SearchRow::Setup kPesquisa{"Dados Pedidos", "Pesquise pelo nome do Cliente",
+                                     "pesquisa_pedidos", "limpar_pesquisa", "buscar_pedidos"};
+
 // The veil and the box of the customer list's dialog: it covers this screen only, so that the
 // screens the list opens go over it.
 class DialogoClientes : public QWidget {
@@ -67,13 +70,8 @@ PedidoPage::PedidoPage(PedidoController* controller, ListaClientes listaClientes
   layout->addWidget(topBar_);
 
   // Enter, the magnifier and "Limpar" go through the controller's quiet period.
-  pesquisa_ = new SearchRow(QStringLiteral("Dados Pedidos"),
-                            QStringLiteral("Pesquise pelo nome do Cliente"),
-                            {QStringLiteral("pesquisa_pedidos"), QStringLiteral("limpar_pesquisa"),
-                             QStringLiteral("buscar_pedidos")},
-                            this);
-  connect(pesquisa_, &SearchRow::submitted, this,
-          [this](const QString& texto) { this->controller().pesquisar(texto); });
+  pesquisa_ = new SearchRow(kPesquisa, this);
+  connect(pesquisa_, &SearchRow::submitted, controller, &PedidoController::pesquisar);
   layout->addWidget(pesquisa_);
 
   verificando_ = new QLabel(QStringLiteral("Verificando os pedidos pendentes"), this);
