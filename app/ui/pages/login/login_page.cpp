@@ -35,7 +35,7 @@ class LoginPanel : public QWidget {
   explicit LoginPanel(QWidget* parent) : QWidget(parent) {
     setObjectName("login_panel");
     bg_ = Assets::image("assets/images/bg.jpg");
-    logo_ = Assets::image("assets/images/tavisco.png");
+    logo_ = Assets::image("assets/images/marca.png");
   }
 
  protected:
