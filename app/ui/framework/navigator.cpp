@@ -65,8 +65,15 @@ void Navigator::show(QWidget* page) {
             [page] { page->setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
   }
-  page->setFocus();
+  focusOn(page);
   emit routeChanged(currentRoute());
+}
+
+void Navigator::focusOn(QWidget* page) {
+  // The control the screen gave the keyboard to (the login's user field), or the one that had it
+  // when another screen went over it; the screen itself otherwise.
+  QWidget* control = page->focusWidget();
+  (control && control->isVisibleTo(page) ? control : page)->setFocus(Qt::OtherFocusReason);
 }
 
 std::shared_ptr<Navigator::Entry> Navigator::enter(const QString& route, const QVariant& arguments,
@@ -120,7 +127,7 @@ void Navigator::pop(const QVariant& result) {
   }
   if (!entries_.isEmpty() && entries_.last()->page) {
     stack_->setCurrentWidget(entries_.last()->page);
-    entries_.last()->page->setFocus();
+    focusOn(entries_.last()->page);
   }
   emit routeChanged(currentRoute());
   finishEntry(*entry, result);

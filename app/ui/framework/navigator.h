@@ -64,6 +64,7 @@ class Navigator : public QWidget {
   void show(QWidget* page);
   std::shared_ptr<Entry> enter(const QString& route, const QVariant& arguments, QWidget* page);
   void finishEntry(Entry& entry, const QVariant& result);
+  void focusOn(QWidget* page);
 
   ApplicationBinding* binding_;
   QStackedLayout* stack_;
