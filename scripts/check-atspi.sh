@@ -27,7 +27,7 @@ PORT=$(sed -n 's/^PORT //p' "$WORK/server.log" | head -n 1)
 
 export VENDRIX_DATA_DIR="$WORK/data" VENDRIX_DOCUMENTS="$WORK/documentos" \
   VENDRIX_DOWNLOADS="$WORK/downloads" VENDRIX_OPENER_LOG="$WORK/opened.log" \
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0 QT_QPA_PLATFORM=xcb
 
 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
   set -u
@@ -36,6 +36,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
   APP=$!
   /usr/bin/python3 "$3"
   RC=$?
+  [ $RC -eq 0 ] || { echo "--- vendrix:"; tail -n 30 "$2/vendrix.log"; }
   kill $APP 2>/dev/null
   wait $APP 2>/dev/null
   exit $RC
