@@ -43,6 +43,8 @@ ClientePage::ClientePage(ClienteController* controller, const QVariant& argument
   modelo_ = new RowTableModel(this);
   lista_ = new RowListView(this);
   lista_->setObjectName("lista_clientes");
+  lista_->setAccessibleName(QStringLiteral("Lista de clientes"));
+  modelo_->setAccessibleText(&ClienteTile::textoAcessivel);
   lista_->setModel(modelo_);
   lista_->setItemDelegate(new ClienteTile(lista_));
   connect(lista_, &RowListView::rowActivated, this, [this](int linha) { abrirDetalhe(linha); });
@@ -77,6 +79,7 @@ QWidget* ClientePage::buildPesquisa() {
 
   pesquisa_ = new QLineEdit(campo);
   pesquisa_->setObjectName("pesquisa_cliente");
+  rotulo->setBuddy(pesquisa_);
   pesquisa_->setMaxLength(kLimitePesquisa);
   pesquisa_->setAlignment(Qt::AlignCenter);
   pesquisa_->setPlaceholderText(QStringLiteral("Pesquise pelo nome, CNPJ/CPF ou código"));

@@ -39,7 +39,9 @@ QToolButton* botaoIcone(PaintedIcons::Glyph glyph, const QColor& cor, const QStr
   b->setAccessibleName(dica);
   b->setAutoRaise(true);
   b->setCursor(Qt::PointingHandCursor);
-  b->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab, but a tap leaves the keyboard where it is (in the search box, for the
+  // scanner that types into it).
+  b->setFocusPolicy(Qt::TabFocus);
   b->setFixedSize(44, 44);
   return b;
 }
@@ -71,6 +73,7 @@ ProdutoPage::ProdutoPage(ProdutoController* controller, const QVariant& argument
   auto* scan = botaoIcone(PaintedIcons::Glyph::Barcode, Qt::black,
                           QStringLiteral("Escanear Produto"), "escanear", bar);
   connect(scan, &QToolButton::clicked, this, [this] { escanear(); });
+  scan->installEventFilter(this);
   bar->addActionWidget(scan);
   connect(bar, &TopBar::backClicked, this, [this] {
     if (auto* nav = navigator()) nav->pop();
@@ -83,9 +86,11 @@ ProdutoPage::ProdutoPage(ProdutoController* controller, const QVariant& argument
   model_ = new RowTableModel(this);
   lista_ = new RowListView(this);
   lista_->setObjectName("lista_produtos");
+  lista_->setAccessibleName(QStringLiteral("Lista de produtos"));
   tile_ = new ProdutoTile(lista_);
   tile_->setDestaque(this->controller().mostrarDestaque());
   lista_->setItemDelegate(tile_);
+  model_->setAccessibleText(&ProdutoTile::textoAcessivel);
   lista_->setModel(model_);
   lista_->installEventFilter(this);
   connect(lista_, &RowListView::rowActivated, this, [this](int row) { abrirProduto(row); });
@@ -111,6 +116,7 @@ QWidget* ProdutoPage::buildBusca() {
   h->setSpacing(8);
   auto* limpar = botaoIcone(PaintedIcons::Glyph::Close, QColor(0xF4, 0x43, 0x36),
                             QStringLiteral("Limpar"), "limpar", row);
+  limpar->installEventFilter(this);
   connect(limpar, &QToolButton::clicked, this, [this] {
     busca_->clear();
     buscar();
@@ -126,6 +132,7 @@ QWidget* ProdutoPage::buildBusca() {
   v->addWidget(rotulo);
   busca_ = new QLineEdit(campo);
   busca_->setObjectName("busca_produto");
+  rotulo->setBuddy(busca_);
   busca_->setPlaceholderText(QStringLiteral("Pesquise pelo nome, descricao ou código"));
   busca_->setAlignment(Qt::AlignCenter);
   busca_->setMaxLength(60);
@@ -141,6 +148,7 @@ QWidget* ProdutoPage::buildBusca() {
       "QToolButton:hover{background:#FFF3EE;}");
   lupa->setFixedSize(48, 48);
   connect(lupa, &QToolButton::clicked, this, &ProdutoPage::buscar);
+  lupa->installEventFilter(this);
   h->addWidget(lupa, 0, Qt::AlignBottom);
   return row;
 }
@@ -189,7 +197,7 @@ QWidget* ProdutoPage::buildModo() {
   grupo->addButton(num_);
   grupo->addButton(alf_);
   for (QRadioButton* r : {num_, alf_}) {
-    r->setFocusPolicy(Qt::NoFocus);
+    r->setFocusPolicy(Qt::TabFocus);
     r->installEventFilter(this);
     h->addWidget(r);
   }
@@ -198,7 +206,7 @@ QWidget* ProdutoPage::buildModo() {
   h->addStretch(1);
   inicio_ = new QCheckBox(QStringLiteral("Busca Início"), row);
   inicio_->setObjectName("busca_inicio");
-  inicio_->setFocusPolicy(Qt::NoFocus);
+  inicio_->setFocusPolicy(Qt::TabFocus);
   inicio_->installEventFilter(this);
   // Only the flag: the next search uses it.
   connect(inicio_, &QCheckBox::toggled, this, [this](bool on) { isInit_ = on; });

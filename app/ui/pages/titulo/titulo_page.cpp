@@ -52,7 +52,10 @@ TituloPage::TituloPage(TituloController* controller, const QVariant& arguments, 
   tabela_->setItemDelegate(delegate_);
   tabela_->setSelectionMode(QAbstractItemView::NoSelection);
   tabela_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tabela_->setFocusPolicy(Qt::NoFocus);
+  // Read with the arrows; Tab leaves it.
+  tabela_->setFocusPolicy(Qt::StrongFocus);
+  tabela_->setTabKeyNavigation(false);
+  tabela_->setAccessibleName(QStringLiteral("Lista Titulos"));
   tabela_->setShowGrid(false);
   tabela_->setWordWrap(false);
   tabela_->setFrameShape(QFrame::NoFrame);
@@ -114,6 +117,7 @@ QWidget* TituloPage::buildBusca() {
   campoLayout->addWidget(rotulo);
   busca_ = new QLineEdit(campo);
   busca_->setObjectName("busca");
+  rotulo->setBuddy(busca_);
   busca_->setPlaceholderText("Pesquise pelo nome, CNPJ ou valor");
   busca_->setAlignment(Qt::AlignCenter);
   busca_->setStyleSheet("QLineEdit{padding:8px;}");
@@ -121,6 +125,7 @@ QWidget* TituloPage::buildBusca() {
                                       QLineEdit::LeadingPosition);
   limpar->setObjectName("limpar");
   limpar->setToolTip("Limpar");
+  limpar->setText("Limpar");
   connect(limpar, &QAction::triggered, this, [this] {
     busca_->clear();
     controller().pesquisar(QString());
@@ -133,6 +138,7 @@ QWidget* TituloPage::buildBusca() {
   auto* pesquisar = new QToolButton(linha);
   pesquisar->setObjectName("pesquisar");
   pesquisar->setToolTip("Pesquisar");
+  pesquisar->setAccessibleName("Pesquisar");
   pesquisar->setCursor(Qt::PointingHandCursor);
   pesquisar->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Search, colors.primary));
   pesquisar->setIconSize(QSize(26, 26));

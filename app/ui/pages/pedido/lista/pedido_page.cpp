@@ -5,12 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "framework/modal_overlay.h"
 #include "framework/navigator.h"
 #include "theme/colors_app.h"
 #include "theme/painted_icons.h"
@@ -18,46 +17,8 @@
 #include "util/diagnostic_log.h"
 #include "widgets/pedido_card_delegate.h"
 #include "widgets/pedido_list_model.h"
+#include "widgets/row_list_view.h"
 #include "widgets/top_bar.h"
-
-namespace {
-
-// The veil and the box of the customer list's dialog: it covers this screen only, so that the
-// screens the list opens go over it.
-class DialogoClientes : public QWidget {
- public:
-  DialogoClientes(QWidget* host, QWidget* conteudo) : QWidget(host), conteudo_(conteudo) {
-    setObjectName(QStringLiteral("dialogo_clientes"));
-    conteudo_->setParent(this);
-    host->installEventFilter(this);
-    posicionar();
-    show();
-    raise();
-  }
-
-  void posicionar() {
-    setGeometry(parentWidget()->rect());
-    const QRect caixa = rect().adjusted(width() / 20, height() / 20, -width() / 20, -height() / 20);
-    conteudo_->setGeometry(caixa);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == parentWidget() && e->type() == QEvent::Resize) posicionar();
-    return QWidget::eventFilter(watched, e);
-  }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
-    p.fillRect(conteudo_->geometry(), Qt::white);
-  }
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-
- private:
-  QWidget* conteudo_;
-};
-
-}  // namespace
 
 PedidoPage::PedidoPage(PedidoController* controller, ListaClientes listaClientes, QWidget* parent)
     : BaseState<PedidoController>(controller, parent), listaClientes_(std::move(listaClientes)) {
@@ -95,6 +56,7 @@ PedidoPage::PedidoPage(PedidoController* controller, ListaClientes listaClientes
                            QLineEdit::LeadingPosition);
   limpar->setObjectName(QStringLiteral("limpar_pesquisa"));
   limpar->setToolTip(QStringLiteral("Limpar"));
+  limpar->setText(QStringLiteral("Limpar"));
   connect(limpar, &QAction::triggered, this, [this] {
     pesquisa_->clear();
     this->controller().pesquisar(QString());
@@ -105,6 +67,8 @@ PedidoPage::PedidoPage(PedidoController* controller, ListaClientes listaClientes
   busca->addLayout(campo, 1);
   auto* buscar = new QToolButton(linha);
   buscar->setObjectName(QStringLiteral("buscar_pedidos"));
+  buscar->setToolTip(QStringLiteral("Pesquisar"));
+  buscar->setAccessibleName(QStringLiteral("Pesquisar"));
   buscar->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Search, cores.primary));
   buscar->setIconSize(QSize(28, 28));
   buscar->setFixedSize(52, 52);
@@ -133,17 +97,18 @@ PedidoPage::PedidoPage(PedidoController* controller, ListaClientes listaClientes
   caixaLista_ = new QWidget(this);
   auto* caixa = new QVBoxLayout(caixaLista_);
   caixa->setContentsMargins(0, 0, 0, 72);
-  lista_ = new QListView(caixaLista_);
+  lista_ = new RowListView(caixaLista_);
   lista_->setObjectName(QStringLiteral("lista_pedidos"));
+  lista_->setAccessibleName(QStringLiteral("Lista Pedidos"));
   lista_->setModel(model_);
   lista_->setItemDelegate(new PedidoCardDelegate(QColor(0x1B, 0x5E, 0x20), lista_));
   lista_->setSelectionMode(QAbstractItemView::NoSelection);
   lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   lista_->setUniformItemSizes(true);
   lista_->setFrameShape(QFrame::NoFrame);
-  connect(lista_, &QListView::clicked, this, [this](const QModelIndex& i) {
-    if (i.isValid()) abrirPedido(model_->pedidos().value(i.row()));
-  });
+  // A tap on a card, or Enter on the current one.
+  connect(lista_, &RowListView::rowActivated, this,
+          [this](int row) { abrirPedido(model_->pedidos().value(row)); });
   caixa->addWidget(lista_);
   layout->addWidget(caixaLista_, 1);
 
@@ -207,17 +172,36 @@ void PedidoPage::criarPedido() {
     DiagnosticLog::line(QStringLiteral("Lista de clientes indisponível: pedido não criado"));
     return;
   }
-  dialogoClientes_ = new DialogoClientes(this, clientes);
+  // It covers this screen only, so that the screens the list opens go over it. Esc closes it
+  // as its back arrow does; a tap beside it does nothing.
+  auto* dialogo = new ModalOverlay(this, {.name = QStringLiteral("dialogo_clientes"),
+                                          .title = QStringLiteral("Lista Cliente"),
+                                          .coverWindow = false,
+                                          .fill = true});
+  // Closed by Esc: the list again, as after its back arrow (not when this screen is going).
+  connect(dialogo, &ModalOverlay::finished, this, [this, dialogo] {
+    if (dialogo->isDismissed()) fecharDialogoClientes();
+  });
+  dialogo->setContent(clientes);
+  dialogoClientes_ = dialogo;
   // The list's back arrow, or an order started from it (its editor is open by then).
   connect(clientes, SIGNAL(fechar()), this, SLOT(fecharDialogoClientes()));
   connect(clientes, SIGNAL(pedidoIniciado(QVariantMap)), this, SLOT(fecharDialogoClientes()));
 }
 
+QListView* PedidoPage::lista() const {
+  return lista_;
+}
+
+QWidget* PedidoPage::dialogoClientes() const {
+  return dialogoClientes_;
+}
+
 void PedidoPage::fecharDialogoClientes() {
   if (!dialogoClientes_) return;
-  dialogoClientes_->hide();
-  dialogoClientes_->deleteLater();
+  const QPointer<ModalOverlay> dialogo = dialogoClientes_;
   dialogoClientes_.clear();
+  dialogo->dismiss();
   // Closed by its back arrow: the list again now. Closed because an order was started: the
   // editor is over this screen, and the list loads when it leaves.
   QPointer<Navigator> nav = navigator();

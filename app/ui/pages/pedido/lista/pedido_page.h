@@ -13,7 +13,9 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class ModalOverlay;
 class PedidoListModel;
+class RowListView;
 class TopBar;
 
 // "/pedido": every order kept on this machine that was not removed, newest first, with a search
@@ -31,10 +33,10 @@ class PedidoPage : public BaseState<PedidoController> {
              QWidget* parent = nullptr);
 
   PedidoListModel* model() const { return model_; }
-  QListView* lista() const { return lista_; }
+  QListView* lista() const;
   QLineEdit* pesquisa() const { return pesquisa_; }
   // The dialog holding the customer list, while it is open.
-  QWidget* dialogoClientes() const { return dialogoClientes_; }
+  QWidget* dialogoClientes() const;
 
   // What a tap on a card does: the editor on that order; the list loads again whenever this
   // screen is on top again (no search text).
@@ -65,8 +67,8 @@ class PedidoPage : public BaseState<PedidoController> {
   QLabel* verificando_;
   QLabel* vazio_;
   QWidget* caixaLista_;
-  QListView* lista_;
+  RowListView* lista_;
   PedidoListModel* model_;
   QPushButton* criar_;
-  QPointer<QWidget> dialogoClientes_;
+  QPointer<ModalOverlay> dialogoClientes_;
 };
