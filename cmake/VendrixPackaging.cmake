@@ -2,8 +2,8 @@
 # data/app.so and data/assets beside it, and vendrix.ini found beside the program. CPack makes
 # the packages from that installation: a Debian package on Linux, a ZIP or NSIS installer on
 # Windows.
-set(VENDRIX_PACKAGE_VENDOR "Tavisco" CACHE STRING "Maker named in the packages")
-set(VENDRIX_PACKAGE_MAINTAINER "Tavisco <vendrix@tavisco.com.br>"
+set(VENDRIX_PACKAGE_VENDOR "Vendrix" CACHE STRING "Maker named in the packages")
+set(VENDRIX_PACKAGE_MAINTAINER "Vendrix <vendrix@vendrix.com.br>"
     CACHE STRING "Maintainer of the Debian package (name <e-mail>)")
 
 set(CPACK_PACKAGE_NAME vendrix)

@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-pyftpdlib poppler-utils qpdf xvfb xauth libgl-dev
   qrencode zint
+  # The screen-reader check (scripts/check-atspi.sh): the AT-SPI registry and its Python client.
+  at-spi2-core dbus python3-pyatspi xdotool
   fonts-dejavu-core fonts-mplus
   # The Debian package (cpack, dpkg-shlibdeps) and the Windows cross-compile check.
   dpkg-dev file g++-mingw-w64-x86-64-posix

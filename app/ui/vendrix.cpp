@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "engine/engine.h"
+#include "framework/accessibility.h"
 #include "framework/messages.h"
 #include "framework/navigator.h"
 #include "local/box.h"
@@ -63,6 +64,7 @@ bool Vendrix::prepare(const QString& assetsPath, const QStringList& arguments) {
   }
   if (!translated) log("Traduções do Qt para pt_BR não encontradas");
 
+  Accessibility::install();
   Assets::setRoot(assetsPath);
   if (!TextStyles::loadFonts(assetsPath)) log("Fonte mplus1 não encontrada em " + assetsPath);
   ThemeConfig::apply(*qApp);

@@ -79,11 +79,13 @@ class DebianPackage : public testing::Test {
 };
 
 TEST_F(DebianPackage, ControlDataHasTheVersionTheComputedDependenciesAndTheConffile) {
-  const Result fields = run("dpkg-deb", {"-f", VENDRIX_DEB_FILE, "Package", "Version", "Depends"});
+  const Result fields = run("dpkg-deb", {"-f", VENDRIX_DEB_FILE, "Package", "Version", "Maintainer", "Depends"});
   ASSERT_EQ(fields.exitCode, 0) << fields.out.toStdString();
   EXPECT_TRUE(fields.out.contains("Package: vendrix\n")) << fields.out.toStdString();
   EXPECT_TRUE(fields.out.contains("Version: " VENDRIX_VERSION_TEXT "\n"))
       << fields.out.toStdString();
+  // The maker is this product's own name.
+  EXPECT_TRUE(fields.out.contains("Maintainer: Vendrix <")) << fields.out.toStdString();
   // Found by dpkg-shlibdeps in the binaries, with versions, besides the run-time plug-ins and
   // the font.
   for (const char* library :

@@ -22,6 +22,7 @@
 #include "pages/clientes/cliente_page.h"
 #include "pages/clientes/cliente_router.h"
 #include "pages/clientes/widgets/cliente_card.h"
+#include "pages/clientes/widgets/cliente_tile.h"
 #include "pages/clientes/widgets/titulos_cliente_model.h"
 #include "pages/clientes/widgets/titulos_cliente_table.h"
 #include "state/row_table_model.h"
@@ -477,30 +478,60 @@ TEST_F(ClientePagesTest, WithoutTheEditorOrWithoutAPriceTableNothingBreaks) {
   EXPECT_FALSE(d->loaderOpen());
 }
 
-// Pictures of both screens with the demo data on a wide and a narrow window, for a person to
-// look at: VENDRIX_SCREENSHOTS=<folder> (run under Xvfb for the real platform's rendering).
+// Both screens with the demo data on a wide and a narrow window, as a person would look at them:
+// the list, a search, the detail with the reasons of its refusal, the detail and the colour
+// legend, each checked for what it shows. With VENDRIX_SCREENSHOTS=<folder> each is also saved as
+// a picture (run under Xvfb for the real platform's rendering).
 TEST_F(ClientePagesTest, Screenshots) {
   const QString pasta = qEnvironmentVariable("VENDRIX_SCREENSHOTS");
-  if (pasta.isEmpty()) GTEST_SKIP() << "VENDRIX_SCREENSHOTS not set";
-  QDir().mkpath(pasta);
-  // A customer with receivables, one overdue: the table and the reasons dialog show.
+  if (!pasta.isEmpty()) QDir().mkpath(pasta);
+  // A customer with three receivables, one overdue: the table and the reasons dialog show.
   const Row comTitulos = linha(
       "select c.CODCLI from CLIENTES c join TITULOS t on t.CNPJ = c.cpf_cnpj "
       "where c.STATUS <> 'B' group by c.CODCLI having count(*) = 3 limit 1");
   ASSERT_FALSE(comTitulos.isEmpty());
   const QString codcli = comTitulos.value("CODCLI").toString();
   for (const QSize tamanho : {QSize(1280, 720), QSize(400, 760)}) {
+    SCOPED_TRACE(tamanho.width());
     abrirJanela(tamanho, true);
     const QString sufixo = QStringLiteral("_%1x%2.png").arg(tamanho.width()).arg(tamanho.height());
+    const auto foto = [&](const char* nome) {
+      if (!pasta.isEmpty()) window_->grab().save(pasta + "/" + nome + sufixo);
+    };
+    // The tiles the list shows from its top, by what a screen reader reads of them.
+    const auto visiveis = [](RowListView* lista) {
+      QStringList textos;
+      for (int y = 1; y < lista->viewport()->height(); y += ClienteTile::kAltura) {
+        const QModelIndex i = lista->indexAt(QPoint(10, y));
+        if (i.isValid()) textos << i.data(Qt::AccessibleTextRole).toString();
+      }
+      return textos;
+    };
+
     ClientePage* page = abrirLista(true);
     ASSERT_TRUE(page);
-    QTest::qWait(300);
-    window_->grab().save(pasta + "/cliente_lista" + sufixo);
+    // The list fills the window below the search row, its tiles from the first customer on.
+    EXPECT_EQ(page->modelo()->rowCount(), 300);
+    EXPECT_GT(page->lista()->height(), tamanho.height() / 2);
+    const QStringList primeiras = visiveis(page->lista());
+    ASSERT_GE(primeiras.size(), 3);
+    EXPECT_EQ(primeiras.first(), ClienteTile::textoAcessivel(page->modelo()->index(0, 0)));
+    foto("cliente_lista");
+
     page->campoPesquisa()->setText("mercado");
     QTest::keyClick(page->campoPesquisa(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(page->modelo()->rowCount() < 300, 5000);
     esperarCarga(page);
-    window_->grab().save(pasta + "/cliente_pesquisa" + sufixo);
+    // Only customers found by the text, and the list shows them from the top.
+    const RowTable& achados = page->modelo()->rows();
+    ASSERT_GT(achados.size(), 0);
+    for (qsizetype r = 0; r < achados.size(); ++r)
+      EXPECT_TRUE(achados.text(r, "nome").contains("MERCADO", Qt::CaseInsensitive))
+          << achados.text(r, "nome").toStdString();
+    EXPECT_EQ(visiveis(page->lista()).value(0),
+              ClienteTile::textoAcessivel(page->modelo()->index(0, 0)));
+    foto("cliente_pesquisa");
+
     page->campoPesquisa()->clear();
     QTest::mouseClick(find<QToolButton>("limpar_pesquisa"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(page->modelo()->rowCount(), 300, 5000);
@@ -509,14 +540,35 @@ TEST_F(ClientePagesTest, Screenshots) {
     ClienteDetail* d = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((d = atual<ClienteDetail>()) != nullptr, 5000);
     esperarCheck(d);
-    QTest::qWait(300);
-    window_->grab().save(pasta + "/cliente_detalhe_motivos" + sufixo);
-    if (auto* motivos = find<ContentDialog>("motivo_negativa")) motivos->dismiss();
-    QTest::qWait(100);
-    window_->grab().save(pasta + "/cliente_detalhe" + sufixo);
+    // The overdue receivable is refused with its reason, over the detail.
+    auto* motivos = find<ContentDialog>("motivo_negativa");
+    ASSERT_TRUE(motivos && motivos->isVisible());
+    EXPECT_FALSE(motivos->findChildren<QLabel*>("motivo").isEmpty());
+    EXPECT_EQ(motivos->geometry(), window_->rect());
+    foto("cliente_detalhe_motivos");
+
+    motivos->dismiss();
+    QTRY_VERIFY(find<ContentDialog>("motivo_negativa") == nullptr);
+    // The detail: the card in red (pending issues) and the three receivables.
+    EXPECT_FALSE(d->controller().state().errors->isEmpty());
+    TitulosClienteTable* tabela = d->tabela();
+    ASSERT_TRUE(tabela);
+    EXPECT_TRUE(tabela->isVisible());
+    EXPECT_EQ(tabela->model()->rowCount(), 3);
+    foto("cliente_detalhe");
+
     QTest::mouseClick(find<QToolButton>("legenda_cores"), Qt::LeftButton);
-    QTest::qWait(100);
-    window_->grab().save(pasta + "/cliente_legenda" + sufixo);
+    ContentDialog* legenda = nullptr;
+    QTRY_VERIFY((legenda = find<ContentDialog>("legenda_dialog")) != nullptr);
+    QStringList linhas;
+    for (QLabel* l : legenda->findChildren<QLabel*>()) linhas << l->text();
+    EXPECT_TRUE(linhas.contains("Cor de fundo do Cabeçalho"));
+    EXPECT_TRUE(linhas.contains("Cliente com Pendências"));
+    EXPECT_TRUE(linhas.contains("Cliente OK"));
+    foto("cliente_legenda");
+    // The legend may be dismissed: Esc closes it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(find<ContentDialog>("legenda_dialog") == nullptr);
   }
 }
 

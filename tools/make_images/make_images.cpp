@@ -81,33 +81,41 @@ QImage vendrixLogo() {
   return image;
 }
 
-// The maker's mark: a navy circle cut by a white "T", with a teal leaf resting on its bar.
-void drawTaviscoMark(QPainter& p, const QRectF& box) {
+// The maker's mark: a navy circle cut by a white "V", with a teal leaf resting on its left arm.
+void drawMakerMark(QPainter& p, const QRectF& box) {
   const qreal s = box.width();
   auto at = [&](qreal x, qreal y) { return QPointF(box.left() + x * s, box.top() + y * s); };
   p.setPen(Qt::NoPen);
   p.setBrush(kNavy);
   p.drawEllipse(box);
+  QPainterPath vee;
+  vee.moveTo(at(0.24, 0.28));
+  vee.lineTo(at(0.38, 0.28));
+  vee.lineTo(at(0.50, 0.60));
+  vee.lineTo(at(0.62, 0.28));
+  vee.lineTo(at(0.76, 0.28));
+  vee.lineTo(at(0.56, 0.78));
+  vee.lineTo(at(0.44, 0.78));
+  vee.closeSubpath();
   p.setBrush(Qt::white);
-  p.drawRoundedRect(QRectF(at(0.24, 0.30), at(0.76, 0.42)), s * 0.04, s * 0.04);
-  p.drawRoundedRect(QRectF(at(0.44, 0.30), at(0.56, 0.78)), s * 0.04, s * 0.04);
+  p.drawPath(vee);
   QPainterPath leaf;
-  leaf.moveTo(at(0.60, 0.28));
-  leaf.cubicTo(at(0.62, 0.12), at(0.76, 0.10), at(0.84, 0.14));
-  leaf.cubicTo(at(0.80, 0.26), at(0.70, 0.32), at(0.60, 0.28));
+  leaf.moveTo(at(0.30, 0.26));
+  leaf.cubicTo(at(0.26, 0.12), at(0.14, 0.10), at(0.08, 0.16));
+  leaf.cubicTo(at(0.14, 0.26), at(0.22, 0.30), at(0.30, 0.26));
   p.setBrush(kTeal);
   p.drawPath(leaf);
 }
 
-QImage taviscoLogo() {
+QImage makerLogo() {
   QImage image = transparentImage(320, 200);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  drawTaviscoMark(p, QRectF(116, 18, 88, 88));
+  drawMakerMark(p, QRectF(116, 18, 88, 88));
   p.setPen(kNavy);
   p.setFont(wordmarkFont(50, QFont::DemiBold));
-  p.drawText(QRectF(0, 112, 320, 70), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Tavisco"));
+  p.drawText(QRectF(0, 112, 320, 70), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Vendrix"));
   return image;
 }
 
@@ -251,7 +259,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "M PLUS 1 font not found under %s\n", qPrintable(root.absolutePath()));
     return 1;
   }
-  bool ok = save(taviscoLogo(), root.filePath("assets/images/tavisco.png"), "PNG");
+  bool ok = save(makerLogo(), root.filePath("assets/images/marca.png"), "PNG");
   ok &= save(vendrixLogo(), root.filePath("assets/images/vendrix.png"), "PNG");
   ok &= save(background(), root.filePath("assets/images/bg.jpg"), "JPG", 88);
   const QList<QByteArray> pngs = iconPngs();

@@ -22,5 +22,6 @@ QVariant RowTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_.size()) return {};
   if (role == RowRole) return rows_.row(index.row());
   if (role >= ColumnRole) return rows_.value(index.row(), role - ColumnRole);
+  if (role == Qt::AccessibleTextRole && textOf_) return textOf_(index);
   return {};
 }

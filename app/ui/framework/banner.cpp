@@ -9,11 +9,12 @@
 #include <QSequentialAnimationGroup>
 #include <QTextLayout>
 
-#include "theme/colors_app.h"
+#include "framework/accessibility.h"
 #include "framework/compositing.h"
+#include "theme/colors_app.h"
 #include "theme/painted_icons.h"
-#include "widgets/shadow.h"
 #include "theme/text_styles.h"
+#include "widgets/shadow.h"
 
 namespace {
 constexpr int kShadowDepth = 8;
@@ -104,6 +105,7 @@ Banner::Banner(Kind kind, const QString& text, QWidget* context)
   connect(timeline_, &QAbstractAnimation::finished, this, &Banner::dismiss);
 
   show();
+  Accessibility::announce(this);
   timeline_->start();
 }
 

@@ -4,15 +4,12 @@
 
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
-class QLabel;
-class QPushButton;
+#include "framework/modal_overlay.h"
 
-// A question over the whole window with a red "no" and a green "yes" button. Drawn as an overlay
-// inside the window, so it is modal without a nested event loop; tapping outside closes it with
-// "no" when it is dismissible.
-class ConfirmDialog : public QWidget {
+// A question over the whole window with a red "no" and a green "yes" button. Esc answers "no";
+// so does a tap outside the box when it is dismissible.
+class ConfirmDialog : public ModalOverlay {
   Q_OBJECT
  public:
   struct Options {
@@ -32,21 +29,11 @@ class ConfirmDialog : public QWidget {
   ConfirmDialog(QWidget* window, const Options& options);
   ~ConfirmDialog() override;
   void answer(bool yes);
+  void cancel() override { answer(false); }
 
  signals:
   void answered(bool yes);
 
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  // The second click of the double click that opened the dialog lands on its backdrop: it is
-  // not an answer.
-  void mouseDoubleClickEvent(QMouseEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
-
  private:
-  void place();
-  QWidget* box_;
-  bool dismissible_;
   bool done_ = false;
 };

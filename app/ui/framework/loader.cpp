@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QPointer>
 
-#include "theme/colors_app.h"
 #include "framework/modal_overlay.h"
+#include "theme/colors_app.h"
 #include "widgets/spinner.h"
 
 namespace {
@@ -19,8 +19,10 @@ void Loader::show(QWidget* page, bool& flag) {
   if (flag) return;
   flag = true;
   if (!page) return;
-  auto* overlay = new ModalOverlay(page, QColor(255, 255, 255, 138));  // white at 54%
-  overlay->setObjectName(QStringLiteral("loader"));
+  auto* overlay = new ModalOverlay(page, {.name = QStringLiteral("loader"),
+                                          .title = QStringLiteral("Carregando"),
+                                          .veil = QColor(255, 255, 255, 138),  // white at 54%
+                                          .cancellable = false});
   overlay->setContent(
       new Spinner(Spinner::Kind::ThreeArchedCircles, ColorsApp::instance().primary, 120));
   openLoaders().insert(page, overlay);

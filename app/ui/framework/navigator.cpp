@@ -66,8 +66,15 @@ void Navigator::show(QWidget* page) {
             [page] { page->setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
   }
-  page->setFocus();
+  focusOn(page);
   emit routeChanged(currentRoute());
+}
+
+void Navigator::focusOn(QWidget* page) {
+  // The control the screen gave the keyboard to (the login's user field), or the one that had it
+  // when another screen went over it; the screen itself otherwise.
+  QWidget* control = page->focusWidget();
+  (control && control->isVisibleTo(page) ? control : page)->setFocus(Qt::OtherFocusReason);
 }
 
 std::shared_ptr<Navigator::Entry> Navigator::enter(const QString& route, const QVariant& arguments,
@@ -123,7 +130,7 @@ void Navigator::pop(const QVariant& result) {
   if (!entries_.isEmpty() && entries_.last()->page) {
     top = entries_.last()->page;
     stack_->setCurrentWidget(top);
-    top->setFocus();
+    focusOn(top);
   }
   emit routeChanged(currentRoute());
   finishEntry(*entry, result);

@@ -68,6 +68,7 @@ class Navigator : public QWidget {
   void finishEntry(Entry& entry, const QVariant& result);
   // Tells `page`, back on top after a pop, that it is (see BasePage::onTopAgain).
   void announceTopAgain(QWidget* page);
+  void focusOn(QWidget* page);
 
   ApplicationBinding* binding_;
   QStackedLayout* stack_;

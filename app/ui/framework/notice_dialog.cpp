@@ -1,13 +1,7 @@
 #include "framework/notice_dialog.h"
 
-#include <qcoro/qcorosignal.h>
-
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,36 +9,29 @@
 #include "theme/text_styles.h"
 
 namespace {
-// Carries the answer to an awaiting caller: the notice itself says "closed" from its destructor
-// when the window goes under it, and a resumption aimed at an object being destroyed is lost.
-class ClosedRelay : public QObject {
-  Q_OBJECT
- signals:
-  void closed();
-};
+// A notice is 460 wide (less on a narrow window); only its button closes it (and Esc), unless it
+// is dismissible.
+ModalOverlay::Options overlay(const NoticeDialog::Options& options) {
+  ModalOverlay::Options o;
+  o.name = QStringLiteral("notice_dialog");
+  o.title = options.title;
+  o.dismissible = options.dismissible;
+  o.minWidth = 240;
+  o.maxWidth = 460;
+  return o;
+}
 }  // namespace
 
 NoticeDialog::NoticeDialog(QWidget* window, const Options& options)
-    : QWidget(window), dismissible_(options.dismissible) {
-  setObjectName("notice_dialog");
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-  box_ = new QWidget(this);
-  box_->setObjectName("notice_dialog_box");
-  box_->setAttribute(Qt::WA_StyledBackground);
-  box_->setStyleSheet(
-      "#notice_dialog_box{background:white;border-radius:4px;}"
-      "QLabel{color:#212121;background:transparent;}");
-  auto* layout = new QVBoxLayout(box_);
-  layout->setContentsMargins(24, 20, 24, 12);
+    : ModalOverlay(window, overlay(options)) {
+  setAccessibleDescription(options.lines.join(QLatin1Char('\n')));
+  QVBoxLayout* layout = nullptr;
+  QWidget* box = ModalOverlay::box("notice_dialog_box", &layout);
   layout->setSpacing(8);
-  auto* title = new QLabel(options.title, box_);
-  title->setObjectName("notice_dialog_title");
-  title->setFont(TextStyles::textMedium(20));
-  layout->addWidget(title);
+  layout->addWidget(title(options.title, "notice_dialog_title", box));
   layout->addSpacing(8);
   for (const QString& line : options.lines) {
-    auto* label = new QLabel(line, box_);
+    auto* label = new QLabel(line, box);
     label->setObjectName("notice_dialog_line");
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -54,29 +41,11 @@ NoticeDialog::NoticeDialog(QWidget* window, const Options& options)
   layout->addSpacing(8);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* close = new QPushButton(options.buttonText, box_);
-  close->setObjectName("notice_dialog_close");
-  close->setCursor(Qt::PointingHandCursor);
-  close->setMinimumSize(88, 36);
-  close->setStyleSheet(
-      "QPushButton{background:#9E9E9E;color:white;border:none;border-radius:7px;"
-      "font-weight:bold;padding:6px 16px;}");
+  auto* close = button(options.buttonText, "notice_dialog_close", QColor(0x9E, 0x9E, 0x9E), box);
   connect(close, &QPushButton::clicked, this, &NoticeDialog::fechar);
   buttons->addWidget(close);
   layout->addLayout(buttons);
-  window->installEventFilter(this);
-  place();
-  QWidget::show();
-  raise();
-  close->setFocus();
-}
-
-NoticeDialog::~NoticeDialog() {
-  // A window closed under the notice still says so, so that no caller waits forever.
-  if (!done_) {
-    done_ = true;
-    emit closed();
-  }
+  setContent(box, close);
 }
 
 NoticeDialog* NoticeDialog::open(QWidget* context, const Options& options) {
@@ -85,51 +54,6 @@ NoticeDialog* NoticeDialog::open(QWidget* context, const Options& options) {
 }
 
 QCoro::Task<void> NoticeDialog::show(QWidget* context, Options options) {
-  NoticeDialog* dialog = open(context, options);
-  if (!dialog) co_return;
-  auto relay = std::make_unique<ClosedRelay>();
-  connect(dialog, &NoticeDialog::closed, relay.get(), &ClosedRelay::closed);
-  co_await qCoro(relay.get(), &ClosedRelay::closed);
+  const QPointer<ModalOverlay> overlay(open(context, options));
+  co_await ModalOverlay::closed(overlay);
 }
-
-void NoticeDialog::place() {
-  setGeometry(parentWidget()->rect());
-  const int w = qMin(460, width() - 48);
-  box_->setFixedWidth(qMax(240, w));
-  box_->adjustSize();
-  box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
-}
-
-bool NoticeDialog::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == parentWidget() && e->type() == QEvent::Resize) place();
-  return QWidget::eventFilter(watched, e);
-}
-
-void NoticeDialog::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 0, 138));
-}
-
-void NoticeDialog::mouseDoubleClickEvent(QMouseEvent* e) {
-  e->accept();
-}
-
-void NoticeDialog::mousePressEvent(QMouseEvent* e) {
-  if (dismissible_ && !box_->geometry().contains(e->position().toPoint())) fechar();
-  e->accept();
-}
-
-void NoticeDialog::keyPressEvent(QKeyEvent* e) {
-  // Keys stay inside the notice: nothing typed reaches the screen below it.
-  if (e->key() == Qt::Key_Escape && dismissible_) fechar();
-  e->accept();
-}
-
-void NoticeDialog::fechar() {
-  if (done_) return;
-  done_ = true;
-  emit closed();
-  close();
-}
-
-#include "notice_dialog.moc"

@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "theme/globals.h"
 #include "framework/modal_overlay.h"
-#include "widgets/spinner.h"
+#include "theme/globals.h"
 #include "theme/text_styles.h"
+#include "widgets/spinner.h"
 
 namespace {
 QPointer<ModalOverlay>& openDialog() {
@@ -61,8 +61,9 @@ class ProgressPanel : public QWidget {
 void ProgressDialog::show(QWidget* window, const QString& text) {
   if (!window) return;
   dismiss();
-  auto* overlay = new ModalOverlay(window, QColor(0, 0, 0, 138));  // the usual dialog veil
-  overlay->setObjectName(QStringLiteral("progress_overlay"));
+  // The usual dialog veil, which only the end of the work takes away.
+  auto* overlay = new ModalOverlay(
+      window, {.name = QStringLiteral("progress_overlay"), .title = text, .cancellable = false});
   overlay->setContent(new ProgressPanel(text));
   openDialog() = overlay;
 }

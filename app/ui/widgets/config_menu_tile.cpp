@@ -47,6 +47,8 @@ bool ConfigMenuTile::smallDisplay(const QWidget* widget) {
 QWidget* ConfigMenuTile::cards(const QList<ConfigMenuTile>& tiles, QWidget* parent) {
   auto* area = new QScrollArea(parent);
   area->setObjectName(QStringLiteral("cards"));
+  // Tab goes from card to card and the area follows; the area itself is no stop.
+  area->setFocusPolicy(Qt::NoFocus);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

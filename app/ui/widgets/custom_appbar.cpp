@@ -28,7 +28,7 @@ CustomAppbar::CustomAppbar(const QList<ConfigMenuTile>& tiles, QWidget* parent)
   logo->setObjectName(QStringLiteral("appbar_logo"));
   logo->setFixedSize(80, 50);
   logo->setAlignment(Qt::AlignCenter);
-  const QPixmap image = Assets::image(QStringLiteral("assets/images/tavisco.png"));
+  const QPixmap image = Assets::image(QStringLiteral("assets/images/marca.png"));
   if (!image.isNull()) {
     const qreal dpr = devicePixelRatioF();
     QPixmap fitted =

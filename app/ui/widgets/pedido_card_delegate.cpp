@@ -33,6 +33,8 @@ void PedidoCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   p->setBrush(QColor(0, 0, 0, 30));
   p->drawRoundedRect(card.translated(0, 2), 6, 6);
   p->setBrush(Qt::white);
+  // The current card of a list that has the keyboard is ringed.
+  if (option.state & QStyle::State_HasFocus) p->setPen(QPen(cores.primary, 2));
   p->drawRoundedRect(card, 6, 6);
   p->setClipRect(card);
 

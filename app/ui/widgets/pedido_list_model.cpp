@@ -32,6 +32,13 @@ QVariant PedidoListModel::data(const QModelIndex& index, int role) const {
   const auto texto = [&p](const char* coluna) { return p.value(QLatin1String(coluna)).toString(); };
   const bool semCliente = p.value(QStringLiteral("nome")).isNull();
   switch (role) {
+    case Qt::AccessibleTextRole:
+      // The card as it reads, in one line.
+      return QStringList{QStringLiteral("Pedido ") + texto("id"),
+                         data(index, TituloRole).toString(), data(index, SubtituloRole).toString(),
+                         data(index, DataRole).toString().replace(u'\n', u' '),
+                         data(index, FitaRole).toString()}
+          .join(QStringLiteral(", "));
     case Qt::DisplayRole:
     case NumeroRole:
       return QStringLiteral("Pedido\n") + texto("id");

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "theme/colors_app.h"
+
 RowListView::RowListView(QWidget* parent) : QListView(parent) {
   // One height for every tile: the view lays out a hundred thousand rows without measuring them.
   setUniformItemSizes(true);
@@ -15,9 +17,27 @@ RowListView::RowListView(QWidget* parent) : QListView(parent) {
   connect(this, &QListView::clicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) emit rowActivated(i.row());
   });
-  connect(this, &QListView::activated, this, [this](const QModelIndex& i) {
-    if (i.isValid()) emit rowActivated(i.row());
-  });
+}
+
+void RowListView::keyPressEvent(QKeyEvent* event) {
+  const QModelIndex current = currentIndex();
+  if (current.isValid()) {
+    if (QAbstractItemDelegate* delegate = itemDelegateForIndex(current)) {
+      QStyleOptionViewItem option;
+      initViewItemOption(&option);
+      option.rect = visualRect(current);
+      if (delegate->editorEvent(event, model(), option, current)) {
+        event->accept();
+        return;
+      }
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      event->accept();
+      emit rowActivated(current.row());
+      return;
+    }
+  }
+  QListView::keyPressEvent(event);
 }
 
 TileDelegate::TileDelegate(int height, QObject* parent)
@@ -37,6 +57,12 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   painter->fillRect(option.rect, tileBackground(index));
   if (option.state & QStyle::State_MouseOver) painter->fillRect(option.rect, QColor(0, 0, 0, 10));
   paintTile(painter, option.rect, index, option);
+  if (option.state & QStyle::State_HasFocus) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(ColorsApp::instance().primary, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+  }
   painter->restore();
 }
 

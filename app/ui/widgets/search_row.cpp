@@ -72,6 +72,7 @@ SearchRow::SearchRow(const Setup& setup, QWidget* parent) : QWidget(parent) {
   clearAction_ = new QWidgetAction(field_);
   clearAction_->setObjectName(clear_->objectName());
   clearAction_->setToolTip(clear_->toolTip());
+  clearAction_->setText(clear_->toolTip());
   clearAction_->setDefaultWidget(clear_);
   field_->addAction(clearAction_, QLineEdit::LeadingPosition);
   connect(clear_, &QToolButton::clicked, clearAction_, &QAction::trigger);

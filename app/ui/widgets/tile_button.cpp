@@ -1,46 +1,31 @@
 #include "widgets/tile_button.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
-TileButton::TileButton(const ConfigMenuTile& tile, QWidget* parent) : QWidget(parent), tile_(tile) {
-  setAccessibleName(tile.label);
+TileButton::TileButton(const ConfigMenuTile& tile, QWidget* parent)
+    : QAbstractButton(parent), tile_(tile) {
+  setText(tile.label);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
-}
-
-void TileButton::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  pressed_ = true;
-  update();
-}
-
-void TileButton::mouseReleaseEvent(QMouseEvent* event) {
-  const bool wasPressed = pressed_;
-  pressed_ = false;
-  update();
-  if (wasPressed && event->button() == Qt::LeftButton &&
-      rect().contains(event->position().toPoint()))
-    run();
+  connect(this, &QAbstractButton::clicked, this, &TileButton::run);
 }
 
 void TileButton::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-      event->key() == Qt::Key_Space) {
-    run();
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    click();
     return;
   }
-  QWidget::keyPressEvent(event);
+  QAbstractButton::keyPressEvent(event);
 }
 
-void TileButton::enterEvent(QEnterEvent*) {
-  hovered_ = true;
+void TileButton::focusInEvent(QFocusEvent* event) {
+  QAbstractButton::focusInEvent(event);
   update();
 }
 
-void TileButton::leaveEvent(QEvent*) {
-  hovered_ = false;
+void TileButton::focusOutEvent(QFocusEvent* event) {
+  QAbstractButton::focusOutEvent(event);
   update();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include <QAbstractButton>
 
 #include "widgets/config_menu_tile.h"
 
-// What the two drawings of a ConfigMenuTile share: a click (released over the widget) or Enter /
-// Space runs the tile's action, with pressed and hovered states for the drawing.
-class TileButton : public QWidget {
+// What the two drawings of a ConfigMenuTile share: a button (for the keyboard and for screen
+// readers too) named with the tile's label; a click, Enter or Space runs the tile's action.
+class TileButton : public QAbstractButton {
   Q_OBJECT
  public:
   explicit TileButton(const ConfigMenuTile& tile, QWidget* parent = nullptr);
@@ -18,20 +18,14 @@ class TileButton : public QWidget {
   void activated();
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
   const ConfigMenuTile& tile() const { return tile_; }
-  bool pressed() const { return pressed_; }
-  bool hovered() const { return hovered_; }
 
  private:
   void run();
 
   ConfigMenuTile tile_;
-  bool pressed_ = false;
-  bool hovered_ = false;
 };

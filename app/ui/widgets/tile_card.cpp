@@ -31,9 +31,9 @@ void TileCard::paintEvent(QPaintEvent*) {
   QPainterPath shape;
   shape.addRoundedRect(card, 4, 4);
   QColor face = Qt::white;
-  if (pressed())
+  if (isDown())
     face = QColor(0xEE, 0xEE, 0xEE);
-  else if (hovered() || hasFocus())
+  else if (underMouse() || hasFocus())
     face = QColor(0xFA, 0xF6, 0xF4);
   p.fillPath(shape, face);
 

@@ -16,9 +16,9 @@ void TileMenuRow::paintEvent(QPaintEvent*) {
   const ColorsApp& c = ColorsApp::instance();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (pressed())
+  if (isDown())
     p.fillRect(rect(), c.grey300);
-  else if (hovered() || hasFocus())
+  else if (underMouse() || hasFocus())
     p.fillRect(rect(), c.grey100);
 
   constexpr int kLeft = 16;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "theme/painted_icons.h"
@@ -33,6 +34,13 @@ TopBar::TopBar(const QString& title, QWidget* parent, const QColor& titleColor)
                      "QToolButton:pressed { background: rgba(0,0,0,40); }"));
   back_->setCursor(Qt::PointingHandCursor);
   connect(back_, &QToolButton::clicked, this, &TopBar::backClicked);
+  // Esc goes back as the arrow does. Only the screen on top is visible, so only its bar answers;
+  // an open dialog keeps Esc for itself.
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  esc->setObjectName(QStringLiteral("top_bar_esc"));
+  connect(esc, &QShortcut::activated, back_, [this] {
+    if (back_->isVisible() && back_->isEnabled()) back_->click();
+  });
 
   title_->setObjectName(QStringLiteral("top_bar_title"));
   title_->setAlignment(Qt::AlignCenter);

@@ -178,6 +178,8 @@ void ClienteDetail::mostrarMotivos(const QStringList& motivos) {
   }
   auto* rolagem = new QScrollArea(conteudo);
   rolagem->setObjectName("motivos_rolagem");
+  // Read (and scrolled with the arrows) as the reasons it holds.
+  rolagem->setAccessibleName(motivos.join(QStringLiteral("; ")));
   rolagem->setWidgetResizable(true);
   rolagem->setFrameShape(QFrame::NoFrame);
   rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -41,6 +41,8 @@ ClientePage::ClientePage(ClienteController* controller, const QVariant& argument
   modelo_ = new RowTableModel(this);
   lista_ = new RowListView(this);
   lista_->setObjectName("lista_clientes");
+  lista_->setAccessibleName(QStringLiteral("Lista de clientes"));
+  modelo_->setAccessibleText(&ClienteTile::textoAcessivel);
   lista_->setModel(modelo_);
   lista_->setItemDelegate(new ClienteTile(lista_));
   connect(lista_, &RowListView::rowActivated, this, [this](int linha) { abrirDetalhe(linha); });

@@ -143,6 +143,8 @@ QWidget* ConfiguracaoPage::buildLista() {
   const auto& colors = ColorsApp::instance();
   lista_ = new QScrollArea(this);
   lista_->setObjectName("lista_configuracao");
+  // Tab goes from field to field and the area follows; the area itself is no stop.
+  lista_->setFocusPolicy(Qt::NoFocus);
   lista_->setWidgetResizable(true);
   lista_->setFrameShape(QFrame::NoFrame);
   lista_->setStyleSheet("QScrollArea#lista_configuracao{background:#EEEEEE;}");
@@ -171,6 +173,10 @@ QWidget* ConfiguracaoPage::buildLista() {
   ftpfotos_->setObjectName("ftpfotos");
   ftpfotos_->setMaxLength(118);
   ftpfotos_->hide();
+
+  // Enter in the session form saves it, as the top bar's button does.
+  for (QLineEdit* e : {codigo_, nome_, usuario_, servidor_})
+    connect(e, &QLineEdit::returnPressed, this, [this] { salvar(); });
 
   l->addWidget(titulo("Configurações", card));
   auto caixa = [&](const QString& texto, const QString& nome) {
@@ -233,11 +239,13 @@ QWidget* ConfiguracaoPage::buildLista() {
       PaintedIcons::icon(PaintedIcons::Glyph::Close, colors.error), QLineEdit::LeadingPosition);
   limpar->setObjectName("limpar_faixa");
   limpar->setToolTip("Limpar");
+  limpar->setText("Limpar");
   connect(limpar, &QAction::triggered, faixaPedido_, &QLineEdit::clear);
   l->addWidget(faixaPedido_, 0, Qt::AlignHCenter);
   l->addSpacing(8);
   auto* alterar = botao("Alterar Faixa Pedido", "alterar_faixa", card);
   connect(alterar, &QPushButton::clicked, this, [this] { alterarFaixa(); });
+  connect(faixaPedido_, &QLineEdit::returnPressed, this, [this] { alterarFaixa(); });
   l->addWidget(alterar, 0, Qt::AlignHCenter);
 
   fundoLayout->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignTop);

@@ -35,7 +35,7 @@ class LoginPanel : public QWidget {
   explicit LoginPanel(QWidget* parent) : QWidget(parent) {
     setObjectName("login_panel");
     bg_ = Assets::image("assets/images/bg.jpg");
-    logo_ = Assets::image("assets/images/tavisco.png");
+    logo_ = Assets::image("assets/images/marca.png");
   }
 
  protected:
@@ -80,22 +80,25 @@ LoginPage::LoginPage(LoginController* controller, const QVariant& arguments, QWi
   setObjectName("login_page");
   setAutoFillBackground(true);
   panel_ = new LoginPanel(this);
+  // Made before the form: in the corner above it, it is the first stop of Tab, as it is read.
+  gear_ = new QToolButton(this);
+  gear_->setObjectName("deletar_bd");
+  gear_->setToolTip("Deletar BD");
+  gear_->setAccessibleName("Deletar BD");
+  gear_->setAutoRaise(true);
+  gear_->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Settings, ColorsApp::instance().grey600));
+  gear_->setIconSize(QSize(24, 24));
+  connect(gear_, &QToolButton::clicked, this, [this] { deletarBase(); });
   cardArea_ = new QScrollArea(this);
   cardArea_->setObjectName("login_card_area");
+  // Tab goes from field to field and the area follows; the area itself is no stop.
+  cardArea_->setFocusPolicy(Qt::NoFocus);
   cardArea_->setWidgetResizable(true);
   cardArea_->setFrameShape(QFrame::NoFrame);
   cardArea_->setStyleSheet("QScrollArea{background:transparent;}");
   cardArea_->viewport()->setAutoFillBackground(false);
   card_ = buildCard();
   cardArea_->setWidget(card_);
-
-  gear_ = new QToolButton(this);
-  gear_->setObjectName("deletar_bd");
-  gear_->setToolTip("Deletar BD");
-  gear_->setAutoRaise(true);
-  gear_->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Settings, ColorsApp::instance().grey600));
-  gear_->setIconSize(QSize(24, 24));
-  connect(gear_, &QToolButton::clicked, this, [this] { deletarBase(); });
 
   // Start: the remembered credentials when the box was ever ticked at a login.
   const CredenciaisLembradas lembradas = this->controller().credenciaisLembradas();
@@ -189,6 +192,7 @@ QWidget* LoginPage::buildCard() {
   auto* lembrarLabel = new QLabel("Lembrar", lembrarRow);
   lembrar_ = new QCheckBox(lembrarRow);
   lembrar_->setObjectName("lembrar");
+  lembrarLabel->setBuddy(lembrar_);
   lr->addWidget(lembrarLabel);
   lr->addWidget(lembrar_);
   layout->addWidget(lembrarRow, 0, Qt::AlignHCenter);
@@ -237,6 +241,8 @@ void LoginPage::listener(const LoginState& s) {
 }
 
 void LoginPage::onReady() {
+  // The user field takes the keyboard at start (the screen, once in the window, took it first).
+  usuario_->edit()->setFocus(Qt::OtherFocusReason);
   controller().validarSesssao();
 }
 

@@ -100,6 +100,8 @@ PoliticaPage::PoliticaPage(QWidget* parent)
   // Title in the primary colour, medium weight, at 80% of the bar's usual 20.
   topBar_->titleLabel()->setFont(TextStyles::textMedium(16));
   connect(topBar_, &TopBar::backClicked, this, &PoliticaPage::voltar);
+  // The text scrolls with the arrows once Tab reaches it; a screen reader names it by its title.
+  scroll_->setAccessibleName(QStringLiteral("Política de Uso do Aplicativo de Força de Vendas"));
 
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("politica_body"));

@@ -109,16 +109,23 @@ ProdutoDetail::ProdutoDetail(ProdutoController* controller, const QVariant& argu
   // The chosen row is painted by marcarPrecoSelecionado: the amounts stay red when it is chosen.
   tabela_->setSelectionMode(QAbstractItemView::NoSelection);
   tabela_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tabela_->setFocusPolicy(Qt::NoFocus);
+  // The keyboard chooses a row with the arrows and Enter; Tab leaves the table.
+  tabela_->setFocusPolicy(Qt::StrongFocus);
+  tabela_->setTabKeyNavigation(false);
+  tabela_->setAccessibleName(QStringLiteral("Tabelas de preço"));
+  connect(tabela_, &QTableWidget::activated, this,
+          [this](const QModelIndex& i) { escolherPreco(i.row()); });
   tabela_->setShowGrid(false);
   tabela_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   connect(tabela_, &QTableWidget::cellClicked, this, [this](int row, int) { escolherPreco(row); });
   comboBox_ = new QWidget(precos_);
   auto* cv = new QVBoxLayout(comboBox_);
   cv->setContentsMargins(0, 0, 0, 0);
-  cv->addWidget(
-      new QLabel(QStringLiteral("Prazos (Tabela. / valor / ST / valor + ST)"), comboBox_));
+  auto* rotuloPrazos =
+      new QLabel(QStringLiteral("Prazos (Tabela. / valor / ST / valor + ST)"), comboBox_);
+  cv->addWidget(rotuloPrazos);
   combo_ = new QComboBox(comboBox_);
+  rotuloPrazos->setBuddy(combo_);
   combo_->setObjectName("prazos_combo");
   combo_->setPlaceholderText(QStringLiteral("Selecione o Prazo"));
   combo_->setMinimumHeight(40);
@@ -174,6 +181,7 @@ QWidget* ProdutoDetail::buildCabecalho() {
   fotoBotao_->setCursor(Qt::PointingHandCursor);
   fotoBotao_->setStyleSheet("QToolButton{border:none;background:transparent;}");
   fotoBotao_->setToolTip(QStringLiteral("Ampliar foto"));
+  fotoBotao_->setAccessibleName(QStringLiteral("Ampliar foto"));
   fotoBotao_->hide();
   connect(fotoBotao_, &QToolButton::clicked, this, [this] {
     if (!foto_.isNull()) FotoDialog::open(this, foto_);
@@ -193,8 +201,10 @@ QWidget* ProdutoDetail::buildQuantidade() {
   auto* cv = new QVBoxLayout(campoBox);
   cv->setContentsMargins(0, 0, 0, 0);
   cv->setSpacing(2);
-  cv->addWidget(new QLabel(QStringLiteral("Quantidade"), campoBox));
+  auto* rotuloQuantidade = new QLabel(QStringLiteral("Quantidade"), campoBox);
+  cv->addWidget(rotuloQuantidade);
   quantidade_ = new QLineEdit(campoBox);
+  rotuloQuantidade->setBuddy(quantidade_);
   quantidade_->setObjectName("quantidade");
   quantidade_->setPlaceholderText(QStringLiteral("Digite a quantidade do produto"));
   quantidade_->setMaxLength(60);
@@ -221,6 +231,7 @@ QWidget* ProdutoDetail::buildQuantidade() {
       PaintedIcons::icon(PaintedIcons::Glyph::KeyboardHide, ColorsApp::instance().grey600));
   ocultarTeclado_->setIconSize(QSize(28, 28));
   ocultarTeclado_->setToolTip(QStringLiteral("Ocultar Teclado"));
+  ocultarTeclado_->setAccessibleName(QStringLiteral("Ocultar Teclado"));
   ocultarTeclado_->setAutoRaise(true);
   connect(ocultarTeclado_, &QToolButton::clicked, this, [this] { quantidade_->clearFocus(); });
   linha->addWidget(ocultarTeclado_, 0, Qt::AlignBottom);

@@ -41,7 +41,9 @@ QToolButton* botaoIcone(PaintedIcons::Glyph glyph, const QColor& cor, const QStr
   b->setAccessibleName(dica);
   b->setAutoRaise(true);
   b->setCursor(Qt::PointingHandCursor);
-  b->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab, but a tap leaves the keyboard where it is (in the search box, for the
+  // scanner that types into it).
+  b->setFocusPolicy(Qt::TabFocus);
   b->setFixedSize(44, 44);
   return b;
 }
@@ -73,6 +75,7 @@ ProdutoPage::ProdutoPage(ProdutoController* controller, const QVariant& argument
   auto* scan = botaoIcone(PaintedIcons::Glyph::Barcode, Qt::black,
                           QStringLiteral("Escanear Produto"), "escanear", bar);
   connect(scan, &QToolButton::clicked, this, [this] { escanear(); });
+  scan->installEventFilter(this);
   bar->addActionWidget(scan);
   connect(bar, &TopBar::backClicked, this, [this] {
     if (auto* nav = navigator()) nav->pop();
@@ -82,6 +85,9 @@ ProdutoPage::ProdutoPage(ProdutoController* controller, const QVariant& argument
   auto* linhaBusca = new SearchRow(kBusca, this);
   busca_ = linhaBusca->field();
   connect(linhaBusca, &SearchRow::submitted, this, &ProdutoPage::buscar);
+  // What a scanner types while "Limpar" or the magnifier has the focus goes to the box.
+  linhaBusca->clearButton()->installEventFilter(this);
+  linhaBusca->searchButton()->installEventFilter(this);
   layout->addWidget(linhaBusca);
   layout->addWidget(buildFiltros());
   layout->addWidget(buildModo());
@@ -89,9 +95,11 @@ ProdutoPage::ProdutoPage(ProdutoController* controller, const QVariant& argument
   model_ = new RowTableModel(this);
   lista_ = new RowListView(this);
   lista_->setObjectName("lista_produtos");
+  lista_->setAccessibleName(QStringLiteral("Lista de produtos"));
   tile_ = new ProdutoTile(lista_);
   tile_->setDestaque(this->controller().mostrarDestaque());
   lista_->setItemDelegate(tile_);
+  model_->setAccessibleText(&ProdutoTile::textoAcessivel);
   lista_->setModel(model_);
   lista_->installEventFilter(this);
   connect(lista_, &RowListView::rowActivated, this, [this](int row) { abrirProduto(row); });
@@ -153,7 +161,7 @@ QWidget* ProdutoPage::buildModo() {
   grupo->addButton(num_);
   grupo->addButton(alf_);
   for (QRadioButton* r : {num_, alf_}) {
-    r->setFocusPolicy(Qt::NoFocus);
+    r->setFocusPolicy(Qt::TabFocus);
     r->installEventFilter(this);
     h->addWidget(r);
   }
@@ -162,7 +170,7 @@ QWidget* ProdutoPage::buildModo() {
   h->addStretch(1);
   inicio_ = new QCheckBox(QStringLiteral("Busca Início"), row);
   inicio_->setObjectName("busca_inicio");
-  inicio_->setFocusPolicy(Qt::NoFocus);
+  inicio_->setFocusPolicy(Qt::TabFocus);
   inicio_->installEventFilter(this);
   // Only the flag: the next search uses it.
   connect(inicio_, &QCheckBox::toggled, this, [this](bool on) { isInit_ = on; });

@@ -53,7 +53,10 @@ TituloPage::TituloPage(TituloController* controller, const QVariant& arguments, 
   tabela_->setItemDelegate(delegate_);
   tabela_->setSelectionMode(QAbstractItemView::NoSelection);
   tabela_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tabela_->setFocusPolicy(Qt::NoFocus);
+  // Read with the arrows; Tab leaves it.
+  tabela_->setFocusPolicy(Qt::StrongFocus);
+  tabela_->setTabKeyNavigation(false);
+  tabela_->setAccessibleName(QStringLiteral("Lista Titulos"));
   tabela_->setShowGrid(false);
   tabela_->setWordWrap(false);
   tabela_->setFrameShape(QFrame::NoFrame);

@@ -35,6 +35,9 @@ VendaPage::VendaPage(VendaController* controller, const QVariant& arguments, QWi
   model_ = new RowTableModel(this);
   lista_ = new RowListView(this);
   lista_->setObjectName("lista_resumo");
+  lista_->setAccessibleName(QStringLiteral("Resumo de vendas"));
+  // Each line is its message.
+  model_->setAccessibleText([](const QModelIndex& i) { return i.data(kMensagem).toString(); });
   lista_->setModel(model_);
   lista_->setItemDelegate(new ResumoDelegate(kMensagem, lista_));
   lista_->setSpacing(0);

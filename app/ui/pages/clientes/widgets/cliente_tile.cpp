@@ -29,6 +29,11 @@ QString ClienteTile::subtitulo(const QString& nome) {
   return toTitleCase(nome);
 }
 
+QString ClienteTile::textoAcessivel(const QModelIndex& index) {
+  return titulo(coluna(index, QStringLiteral("cpf_cnpj"))) + QStringLiteral(", ") +
+         subtitulo(coluna(index, QStringLiteral("nome")));
+}
+
 void ClienteTile::paintTile(QPainter* painter, const QRect& rect, const QModelIndex& index,
                             const QStyleOptionViewItem&) const {
   const QRect area = rect.adjusted(16, 8, -16, -8);

@@ -15,6 +15,8 @@ class ClienteTile : public TileDelegate {
   // The texts a tile shows for a row's cpf_cnpj and nome.
   static QString titulo(const QString& cpfCnpj);
   static QString subtitulo(const QString& nome);
+  // What a screen reader reads of a row: the document and the name, as the tile shows them.
+  static QString textoAcessivel(const QModelIndex& index);
 
  protected:
   void paintTile(QPainter* painter, const QRect& rect, const QModelIndex& index,

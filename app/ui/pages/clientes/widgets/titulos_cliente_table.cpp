@@ -12,7 +12,10 @@ TitulosClienteTable::TitulosClienteTable(TitulosClienteModel* model, QWidget* pa
   setModel(model);
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFocusPolicy(Qt::NoFocus);
+  // Read with the arrows; Tab leaves it.
+  setFocusPolicy(Qt::StrongFocus);
+  setTabKeyNavigation(false);
+  setAccessibleName(QStringLiteral("Títulos em aberto"));
   setShowGrid(false);
   setWordWrap(false);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

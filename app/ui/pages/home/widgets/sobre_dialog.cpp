@@ -4,9 +4,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,15 +13,17 @@
 
 namespace {
 
-// Opens the dialog on a left click of the label it watches.
+// Opens the dialog on a left click of the label it watches, or on Enter or Space.
 class SobreClick : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+    const bool click = e->type() == QEvent::MouseButtonRelease &&
+                       static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+    const int key = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e)->key() : 0;
+    if (click || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
       SobreDialog::open(static_cast<QWidget*>(watched));
       return true;
     }
@@ -40,39 +40,32 @@ SobreDialog* SobreDialog::open(QWidget* context) {
 
 void SobreDialog::attach(QLabel* label) {
   label->setCursor(Qt::PointingHandCursor);
+  label->setFocusPolicy(Qt::StrongFocus);
   label->setToolTip(QStringLiteral("Vendrix %1 — clique para ver a versão e onde ficam o registro "
                                    "de diagnóstico e os bancos de dados")
                         .arg(Sobre::versao()));
+  label->setAccessibleDescription(QStringLiteral("Enter abre Sobre"));
   label->installEventFilter(new SobreClick(label));
 }
 
-SobreDialog::SobreDialog(QWidget* window) : QWidget(window) {
-  setObjectName("sobre_dialog");
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-  box_ = new QWidget(this);
-  box_->setObjectName("sobre_dialog_box");
-  box_->setAttribute(Qt::WA_StyledBackground);
-  box_->setStyleSheet(
-      "#sobre_dialog_box{background:white;border-radius:4px;}"
-      "QLabel{color:#212121;background:transparent;}");
-  auto* layout = new QVBoxLayout(box_);
-  layout->setContentsMargins(24, 20, 24, 12);
-  layout->setSpacing(16);
-
-  auto* title = new QLabel(QStringLiteral("Sobre"), box_);
-  title->setObjectName("sobre_titulo");
-  title->setFont(TextStyles::textMedium(20));
-  layout->addWidget(title);
+SobreDialog::SobreDialog(QWidget* window)
+    : ModalOverlay(window, {.name = "sobre_dialog",
+                            .title = QStringLiteral("Sobre"),
+                            .dismissible = true,
+                            .minWidth = 280,
+                            .maxWidth = 640}) {
+  QVBoxLayout* layout = nullptr;
+  QWidget* box = ModalOverlay::box("sobre_dialog_box", &layout);
+  layout->addWidget(title(QStringLiteral("Sobre"), "sobre_titulo", box));
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(16);
   grid->setVerticalSpacing(8);
   const QList<Sobre::Item> itens = Sobre::itens();
   for (int i = 0; i < itens.size(); ++i) {
-    auto* rotulo = new QLabel(itens.at(i).rotulo, box_);
+    auto* rotulo = new QLabel(itens.at(i).rotulo, box);
     rotulo->setFont(TextStyles::textMedium(14));
-    auto* valor = new QLabel(itens.at(i).valor, box_);
+    auto* valor = new QLabel(itens.at(i).valor, box);
     valor->setObjectName(QStringLiteral("sobre_valor_%1").arg(i));
     valor->setFont(TextStyles::textRegular(14));
     valor->setWordWrap(true);
@@ -84,52 +77,8 @@ SobreDialog::SobreDialog(QWidget* window) : QWidget(window) {
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
 
-  auto* fechar = new QPushButton(QStringLiteral("Fechar"), box_);
-  fechar->setObjectName("sobre_fechar");
-  fechar->setCursor(Qt::PointingHandCursor);
-  fechar->setMinimumSize(88, 36);
-  fechar->setStyleSheet(
-      "QPushButton{background:#4CAF50;color:white;border:none;border-radius:7px;"
-      "font-weight:bold;padding:6px 16px;}");
-  connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+  auto* fechar = button(QStringLiteral("Fechar"), "sobre_fechar", QColor(0x4C, 0xAF, 0x50), box);
+  connect(fechar, &QPushButton::clicked, this, &ModalOverlay::dismiss);
   layout->addWidget(fechar, 0, Qt::AlignRight);
-
-  window->installEventFilter(this);
-  place();
-  show();
-  raise();
-  fechar->setFocus();
-}
-
-void SobreDialog::place() {
-  setGeometry(parentWidget()->rect());
-  const int w = qMax(280, qMin(640, width() - 48));
-  // The wrapped paths decide the height at this width.
-  QLayout* layout = box_->layout();
-  box_->setFixedSize(w, layout->hasHeightForWidth() ? layout->totalHeightForWidth(w)
-                                                    : layout->totalSizeHint().height());
-  box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
-}
-
-bool SobreDialog::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == parentWidget() && e->type() == QEvent::Resize) place();
-  return QWidget::eventFilter(watched, e);
-}
-
-void SobreDialog::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 0, 138));
-}
-
-void SobreDialog::mousePressEvent(QMouseEvent* e) {
-  if (!box_->geometry().contains(e->position().toPoint())) close();
-  e->accept();
-}
-
-void SobreDialog::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(e);
+  setContent(box, fechar);
 }

@@ -26,6 +26,8 @@ LoginField::LoginField(const QString& name, const QString& label, const QString&
   error_->setObjectName(name + "_error");
   error_->setStyleSheet("color:#FF5252;");
   error_->hide();
+  // The label beside the field is its name for screen readers.
+  label_->setBuddy(edit_);
   layout->addWidget(label_);
   layout->addWidget(edit_);
   layout->addWidget(error_);
@@ -64,6 +66,7 @@ void LoginField::addVisibilityToggle() {
   eye_ = new QToolButton(edit_);
   eye_->setObjectName(edit_->objectName() + "_eye");
   eye_->setToolTip("mostrar");
+  eye_->setAccessibleName("mostrar");
   eye_->setCursor(Qt::PointingHandCursor);
   eye_->setAutoRaise(true);
   eye_->setStyleSheet("QToolButton{border:none;background:transparent;}");

@@ -49,6 +49,7 @@ PedidoEnviarPage::PedidoEnviarPage(PedidoEnviarController* controller, QWidget* 
   listaLayout->setContentsMargins(0, 0, 0, 72);
   lista_ = new QListView(listaBox_);
   lista_->setObjectName("pedidos_pendentes");
+  lista_->setAccessibleName("Pedidos pendentes de Envio");
   lista_->setModel(model_);
   lista_->setItemDelegate(new PedidoCardDelegate(QColor(0x43, 0xA0, 0x47), lista_));
   lista_->setSelectionMode(QAbstractItemView::NoSelection);

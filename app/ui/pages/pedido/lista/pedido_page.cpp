@@ -1,18 +1,19 @@
 #include "pages/pedido/lista/pedido_page.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/modal_overlay.h"
 #include "framework/navigator.h"
 #include "theme/colors_app.h"
 #include "theme/text_styles.h"
 #include "util/diagnostic_log.h"
 #include "widgets/pedido_card_delegate.h"
 #include "widgets/pedido_list_model.h"
+#include "widgets/row_list_view.h"
 #include "widgets/search_row.h"
 #include "widgets/top_bar.h"
 
@@ -20,41 +21,6 @@ namespace {
 
 constexpr SearchRow::Setup kPesquisa{"Dados Pedidos", "Pesquise pelo nome do Cliente",
                                      "pesquisa_pedidos", "limpar_pesquisa", "buscar_pedidos"};
-
-// The veil and the box of the customer list's dialog: it covers this screen only, so that the
-// screens the list opens go over it.
-class DialogoClientes : public QWidget {
- public:
-  DialogoClientes(QWidget* host, QWidget* conteudo) : QWidget(host), conteudo_(conteudo) {
-    setObjectName(QStringLiteral("dialogo_clientes"));
-    conteudo_->setParent(this);
-    host->installEventFilter(this);
-    posicionar();
-    show();
-    raise();
-  }
-
-  void posicionar() {
-    setGeometry(parentWidget()->rect());
-    const QRect caixa = rect().adjusted(width() / 20, height() / 20, -width() / 20, -height() / 20);
-    conteudo_->setGeometry(caixa);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == parentWidget() && e->type() == QEvent::Resize) posicionar();
-    return QWidget::eventFilter(watched, e);
-  }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
-    p.fillRect(conteudo_->geometry(), Qt::white);
-  }
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-
- private:
-  QWidget* conteudo_;
-};
 
 }  // namespace
 
@@ -90,17 +56,18 @@ PedidoPage::PedidoPage(PedidoController* controller, ListaClientes listaClientes
   caixaLista_ = new QWidget(this);
   auto* caixa = new QVBoxLayout(caixaLista_);
   caixa->setContentsMargins(0, 0, 0, 72);
-  lista_ = new QListView(caixaLista_);
+  lista_ = new RowListView(caixaLista_);
   lista_->setObjectName(QStringLiteral("lista_pedidos"));
+  lista_->setAccessibleName(QStringLiteral("Lista Pedidos"));
   lista_->setModel(model_);
   lista_->setItemDelegate(new PedidoCardDelegate(QColor(0x1B, 0x5E, 0x20), lista_));
   lista_->setSelectionMode(QAbstractItemView::NoSelection);
   lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   lista_->setUniformItemSizes(true);
   lista_->setFrameShape(QFrame::NoFrame);
-  connect(lista_, &QListView::clicked, this, [this](const QModelIndex& i) {
-    if (i.isValid()) abrirPedido(model_->pedidos().value(i.row()));
-  });
+  // A tap on a card, or Enter on the current one.
+  connect(lista_, &RowListView::rowActivated, this,
+          [this](int row) { abrirPedido(model_->pedidos().value(row)); });
   caixa->addWidget(lista_);
   layout->addWidget(caixaLista_, 1);
 
@@ -146,10 +113,6 @@ void PedidoPage::onTopAgain() {
   controller().findAllPedidos();
 }
 
-QLineEdit* PedidoPage::pesquisa() const {
-  return pesquisa_->field();
-}
-
 QCoro::Task<void> PedidoPage::abrirPedido(QVariantMap pedido) {
   try {
     QPointer<Navigator> nav = navigator();
@@ -168,17 +131,40 @@ void PedidoPage::criarPedido() {
     DiagnosticLog::line(QStringLiteral("Lista de clientes indisponível: pedido não criado"));
     return;
   }
-  dialogoClientes_ = new DialogoClientes(this, clientes);
+  // It covers this screen only, so that the screens the list opens go over it. Esc closes it
+  // as its back arrow does; a tap beside it does nothing.
+  auto* dialogo = new ModalOverlay(this, {.name = QStringLiteral("dialogo_clientes"),
+                                          .title = QStringLiteral("Lista Cliente"),
+                                          .coverWindow = false,
+                                          .fill = true});
+  // Closed by Esc: the list again, as after its back arrow (not when this screen is going).
+  connect(dialogo, &ModalOverlay::finished, this, [this, dialogo] {
+    if (dialogo->isDismissed()) fecharDialogoClientes();
+  });
+  dialogo->setContent(clientes);
+  dialogoClientes_ = dialogo;
   // The list's back arrow, or an order started from it (its editor is open by then).
   connect(clientes, SIGNAL(fechar()), this, SLOT(fecharDialogoClientes()));
   connect(clientes, SIGNAL(pedidoIniciado(QVariantMap)), this, SLOT(fecharDialogoClientes()));
 }
 
+QLineEdit* PedidoPage::pesquisa() const {
+  return pesquisa_->field();
+}
+
+QListView* PedidoPage::lista() const {
+  return lista_;
+}
+
+QWidget* PedidoPage::dialogoClientes() const {
+  return dialogoClientes_;
+}
+
 void PedidoPage::fecharDialogoClientes() {
   if (!dialogoClientes_) return;
-  dialogoClientes_->hide();
-  dialogoClientes_->deleteLater();
+  const QPointer<ModalOverlay> dialogo = dialogoClientes_;
   dialogoClientes_.clear();
+  dialogo->dismiss();
   // Closed by its back arrow: the list again now. Closed because an order was started: the
   // editor is over this screen, and the list loads when it leaves.
   QPointer<Navigator> nav = navigator();

@@ -13,7 +13,9 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class ModalOverlay;
 class PedidoListModel;
+class RowListView;
 class SearchRow;
 class TopBar;
 
@@ -32,10 +34,10 @@ class PedidoPage : public BaseState<PedidoController> {
              QWidget* parent = nullptr);
 
   PedidoListModel* model() const { return model_; }
-  QListView* lista() const { return lista_; }
+  QListView* lista() const;
   QLineEdit* pesquisa() const;
   // The dialog holding the customer list, while it is open.
-  QWidget* dialogoClientes() const { return dialogoClientes_; }
+  QWidget* dialogoClientes() const;
 
   // What a tap on a card does: the editor on that order; the list loads again whenever this
   // screen is on top again (no search text).
@@ -66,8 +68,8 @@ class PedidoPage : public BaseState<PedidoController> {
   QLabel* verificando_;
   QLabel* vazio_;
   QWidget* caixaLista_;
-  QListView* lista_;
+  RowListView* lista_;
   PedidoListModel* model_;
   QPushButton* criar_;
-  QPointer<QWidget> dialogoClientes_;
+  QPointer<ModalOverlay> dialogoClientes_;
 };

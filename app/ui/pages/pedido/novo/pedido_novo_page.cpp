@@ -83,6 +83,7 @@ PedidoNovoPage::PedidoNovoPage(PedidoNovoController* controller, const QVariant&
   pesquisar_ = new QToolButton(topBar_);
   pesquisar_->setObjectName(QStringLiteral("pesquisar_itens"));
   pesquisar_->setToolTip(QStringLiteral("Filtrar Produto"));
+  pesquisar_->setAccessibleName(QStringLiteral("Filtrar Produto"));
   pesquisar_->setIcon(PaintedIcons::icon(PaintedIcons::Glyph::Search, Qt::black));
   pesquisar_->setIconSize(QSize(24, 24));
   pesquisar_->setFixedSize(48, 48);
@@ -157,6 +158,7 @@ PedidoNovoPage::PedidoNovoPage(PedidoNovoController* controller, const QVariant&
   delegate_ = new ItemPedidoDelegate(this);
   lista_ = new RowListView(listaOuVazio_);
   lista_->setObjectName(QStringLiteral("itens_pedido"));
+  lista_->setAccessibleName(QStringLiteral("Itens do pedido"));
   lista_->setModel(modelo_);
   lista_->setItemDelegate(delegate_);
   listaOuVazio_->addWidget(lista_);
@@ -184,6 +186,7 @@ PedidoNovoPage::PedidoNovoPage(PedidoNovoController* controller, const QVariant&
   rodape->addWidget(rotuloPrazo_);
   prazo_ = new QToolButton(cartao);
   prazo_->setObjectName(QStringLiteral("forma_pagamento"));
+  rotuloPrazo_->setBuddy(prazo_);
   prazo_->setPopupMode(QToolButton::InstantPopup);
   prazo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   prazo_->setFont(TextStyles::textRegular(14));
@@ -218,6 +221,8 @@ PedidoNovoPage::PedidoNovoPage(PedidoNovoController* controller, const QVariant&
   corpo->addWidget(cartao);
 
   painel_ = new PainelFiltro(corpo_);
+  // The panel opens under the button that opens it: its controls come next with Tab.
+  setTabOrder(pesquisar_, painel_);
   connect(painel_, &PainelFiltro::animacaoConcluida, this,
           [this] { animation_ = painel_->completo(); });
   connect(painel_, &PainelFiltro::limpar, this, &PedidoNovoPage::limparFiltro);

@@ -8,7 +8,8 @@ FiltroChip::FiltroChip(const QString& texto, const QString& filtro, const QColor
     : QPushButton(texto, parent), filtro_(filtro) {
   setCheckable(true);
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab; a tap leaves the keyboard in the search box.
+  setFocusPolicy(Qt::TabFocus);
   setFont(TextStyles::textMedium(14));
   setIconSize(QSize(16, 16));
   setMinimumHeight(32);

@@ -1,9 +1,6 @@
 #include "pages/produto/widgets/foto_dialog.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -41,57 +38,22 @@ FotoDialog* FotoDialog::open(QWidget* context, const QPixmap& foto) {
   return window ? new FotoDialog(window, foto) : nullptr;
 }
 
-FotoDialog::FotoDialog(QWidget* window, const QPixmap& foto) : QWidget(window) {
-  setObjectName("foto_dialog");
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-  box_ = new QWidget(this);
-  box_->setObjectName("foto_dialog_box");
-  box_->setAttribute(Qt::WA_StyledBackground);
-  box_->setStyleSheet("#foto_dialog_box{background:white;border-radius:16px;}");
-  auto* layout = new QVBoxLayout(box_);
+FotoDialog::FotoDialog(QWidget* window, const QPixmap& foto)
+    : ModalOverlay(window, {.name = "foto_dialog",
+                            .title = QStringLiteral("Foto do produto"),
+                            .dismissible = true}) {
+  QVBoxLayout* layout = nullptr;
+  QWidget* box = ModalOverlay::box("foto_dialog_box", &layout, 16);
   layout->setContentsMargins(16, 16, 16, 12);
   layout->setSpacing(12);
-  auto* imagem = new QLabel(box_);
+  auto* imagem = new QLabel(box);
   imagem->setObjectName("foto_dialog_imagem");
   imagem->setFixedSize(kLado, kLado);
   imagem->setPixmap(arredondada(foto, window->devicePixelRatioF()));
+  imagem->setAccessibleName(QStringLiteral("Foto do produto"));
   layout->addWidget(imagem, 0, Qt::AlignHCenter);
-  auto* fechar = new QPushButton("Fechar", box_);
-  fechar->setObjectName("foto_dialog_fechar");
-  fechar->setCursor(Qt::PointingHandCursor);
-  fechar->setMinimumSize(88, 36);
-  connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+  auto* fechar = button("Fechar", "foto_dialog_fechar", QColor(0x9E, 0x9E, 0x9E), box);
+  connect(fechar, &QPushButton::clicked, this, &ModalOverlay::dismiss);
   layout->addWidget(fechar, 0, Qt::AlignRight);
-  window->installEventFilter(this);
-  place();
-  show();
-  raise();
-  fechar->setFocus();
-}
-
-void FotoDialog::place() {
-  setGeometry(parentWidget()->rect());
-  box_->adjustSize();
-  box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
-}
-
-bool FotoDialog::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == parentWidget() && e->type() == QEvent::Resize) place();
-  return QWidget::eventFilter(watched, e);
-}
-
-void FotoDialog::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 0, 138));
-}
-
-void FotoDialog::mousePressEvent(QMouseEvent* e) {
-  if (!box_->geometry().contains(e->position().toPoint())) close();
-  e->accept();
-}
-
-void FotoDialog::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) close();
-  e->accept();
+  setContent(box, fechar);
 }

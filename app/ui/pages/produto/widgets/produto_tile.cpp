@@ -50,6 +50,17 @@ QString ProdutoTile::estoque(const QString& descricao) {
   return QStringLiteral("Est. ") + (temCauda(descricao) ? tratarEstoqueApi(descricao) : QString());
 }
 
+QString ProdutoTile::textoAcessivel(const QModelIndex& index) {
+  const QString descricao = coluna(index, QStringLiteral("descricao"));
+  const QString undcons = coluna(index, QStringLiteral("undcons"));
+  QStringList partes{coluna(index, QStringLiteral("codigo"))};
+  if (!undcons.isEmpty()) partes << QStringLiteral("Refer: ") + undcons;
+  partes << ProdutoRegras::tituloCapitalizado(coluna(index, QStringLiteral("nome")))
+         << multiplo(coluna(index, QStringLiteral("desc2"))) << valor(descricao)
+         << estoque(descricao);
+  return partes.join(QStringLiteral(", "));
+}
+
 void ProdutoTile::paintTile(QPainter* painter, const QRect& rect, const QModelIndex& index,
                             const QStyleOptionViewItem&) const {
   const QRect area = rect.adjusted(14, 6, -14, -6);

@@ -24,6 +24,8 @@ class ProdutoTile : public TileDelegate {
   static QString multiplo(const QString& desc2);
   static QString valor(const QString& descricao);
   static QString estoque(const QString& descricao);
+  // What a screen reader reads of a row: the code, the reference, the name and the last line.
+  static QString textoAcessivel(const QModelIndex& index);
 
  protected:
   void paintTile(QPainter* painter, const QRect& rect, const QModelIndex& index,

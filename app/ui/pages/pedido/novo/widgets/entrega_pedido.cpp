@@ -56,6 +56,8 @@ EntregaPedido::EntregaPedido(QWidget* parent) : QWidget(parent) {
   layout->setSpacing(12);
 
   auto* rolagem = new QScrollArea(this);
+  // Tab goes from field to field and the area follows; the area itself is no stop.
+  rolagem->setFocusPolicy(Qt::NoFocus);
   rolagem->setWidgetResizable(true);
   rolagem->setFrameShape(QFrame::NoFrame);
   auto* lista = new QWidget(rolagem);
@@ -68,6 +70,7 @@ EntregaPedido::EntregaPedido(QWidget* parent) : QWidget(parent) {
     auto* campo = new QLineEdit(lista);
     const QString chave = QString::fromLatin1(c.chave);
     campo->setObjectName(chave);
+    rotulo->setBuddy(campo);
     campo->setPlaceholderText(QString::fromUtf8(c.dica));
     campo->setMaxLength(c.largura);
     TextFormatters::lowerCase(campo);
@@ -102,6 +105,11 @@ EntregaPedido::EntregaPedido(QWidget* parent) : QWidget(parent) {
   confirmar_->setMinimumHeight(40);
   confirmar_->setCursor(Qt::PointingHandCursor);
   connect(confirmar_, &QPushButton::clicked, this, &EntregaPedido::confirmar);
+  // Enter in any field confirms the address, as the button does.
+  for (QLineEdit* campo : campos_)
+    connect(campo, &QLineEdit::returnPressed, this, [this] {
+      if (confirmar_->isEnabled()) emit confirmar();
+    });
   botoes->addWidget(fechar);
   botoes->addWidget(confirmar_);
   layout->addLayout(botoes);

@@ -1,5 +1,6 @@
 #include "pages/pedido/novo/widgets/item_pedido_delegate.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -64,6 +65,17 @@ QString ItemPedidoDelegate::valorUnitario(const QVariant& valor) {
   return QString::number(numero(valor), 'f', 2).replace(u'.', u',');
 }
 
+QString ItemPedidoDelegate::textoAcessivel(const QVariantMap& item) {
+  const auto campo = [&item](const char* nome) { return item.value(QLatin1String(nome)); };
+  const QString qtde = campo("qtde").isNull() ? QStringLiteral("0") : campo("qtde").toString();
+  return QStringList{
+      campo("nome").toString(), QStringLiteral("Qtde: ") + qtde,
+      QStringLiteral("Unit.: ") + valorUnitario(campo("valor")),
+      QStringLiteral("Total: ") + real(numero(campo("valor")) * numero(campo("qtde"))),
+      QStringLiteral("Cód.: ") + campo("codigo").toString()}
+      .join(QStringLiteral(", "));
+}
+
 void ItemPedidoDelegate::paintTile(QPainter* p, const QRect& rect, const QModelIndex& index,
                                    const QStyleOptionViewItem&) const {
   const QVariantMap item = index.data(ItemPedidoModel::RowRole).toMap();
@@ -99,6 +111,17 @@ void ItemPedidoDelegate::paintTile(QPainter* p, const QRect& rect, const QModelI
 
 bool ItemPedidoDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      emit editar(index.row());
+      return true;
+    }
+    if (key == Qt::Key_Delete) {
+      emit deletar(index.row());
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonRelease) {
     auto* e = static_cast<QMouseEvent*>(event);
     const QPoint pos = e->position().toPoint();

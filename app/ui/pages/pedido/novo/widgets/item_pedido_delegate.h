@@ -7,7 +7,8 @@
 // One item of the order editor: the product's name (up to two lines); the quantity as stored,
 // the unit price (two decimals, decimal comma) and the line total in money form; the product's
 // code, pack and negotiation; and the buttons "Editar" and "Deletar", which emit their signals
-// with the item's row.
+// with the item's row. From the keyboard, Enter on the current item is "Editar" and Delete is
+// "Deletar".
 class ItemPedidoDelegate : public TileDelegate {
   Q_OBJECT
  public:
@@ -21,6 +22,8 @@ class ItemPedidoDelegate : public TileDelegate {
 
   // "12,50" for 12.5; "0,00" for a missing or unreadable price.
   static QString valorUnitario(const QVariant& valor);
+  // The tile's texts in one line, for screen readers.
+  static QString textoAcessivel(const QVariantMap& item);
 
  signals:
   void editar(int row);

@@ -1,5 +1,7 @@
 #include "pages/pedido/novo/widgets/item_pedido_model.h"
 
+#include "pages/pedido/novo/widgets/item_pedido_delegate.h"
+
 ItemPedidoModel::ItemPedidoModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void ItemPedidoModel::setItems(const QList<QVariantMap>& items) {
@@ -20,8 +22,12 @@ QVariant ItemPedidoModel::data(const QModelIndex& index, int role) const {
     case RowRole:
       return item;
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
       return item.value(QStringLiteral("nome")).toString();
+    case Qt::AccessibleTextRole:
+      return ItemPedidoDelegate::textoAcessivel(item);
+    case Qt::AccessibleDescriptionRole:
+      // The tile's two buttons, from the keyboard.
+      return QStringLiteral("Enter: Editar. Delete: Deletar.");
     default:
       return {};
   }

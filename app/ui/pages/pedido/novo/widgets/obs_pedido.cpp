@@ -36,6 +36,7 @@ ObsPedido::ObsPedido(const QList<QVariantMap>& departamentos, const QString& esc
   layout->addWidget(rotuloSetor);
   setor_ = new QComboBox(this);
   setor_->setObjectName(QStringLiteral("setor"));
+  rotuloSetor->setBuddy(setor_);
   setor_->setMinimumHeight(40);
   for (const QVariantMap& d : departamentos_)
     setor_->addItem(d.value(QStringLiteral("nome")).toString());
@@ -47,6 +48,9 @@ ObsPedido::ObsPedido(const QList<QVariantMap>& departamentos, const QString& esc
   layout->addWidget(rotuloObs);
   obs_ = new QPlainTextEdit(this);
   obs_->setObjectName(QStringLiteral("observacao"));
+  rotuloObs->setBuddy(obs_);
+  // Tab leaves the note for the buttons (the note is one line of text in the order's record).
+  obs_->setTabChangesFocus(true);
   obs_->setPlaceholderText(QStringLiteral("Observação"));
   obs_->setFixedHeight(QFontMetrics(obs_->font()).lineSpacing() * 3 + 16);
   obs_->setReadOnly(somenteLeitura);

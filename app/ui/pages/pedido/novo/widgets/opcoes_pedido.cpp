@@ -43,6 +43,7 @@ OpcoesPedido::OpcoesPedido(const QString& envio, const QString& situacao, QWidge
   layout->addWidget(rotulo);
   auto* email = new QLineEdit(this);
   email->setObjectName(QStringLiteral("email"));
+  rotulo->setBuddy(email);
   email->setMaxLength(100);
   TextFormatters::lowerCase(email);
   // The address is only a shortcut to the document: it is neither kept nor sent.

@@ -34,6 +34,7 @@ PainelFiltro::PainelFiltro(QWidget* parent) : QWidget(parent) {
   layout->addWidget(rotulo);
   campo_ = new QLineEdit(conteudo_);
   campo_->setObjectName(QStringLiteral("filtro_texto"));
+  rotulo->setBuddy(campo_);
   campo_->setPlaceholderText(QStringLiteral("Digite a sua pesquisa"));
   campo_->setMaxLength(40);
   campo_->installEventFilter(this);
@@ -44,6 +45,7 @@ PainelFiltro::PainelFiltro(QWidget* parent) : QWidget(parent) {
   delegate_ = new ItemPedidoDelegate(this);
   lista_ = new RowListView(conteudo_);
   lista_->setObjectName(QStringLiteral("filtro_lista"));
+  lista_->setAccessibleName(QStringLiteral("Itens filtrados"));
   lista_->setModel(modelo_);
   lista_->setItemDelegate(delegate_);
   layout->addWidget(lista_, 1);

@@ -46,6 +46,7 @@ TrocaNegociacao::TrocaNegociacao(const QList<QVariantMap>& negociacoes, QWidget*
   rotuloDe_->setFont(TextStyles::textBold(15));
   layout->addWidget(rotuloDe_);
   de_ = lista(negociacoes, "negociacao_de", this);
+  rotuloDe_->setBuddy(de_);
   connect(de_, &QComboBox::currentIndexChanged, this, [this] { marcar(de_); });
   layout->addWidget(de_);
 
@@ -54,6 +55,7 @@ TrocaNegociacao::TrocaNegociacao(const QList<QVariantMap>& negociacoes, QWidget*
   rotuloPara_->setFont(TextStyles::textBold(15));
   layout->addWidget(rotuloPara_);
   para_ = lista(negociacoes, "negociacao_para", this);
+  rotuloPara_->setBuddy(para_);
   connect(para_, &QComboBox::currentIndexChanged, this, [this] { marcar(para_); });
   layout->addWidget(para_);
   layout->addStretch();
