@@ -31,6 +31,9 @@ class PedidoEnviarPageTest : public AppFixture {
     for (const Row& r : rows) clientes_.append(r.value("CODCLI").toString());
   }
 
+  static void exec(const QString& q, const QVariantList& args = {}) {
+    QCoro::waitFor(DatabaseHelper::instance().updateQuery(q, args));
+  }
   static QList<Row> sql(const QString& q, const QVariantList& args = {}) {
     return QCoro::waitFor(DatabaseHelper::instance().customQueryAllRows(q, args));
   }
@@ -116,6 +119,31 @@ TEST_F(PedidoEnviarPageTest, AFailedSendSaysWhyAndKeepsTheOrderOnTheList) {
   EXPECT_EQ(p->model()->index(0, 0).data(PedidoListModel::FitaRole), "Em Aberto");
   EXPECT_EQ(ProgressDialog::current(), nullptr);
   EXPECT_FALSE(p->loaderOpen());
+}
+
+// An order whose customer a later import removed is still listed, and the send names it and its
+// customer's code instead of leaving it out silently; the other orders go.
+TEST_F(PedidoEnviarPageTest, AnOrderWhoseCustomerIsGoneIsListedAndRefusedByName) {
+  pedido("20240131235959123", clientes_[0], "2024-01-31 23:59:59.123456");
+  pedido("20240130080000000", clientes_[1], "2024-01-30 08:00:00.000000");
+  exec("delete from CLIENTES where CODCLI = ?", {clientes_[0]});
+  PedidoEnviarPage* p = abrir();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->model()->rowCount(), 2);
+  EXPECT_EQ(p->model()->index(0, 0).data(PedidoListModel::TituloRole).toString(),
+            "Cliente: " + clientes_[0] + " (não está mais nos dados da empresa)");
+
+  QTest::mouseClick(find<QPushButton>("enviar_pedidos"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(bannerText().contains("não está mais nos dados da empresa"), 20000);
+  EXPECT_TRUE(bannerText().startsWith("Pedidos Enviados!\n["));
+  EXPECT_TRUE(
+      bannerText().contains("Pedido 20240131235959123: o cliente " + clientes_[0] +
+                            " não está mais nos dados da empresa. O pedido não foi enviado."))
+      << bannerText().toStdString();
+  QTRY_COMPARE_WITH_TIMEOUT(p->controller().state().status, PedidoEnviarStatus::loaded, 10000);
+  ASSERT_EQ(p->model()->rowCount(), 1);
+  EXPECT_EQ(p->model()->pedidos().first().value("id").toString(), "20240131235959123");
+  EXPECT_EQ(server_->pedidos().size(), 1);
 }
 
 TEST_F(PedidoEnviarPageTest, NothingPendingAndTheWayBack) {

@@ -113,10 +113,22 @@ QCoro::Task<void> PedidoEnviarPage::enviarPedidos() {
     using Tipo = PedidoEnviarController::ResultadoEnvio::Tipo;
     const auto r = co_await controller().enviarPedidos();
     if (!self || r.tipo == Tipo::emAndamento) co_return;
-    if (r.tipo == Tipo::enviados) {
-      showSuccess(PedidoEnviarController::textoEnviados(r.numeros));
-    } else if (r.tipo == Tipo::mensagem) {
-      showInfo(r.mensagem);
+    // What went, and every order that did not with its reason.
+    const PedidoEnviarController::Aviso aviso = PedidoEnviarController::aviso(r);
+    switch (aviso.tipo) {
+      case PedidoEnviarController::Aviso::Tipo::sucesso:
+        showSuccess(aviso.texto);
+        break;
+      case PedidoEnviarController::Aviso::Tipo::informacao:
+        showInfo(aviso.texto);
+        break;
+      case PedidoEnviarController::Aviso::Tipo::erro:
+        // A send stopped by a failure has published its error already; the orders left out are
+        // named with it.
+        if (r.tipo != Tipo::nenhum || !r.naoEnviados.isEmpty()) showError(aviso.texto);
+        break;
+      case PedidoEnviarController::Aviso::Tipo::nenhum:
+        break;
     }
     // Whatever the outcome, the list shows what is still pending (orders sent before a stop
     // leave it).
