@@ -431,21 +431,27 @@ TEST_F(PedidoEnvioServiceTest, ANumberThatDoesNotFitLeavesTheOrderFreeToGoOnceCo
 }
 
 TEST_F(PedidoEnvioServiceTest, TheLastNumberUsedIsOnTheDiskBeforeThePost) {
-  // The server takes its time: while the post waits, the store's file already holds the number.
+  // When the records are built (the number given, the post to come), the store's file already
+  // holds the number: a program killed from there on does not give it again.
   pedidoCompleto(kTemp);
   BOX.write("mudarfaixa", "5000");
   BOX.flush();
-  server_->setFault("post_json_pedidos.php", "delay=1500&times=1");
-  EnvioPedido::Pedido p;
-  p.id = kTemp;
-  auto envio = envio_->enviar(p);
-  QTRY_VERIFY_WITH_TIMEOUT(recebidos().size() == 1, 10000);
-  EXPECT_EQ(noDisco("ultimopedido").toString(), "5000");
-  EXPECT_EQ(await(std::move(envio)).tipo, Tipo::enviado);
+  QStringList noDiscoAoMontar;
+  envio_ = std::make_unique<EnvioPedido>(
+      repo_, owner_.get(),
+      EnvioPedido::Publicacao{[this](const QString& m) { estados_.append("error:" + m); },
+                              [&](const QString& t) {
+                                if (t.startsWith("Montando"))
+                                  noDiscoAoMontar.append(noDisco("ultimopedido").toString());
+                              },
+                              [] {}});
+  EXPECT_EQ(enviar(kTemp, Origem::lote).tipo, Tipo::enviado);
+  EXPECT_EQ(noDiscoAoMontar, QStringList({"5000"}));
 
   // The next order, the override's number taken: the one after it, not one of the range.
   pedidoCompleto(kTemp);
   EXPECT_EQ(enviar(kTemp, Origem::lote).numero, "5001");
+  EXPECT_EQ(noDiscoAoMontar, QStringList({"5000", "5001"}));
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TEST(DecimalReader, ReadsEveryFormAmountsComeIn) {
       {"1,500.000,00", std::nullopt},
       {"12,34.5", std::nullopt},  // a group of two
       {"1.5e3,0", std::nullopt},
+      {"1e400", std::nullopt},  // beyond any amount
       {"nan", std::nullopt},
       {"inf", std::nullopt},
       {"R$ 10", std::nullopt},

@@ -108,7 +108,8 @@ std::optional<Decimal> lerTexto(QString texto) {
     if (t.contains(u',') || t.count(u'.') > 1) return std::nullopt;
     bool ok = false;
     expoente = exp.toInt(&ok);
-    if (!ok || exp.isEmpty() || expoente > 400 || expoente < -400) return std::nullopt;
+    // Far beyond any amount (and any double): not a value to read.
+    if (!ok || exp.isEmpty() || expoente > 300 || expoente < -300) return std::nullopt;
   }
   const std::optional<QString> plano = semSeparadores(t);
   if (!plano) return std::nullopt;
