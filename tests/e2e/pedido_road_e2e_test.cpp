@@ -424,8 +424,8 @@ TEST_F(PedidoRoad, FromLoginToTheServerAndOffTheSendList) {
   responderSim();
   QTRY_VERIFY_WITH_TIMEOUT(bannerText().contains("não cabe"), 10000);
   EXPECT_EQ(bannerText(), "Pedido " + idLocal + ": o custo do produto " + caro +
-                              " (\"100000,00000\") não cabe nas 11 posições do registro. O pedido "
-                              "não foi enviado; corrija o valor e envie de novo.");
+                              " (100000,00000) não cabe nas 11 posições do registro. Pedido não "
+                              "enviado.");
   EXPECT_TRUE(server_->pedidos().isEmpty());
   EXPECT_EQ(editor->pedido().value("id").toString(), idLocal);
   EXPECT_EQ(sql("select situacao from pedidos where id = ?", {idLocal}).value(0).value("situacao"),

@@ -293,7 +293,7 @@ TEST_F(EnvioCrashTest, AcceptedButNotMarkedIsOnlyMarkedAfterAnyKill) {
   const Saida aceitos = rodar(0);
   ASSERT_EQ(aceitos.codigo, 0) << aceitos.texto.toStdString();
   EXPECT_TRUE(aceitos.texto.contains("SENT \n")) << aceitos.texto.toStdString();
-  EXPECT_TRUE(aceitos.texto.contains("não foi marcado como enviado"));
+  EXPECT_TRUE(aceitos.texto.contains("não foi marcado como enviado aqui"));
   ASSERT_EQ(server_.pedidos().size(), kPedidos.size());
   verificar("aceitos e não marcados", false);
   marcacaoFalha(false);

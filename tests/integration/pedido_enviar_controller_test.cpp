@@ -246,14 +246,14 @@ TEST_F(PedidoEnviarControllerTest, AnOrderThatCannotGoIsNamedAndTheOthersStillGo
       "Pedido 20240104000000000: a quantidade do produto 1 não é um número (\"dois\")"));
   EXPECT_TRUE(
       r.naoEnviados[1].startsWith("Pedido 20240103000000000: o preço do produto 1 "
-                                  "(\"12345,67\") não cabe nas 7 posições do registro."));
+                                  "(12345,67) não cabe nas 7 posições do registro."));
   EXPECT_EQ(r.naoEnviados[2],
-            "Pedido 20240102000000000: o cliente 90 não está mais nos dados da empresa. O pedido "
-            "não foi enviado.");
-  // Told as an error that lists what went and what did not.
+            "Pedido 20240102000000000: o cliente 90 não está mais nos dados da empresa. Pedido não "
+            "enviado.");
+  // What went, in a banner that is no success (the screen lists what did not go).
   const auto aviso = PedidoEnviarController::aviso(r);
-  EXPECT_EQ(aviso.tipo, PedidoEnviarController::Aviso::Tipo::erro);
-  EXPECT_TRUE(aviso.texto.startsWith("Pedidos Enviados!\n[1234]\nPedido 20240104000000000"));
+  EXPECT_EQ(aviso.tipo, PedidoEnviarController::Aviso::Tipo::informacao);
+  EXPECT_EQ(aviso.texto, "Pedidos Enviados!\n[1234]");
   // None of them took a number.
   EXPECT_EQ(pendentes(),
             QStringList({"20240104000000000", "20240103000000000", "20240102000000000"}));

@@ -332,8 +332,8 @@ TEST_F(PedidoEnvioServiceTest, EachStepOfTheSendAndHowItStops) {
       {"preco que nao cabe no registro",
        [this] { await(db().updateQuery("update pedidos_itens set valor = '12345.67'")); },
        Tipo::recusado,
-       "Pedido 20240131235959123: o preço do produto 10 (\"12345,67\") não cabe nas 7 posições",
-       kTemp, false, "A", PedidoOutbox::Estado::nenhum},
+       "Pedido 20240131235959123: o preço do produto 10 (12345,67) não cabe nas 7 posições", kTemp,
+       false, "A", PedidoOutbox::Estado::nenhum},
       {"preco negativo do servidor",
        [this] { await(db().updateQuery("update pedidos_itens set valor = '-12.50'")); },
        Tipo::recusado, "o preço do produto 10 tem valor negativo", kTemp, false, "A",
@@ -362,7 +362,7 @@ TEST_F(PedidoEnvioServiceTest, EachStepOfTheSendAndHowItStops) {
              "'disco cheio simulado'); END"));
        },
        Tipo::aceitoNaoMarcado,
-       "O pedido 1234 foi recebido pelo servidor, mas não foi marcado como enviado", "1234", true,
+       "O pedido 1234 chegou ao servidor, mas não foi marcado como enviado aqui.", "1234", true,
        "A", PedidoOutbox::Estado::aceito},
   };
   for (const Caso& c : casos) {

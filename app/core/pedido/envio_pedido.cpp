@@ -55,7 +55,7 @@ OpcoesRegistros opcoesDe(EnvioPedido::Origem origem) {
 QString naoCabe(const QString& numero, int largura) {
   return QStringLiteral(
              "O número do pedido %1 não cabe em %2 posições: verifique o \"Novo Formato de "
-             "Pedido\" nas configurações. O pedido não foi enviado.")
+             "Pedido\" nas configurações. Pedido não enviado.")
       .arg(numero)
       .arg(largura);
 }
@@ -261,10 +261,9 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::marcarEnviado(QString numero, O
   }
   co_return parada(
       Tipo::aceitoNaoMarcado, numero,
-      QStringLiteral("O pedido %1 foi recebido pelo servidor, mas não foi marcado como "
-                     "enviado neste computador. Ele continua na lista de envio com "
-                     "este número; no próximo envio ele só será marcado, sem ser "
-                     "enviado de novo.")
+      QStringLiteral("O pedido %1 chegou ao servidor, mas não foi marcado como enviado aqui. "
+                     "Ele continua na lista; o próximo envio só o marcará, sem enviá-lo de "
+                     "novo.")
           .arg(numero));
 }
 
@@ -302,8 +301,8 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
     if (linha.value(QStringLiteral("codcli_cadastro")).isNull()) {
       const QString cliente = texto(linha.value(QStringLiteral("cliente")));
       throw EnvioPedidoException(
-          QStringLiteral("Pedido %1: o cliente %2 não está mais nos dados da empresa. O pedido "
-                         "não foi enviado.")
+          QStringLiteral("Pedido %1: o cliente %2 não está mais nos dados da empresa. Pedido "
+                         "não enviado.")
               .arg(id, cliente));
     }
 

@@ -54,8 +54,8 @@ QString campoNumerico(const QString& bruto, int largura, const QString& oQue,
   const QString valor = semZerosAEsquerda(bruto);
   if (valor.toUcs4().size() > largura) {
     throw RegistroPedidoException(
-        QStringLiteral("Pedido %1: %2 (\"%3\") não cabe nas %4 posições do registro. O pedido "
-                       "não foi enviado; corrija o valor e envie de novo.")
+        QStringLiteral("Pedido %1: %2 (%3) não cabe nas %4 posições do registro. Pedido não "
+                       "enviado.")
             .arg(pedido, oQue, bruto)
             .arg(largura));
   }
@@ -105,8 +105,7 @@ QString numeroItem(const QVariantMap& item, const QString& coluna, int casas, co
   // The back office reads "0-12,50" as garbage or as another amount: a negative is refused.
   if (d->rounded(casas).isNegative()) {
     throw RegistroPedidoException(
-        QStringLiteral("Pedido %1: %2 do produto %3 tem valor negativo (\"%4\"). O pedido não "
-                       "foi enviado.")
+        QStringLiteral("Pedido %1: %2 do produto %3 tem valor negativo (%4). Pedido não enviado.")
             .arg(numero, oQue, produto, texto(v)));
   }
   return d->fixed(casas, u',');

@@ -31,17 +31,15 @@ QString PedidoEnviarController::textoEnviados(const QStringList& numeros) {
 
 PedidoEnviarController::Aviso PedidoEnviarController::aviso(const ResultadoEnvio& r) {
   using T = ResultadoEnvio::Tipo;
-  const QString naoEnviados =
-      r.naoEnviados.isEmpty() ? QString() : u'\n' + r.naoEnviados.join(u'\n');
   switch (r.tipo) {
     case T::enviados:
-      // Every order that did not go is named, and the banner is no success then.
-      if (r.naoEnviados.isEmpty()) return {Aviso::Tipo::sucesso, textoEnviados(r.numeros)};
-      return {Aviso::Tipo::erro, textoEnviados(r.numeros) + naoEnviados};
+      // No success when an order of the list did not go (the screen names each one).
+      return {r.naoEnviados.isEmpty() ? Aviso::Tipo::sucesso : Aviso::Tipo::informacao,
+              textoEnviados(r.numeros)};
     case T::mensagem:
-      return {Aviso::Tipo::informacao, r.mensagem + naoEnviados};
+      return {Aviso::Tipo::informacao, r.mensagem};
     case T::nenhum:
-      return {Aviso::Tipo::erro, r.mensagem + naoEnviados};
+      return {Aviso::Tipo::erro, r.mensagem};
     case T::emAndamento:
       break;
   }

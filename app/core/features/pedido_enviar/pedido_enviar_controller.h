@@ -45,7 +45,8 @@ class PedidoEnviarController : public Controller<PedidoEnviarState> {
 
   // "Pedidos Enviados!\n[1501, 1502]".
   static QString textoEnviados(const QStringList& numeros);
-  // What the screen shows at the end of a send: the banner's text and whether it is a success.
+  // The banner at the end of a send (the orders that did not go are listed apart, in full:
+  // `naoEnviados`).
   struct Aviso {
     enum class Tipo { sucesso, informacao, erro, nenhum };
     Tipo tipo = Tipo::nenhum;

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "framework/notice_dialog.h"
 #include "framework/progress_dialog.h"
 #include "theme/colors_app.h"
 #include "theme/text_styles.h"
@@ -123,12 +124,17 @@ QCoro::Task<void> PedidoEnviarPage::enviarPedidos() {
         showInfo(aviso.texto);
         break;
       case PedidoEnviarController::Aviso::Tipo::erro:
-        // A send stopped by a failure has published its error already; the orders left out are
-        // named with it.
-        if (r.tipo != Tipo::nenhum || !r.naoEnviados.isEmpty()) showError(aviso.texto);
-        break;
+        // A send stopped by a failure has shown its error already (its state).
       case PedidoEnviarController::Aviso::Tipo::nenhum:
         break;
+    }
+    // Each order of the list that did not go, with its reason, in full.
+    if (!r.naoEnviados.isEmpty()) {
+      NoticeDialog::Options naoEnviados;
+      naoEnviados.title = QStringLiteral("Pedidos não enviados");
+      naoEnviados.lines = r.naoEnviados;
+      co_await NoticeDialog::show(this, naoEnviados);
+      if (!self) co_return;
     }
     // Whatever the outcome, the list shows what is still pending (orders sent before a stop
     // leave it).
