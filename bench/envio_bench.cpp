@@ -3,8 +3,9 @@
 // against posting the same 200 bodies, built beforehand, in the same run.
 //
 // Counters: orders, orders_per_s, baseline_orders_per_s (the bare posts), ratio (send / bare
-// posts), max_stall_ms (longest gap of a 1 ms timer on the GUI thread during the send; goal
-// < 100).
+// posts), client_ms_per_order (what the send costs per order beyond its bare post: reading,
+// numbering, records, outbox, marking; goal < 10), max_stall_ms (longest gap of a 1 ms timer on
+// the GUI thread during the send; goal < 100).
 //
 // The diagnostic log (each order's records) goes to /dev/null; the figures to standard error.
 
@@ -219,6 +220,9 @@ void BM_EnvioEmLote(benchmark::State& state) {
   state.counters["orders_per_s"] = porSegundo;
   state.counters["baseline_orders_per_s"] = kPedidos / baseline;
   state.counters["ratio"] = porSegundo / (kPedidos / baseline);
+  state.counters["client_ms_per_order"] =
+      (segundosTotal / (double(enviados) * double(state.iterations())) - baseline / kPedidos) *
+      1000;
   state.counters["max_stall_ms"] = maxStallMs;
 }
 BENCHMARK(BM_EnvioEmLote)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVideoSink>
+#include <algorithm>
 
 #include "engine/engine.h"
 #include "framework/confirm_dialog.h"
@@ -74,6 +75,9 @@ class PedidoRoad : public AppFixture {
 
   static QList<Row> sql(const QString& q, const QVariantList& args = {}) {
     return QCoro::waitFor(DatabaseHelper::instance().customQueryAllRows(q, args));
+  }
+  static void executar(const QString& q, const QVariantList& args = {}) {
+    QCoro::waitFor(DatabaseHelper::instance().updateQuery(q, args));
   }
   // The current screen once it is ready.
   template <class T>
@@ -404,6 +408,32 @@ TEST_F(PedidoRoad, FromLoginToTheServerAndOffTheSendList) {
   clicar(find<QWidget>("fechar_opcoes"));
   QTRY_VERIFY(!dialogo("opcoes_dialog"));
 
+  // A cost that does not fit its field (100.000,00000 in the 11 places of the item record would
+  // reach the back office as 100000,0000): the transmission is refused naming the value and the
+  // item, and nothing is numbered or turned into a sale.
+  const QString caro = codigo(2);
+  const QString custoCaro =
+      sql("select custo from pedidos_itens where id_pedido = ? and cod_produto = ?",
+          {idLocal, caro})
+          .value(0)
+          .value("custo")
+          .toString();
+  executar("update pedidos_itens set custo = '100000' where id_pedido = ? and cod_produto = ?",
+           {idLocal, caro});
+  clicar(em<QWidget>(editor, "transmitir_pedido"));
+  responderSim();
+  QTRY_VERIFY_WITH_TIMEOUT(bannerText().contains("não cabe"), 10000);
+  EXPECT_EQ(bannerText(), "Pedido " + idLocal + ": o custo do produto " + caro +
+                              " (100000,00000) não cabe nas 11 posições do registro. Pedido não "
+                              "enviado.");
+  EXPECT_TRUE(server_->pedidos().isEmpty());
+  EXPECT_EQ(editor->pedido().value("id").toString(), idLocal);
+  EXPECT_EQ(sql("select situacao from pedidos where id = ?", {idLocal}).value(0).value("situacao"),
+            "P");
+  QTRY_VERIFY(!editor->loaderOpen());
+  executar("update pedidos_itens set custo = ? where id_pedido = ? and cod_produto = ?",
+           {custoCaro, idLocal, caro});
+
   // Transmission: asked first; the order gets its number, is sent, and the editor and the order
   // list close.
   clicar(em<QWidget>(editor, "transmitir_pedido"));
@@ -475,6 +505,70 @@ TEST_F(PedidoRoad, FromLoginToTheServerAndOffTheSendList) {
     EXPECT_NE(p.value("id").toString(), numero);
   EXPECT_EQ(envio->model()->rowCount(), 0);
   EXPECT_TRUE(find<QLabel>("nenhum_pendente")->isVisible());
+
+  // The same order once more, as a pending sale of this machine, through the bulk send: the one
+  // send of an order writes the same records; only the number (the range's next one), the Base64
+  // alphabet and the note records of the departments without a note (the bulk send writes every
+  // department once one has a note) differ.
+  const QString copia = DatabaseHelper::instance().gerarIdLocal();
+  executar(
+      "insert into pedidos select ?, cliente, datapedido, obs, 'A', forma_pagamento, "
+      "codtabela, 'V' from pedidos where id = ?",
+      {copia, numero});
+  executar(
+      "insert into pedidos_itens select ?, dt_lan, cod_produto, qtde, valor, obs, custo, "
+      "nome_negoc from pedidos_itens where id_pedido = ?",
+      {copia, numero});
+  executar("insert into OBSPEDIDO select ?, sigla, nome, obs from OBSPEDIDO where id_pedido = ?",
+           {copia, numero});
+  executar(
+      "insert into EPPPEDIDO select ?, id_cliente, cep, endereco, numero, complemento, "
+      "bairro, cidade, uf from EPPPEDIDO where id_pedido = ?",
+      {copia, numero});
+  clicar(em<QWidget>(envio, "top_bar_back"));
+  QTRY_VERIFY_WITH_TIMEOUT(atual<HomePage>(), 10000);
+  clicar(find<QWidget>("card_Enviar Pedidos"));
+  QTRY_VERIFY_WITH_TIMEOUT((envio = atual<PedidoEnviarPage>()) &&
+                               envio->controller().state().status == PedidoEnviarStatus::loaded &&
+                               envio->model()->rowCount() == 1,
+                           10000);
+  clicar(find<QWidget>("enviar_pedidos"));
+  QTRY_VERIFY_WITH_TIMEOUT(bannerText().startsWith("Pedidos Enviados!\n["), 20000);
+  const QString segundo = bannerText().mid(19).chopped(1);
+  EXPECT_EQ(segundo.toLongLong(), numero.toLongLong() + 1) << bannerText().toStdString();
+  ASSERT_EQ(server_->pedidos().size(), 2);
+  const QJsonObject porLote = server_->pedidos()[1].toObject();
+  const QString campoSegundo = segundo.rightJustified(6, u'0');
+  EXPECT_EQ(porLote.value("pedido").toString(), campoSegundo);
+  // Each record block without its number fields, as a sorted list of records.
+  const auto registros = [](const QJsonObject& o, const char* bloco, const QString& campo,
+                            bool soComNota) {
+    QString texto = o.value(bloco).toString();
+    texto.replace(campo + '|', "#|");
+    QStringList out = texto.split("#|", Qt::SkipEmptyParts);
+    if (soComNota)
+      out.erase(
+          std::remove_if(out.begin(), out.end(),
+                         [](const QString& r) { return r.section('|', 1, 1).trimmed().isEmpty(); }),
+          out.end());
+    out.sort();
+    return out;
+  };
+  for (const char* bloco : {"recpedid", "recitens", "recobs", "receep"}) {
+    SCOPED_TRACE(bloco);
+    const bool notas = QByteArray(bloco) == "recobs";
+    EXPECT_EQ(registros(porLote, bloco, campoSegundo, notas),
+              registros(recebido, bloco, campoNumero, notas));
+    EXPECT_FALSE(registros(porLote, bloco, campoSegundo, false).isEmpty());
+    // The editor writes URL-safe Base64, the bulk send the standard alphabet.
+    EXPECT_EQ(recebido.value("brutos").toObject().value(bloco).toString(),
+              QString::fromLatin1(recebido.value(bloco).toString().toUtf8().toBase64(
+                  QByteArray::Base64UrlEncoding)));
+    EXPECT_EQ(porLote.value("brutos").toObject().value(bloco).toString(),
+              QString::fromLatin1(porLote.value(bloco).toString().toUtf8().toBase64()));
+  }
+  EXPECT_GT(porLote.value("recobs").toString().count('|'),
+            recebido.value("recobs").toString().count('|'));  // every department, in bulk
 }
 
 }  // namespace

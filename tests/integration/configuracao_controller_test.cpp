@@ -82,14 +82,22 @@ TEST_F(ConfiguracaoControllerTest, TheNextOrderNumberIsStoredOnlyWhenItIsANumber
 
   // The range text that "Pegar Faixa Quorvo" shows would stop all numbering: refused.
   estados.clear();
-  for (const char* texto : {"1000 - 1999", "12a", "1234567890123456789"}) {
+  for (const char* texto : {"1000 - 1999", "12a", "1234567"}) {
     SCOPED_TRACE(texto);
     EXPECT_FALSE(await(controller->mudarFaixa(QString::fromUtf8(texto))));
     EXPECT_EQ(BOX.read("mudarfaixa").toString(), "0042");
     EXPECT_FALSE(ConfiguracaoController::textoFaixaInvalido(QString::fromUtf8(texto)).isEmpty());
   }
-  EXPECT_EQ(estados.value(1), "error:Digite somente o número do próximo pedido (até 18 dígitos).");
-  EXPECT_TRUE(ConfiguracaoController::textoFaixaInvalido("123456789012345678").isEmpty());
+  EXPECT_EQ(estados.value(1),
+            "error:Digite somente o número do próximo pedido (até 6 dígitos; até 11 com \"Novo "
+            "Formato de Pedido\").");
+  // As wide as the order number field: 6, or 11 with "Novo Formato de Pedido".
+  EXPECT_TRUE(ConfiguracaoController::textoFaixaInvalido("123456").isEmpty());
+  EXPECT_TRUE(ConfiguracaoController::textoFaixaInvalido("0001234").isEmpty());
+  BOX.write("novopedido", true);
+  EXPECT_TRUE(ConfiguracaoController::textoFaixaInvalido("12345678901").isEmpty());
+  EXPECT_FALSE(ConfiguracaoController::textoFaixaInvalido("123456789012").isEmpty());
+  BOX.write("novopedido", false);
 
   // An empty text removes the override.
   EXPECT_TRUE(await(controller->mudarFaixa("")));

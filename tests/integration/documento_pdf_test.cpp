@@ -298,7 +298,7 @@ TEST_F(DocumentoPdf, UnreadableValuesProduceNoDocument) {
   } casos[] = {
       {"código", {item("ABC", "Produto", "1", "2")}, pedido("11")},
       {"quantidade", {item("1", "Produto", "dois", "2")}, pedido("12")},
-      {"valor com milhar", {item("1", "Produto", "1", "1.234,50")}, pedido("13")},
+      {"valor com separadores trocados", {item("1", "Produto", "1", "1.234.5")}, pedido("13")},
       {"data", itensBasicos(),
        [] {
          auto p = pedido("14");

@@ -1,12 +1,15 @@
-// A bulk send killed with SIGKILL at every point between two SQL statements (and once while its
-// post waits for the server's answer) never loses an order, never splits one across two numbers,
-// never gives one number to two orders, and never calls sent what the server did not receive.
+// A bulk send (the one send of an order, pedido/envio_pedido.h, for each pending sale) killed with
+// SIGKILL at every point between two SQL statements (and once while its post waits for the
+// server's answer) never loses an order, never splits one across two numbers, never gives one
+// number to two orders, and never calls sent what the server did not receive. Orders the server
+// accepted but this machine could not mark are only marked by the next send, however it is killed.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
@@ -125,6 +128,28 @@ class EnvioCrashTest : public ::testing::Test {
   }
 
   Saida rodar(long killAt) { return terminar(iniciar(killAt)); }
+
+  // A statement the marking of an order as sent cannot get past (a full disk, say).
+  void marcacaoFalha(bool falha) {
+    SqliteConnection c(db());
+    c.exec(falha ? QStringLiteral("CREATE TRIGGER falha BEFORE UPDATE OF envio ON pedidos BEGIN "
+                                  "SELECT RAISE(ABORT, 'disco cheio simulado'); END")
+                 : QStringLiteral("DROP TRIGGER falha"));
+  }
+
+  // What the run's store file holds under `key`.
+  QString guardado(const QString& key) const {
+    QFile f(tmp_.filePath("run/data/box.json"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll())
+        .object()
+        .value("values")
+        .toObject()
+        .value(key)
+        .toObject()
+        .value("v")
+        .toString();
+  }
 
   // Field 2 of the header record: the customer's tax number, zeros on the left.
   static QString cpfDe(const QJsonObject& recebido) {
@@ -248,6 +273,8 @@ TEST_F(EnvioCrashTest, KilledWhileThePostWaitsForTheAnswer) {
   verificar("morto durante o envio", false);
 
   const QString primeiro = server_.pedidos().first().toObject().value("pedido").toString();
+  // The number it went with was on the disk before the post: the next numbering goes past it.
+  EXPECT_EQ(guardado("ultimopedido").toLongLong(), primeiro.toLongLong());
   server_.setFault("post_json_pedidos.php", "delay=0");
   const Saida fim = rodar(0);
   ASSERT_EQ(fim.codigo, 0) << fim.texto.toStdString();
@@ -256,6 +283,39 @@ TEST_F(EnvioCrashTest, KilledWhileThePostWaitsForTheAnswer) {
   const QJsonArray tudo = server_.pedidos();
   ASSERT_EQ(tudo.size(), 1 + kPedidos.size());
   EXPECT_EQ(tudo[1].toObject().value("pedido").toString(), primeiro);
+}
+
+TEST_F(EnvioCrashTest, AcceptedButNotMarkedIsOnlyMarkedAfterAnyKill) {
+  // Both orders reach the server, neither can be marked: they stay pending, at the server under
+  // the numbers they hold.
+  recomecar();
+  marcacaoFalha(true);
+  const Saida aceitos = rodar(0);
+  ASSERT_EQ(aceitos.codigo, 0) << aceitos.texto.toStdString();
+  EXPECT_TRUE(aceitos.texto.contains("SENT \n")) << aceitos.texto.toStdString();
+  EXPECT_TRUE(aceitos.texto.contains("não foi marcado como enviado aqui"));
+  ASSERT_EQ(server_.pedidos().size(), kPedidos.size());
+  verificar("aceitos e não marcados", false);
+  marcacaoFalha(false);
+  const Saida medida = rodar(0);
+  ASSERT_EQ(medida.codigo, 0) << medida.texto.toStdString();
+  verificar("marcados", true);
+  EXPECT_EQ(server_.pedidos().size(), kPedidos.size());  // marked, not posted again
+
+  // The marking run killed at each of its statements: the next run only marks, never posts.
+  for (long k = 1; k <= medida.statements; ++k) {
+    recomecar();
+    marcacaoFalha(true);
+    ASSERT_EQ(rodar(0).codigo, 0);
+    marcacaoFalha(false);
+    ASSERT_TRUE(rodar(k).morto) << "kill-at " << k;
+    verificar("marcação morta no comando " + std::to_string(k), false);
+    const Saida fim = rodar(0);
+    ASSERT_EQ(fim.codigo, 0) << fim.texto.toStdString();
+    verificar("marcação recuperada após " + std::to_string(k), true);
+    EXPECT_EQ(server_.pedidos().size(), kPedidos.size()) << "kill-at " << k;
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "local/numeracao_pedido.h"
+#include "pedido/numeracao_pedido.h"
 
 #include <optional>
 
@@ -185,6 +185,14 @@ class NumeracaoPedidoTest : public DatabaseFixture {
                            {{id, "77", "50000000", "Rua A", "1", "", "Centro", "Recife", "PE"}}));
   }
 
+  // The order moved to `novo` in its four tables, on the database thread.
+  int renumerar(const QString& antigo, const QString& novo) {
+    std::function<QVariant(SqliteConnection&)> t = [antigo, novo](SqliteConnection& c) {
+      return QVariant(NumeracaoPedido::renumerar(c, antigo, novo));
+    };
+    return await(db().run(t)).toInt();
+  }
+
   // How many rows each of the four tables holds for `id`.
   QList<int> linhas(const QString& id) {
     return {contar("pedidos", "id", id), contar("pedidos_itens", "id_pedido", id),
@@ -219,14 +227,14 @@ TEST_F(NumeracaoPedidoTest, RenumberingMovesTheOrderInItsFourTables) {
   criarPedidoCompleto("20240131235959123");
   criarPedidoCompleto("20240131235959999");  // another order stays where it is
 
-  EXPECT_EQ(await(db().renumerarPedido("20240131235959123", "1501")), 1);
+  EXPECT_EQ(renumerar("20240131235959123", "1501"), 1);
   EXPECT_EQ(linhas("1501"), (QList<int>{1, 2, 1, 1}));
   EXPECT_EQ(linhas("20240131235959123"), (QList<int>{0, 0, 0, 0}));
   EXPECT_EQ(linhas("20240131235959999"), (QList<int>{1, 2, 1, 1}));
 
   // No such order: nothing else is touched, even rows left under that id.
   await(db().insertTable("OBSPEDIDO", {{"777", "ALI", "Alimentos", "orfa"}}));
-  EXPECT_EQ(await(db().renumerarPedido("777", "1502")), 0);
+  EXPECT_EQ(renumerar("777", "1502"), 0);
   EXPECT_EQ(contar("OBSPEDIDO", "id_pedido", "777"), 1);
 }
 
@@ -237,7 +245,7 @@ TEST_F(NumeracaoPedidoTest, RenumberingIsAllOrNothing) {
       db().updateQuery("CREATE TRIGGER falha BEFORE UPDATE ON EPPPEDIDO "
                        "BEGIN SELECT RAISE(ABORT, 'disco cheio simulado'); END"));
 
-  EXPECT_THROW(await(db().renumerarPedido("20240131235959123", "1501")), DatabaseException);
+  EXPECT_THROW(renumerar("20240131235959123", "1501"), DatabaseException);
   EXPECT_EQ(linhas("20240131235959123"), (QList<int>{1, 2, 1, 1}));
   EXPECT_EQ(linhas("1501"), (QList<int>{0, 0, 0, 0}));
 

@@ -1,6 +1,6 @@
 #include "features/pedido_enviar/pedido_enviar_controller.h"
 
-#include "local/pedido_outbox.h"
+#include "pedido/pedido_outbox.h"
 #include "repositories/pedido/pedido_repository_impl.h"
 #include "support/pedido_fixture.h"
 
@@ -196,8 +196,6 @@ TEST_F(PedidoEnviarControllerTest, ASendThatEndsWithoutAResultShowsWhyAndSendsNo
     QString mensagem;  // contained in the error banner
     bool emCurso;      // the number is kept for the retry
   } const casos[] = {
-      // Numbered for sending, never posted: it keeps its number too.
-      {"quantidade nao numerica", "", "dois", "quantidade", true},
       {"erro do servidor", "status=500", "1", "Erro ao enviar pedido", true},
       {"resposta que nao e JSON", "nojson=1", "1", "Erro ao enviar pedido", true},
   };
@@ -222,6 +220,46 @@ TEST_F(PedidoEnviarControllerTest, ASendThatEndsWithoutAResultShowsWhyAndSendsNo
     EXPECT_EQ(pendentes(), QStringList({numero, "20240101000000000"}));
     EXPECT_EQ(progresso_.last(), "-");
   }
+}
+
+// An order that cannot go (its data cannot be written, its customer is no longer in the company's
+// data) is named with its reason and never numbered; the orders after it still go.
+TEST_F(PedidoEnviarControllerTest, AnOrderThatCannotGoIsNamedAndTheOthersStillGo) {
+  pedido("20240104000000000", "77", {{"1", "dois", "10", "1"}}, "2024-01-04 10:00:00");
+  pedido("20240103000000000", "77", {{"1", "1", "12345.67", "1"}}, "2024-01-03 10:00:00");
+  pedido("20240102000000000", "90", {{"1", "1", "10", "1"}}, "2024-01-02 10:00:00");
+  pedido("20240101000000000", "78", {{"1", "1", "10", "1"}}, "2024-01-01 10:00:00");
+
+  // The order of a customer a later import removed is still listed, with its code.
+  await(ctrl_->buscarPedidos());
+  ASSERT_EQ(ctrl_->state().pedidos.size(), 4);
+  EXPECT_EQ(ctrl_->state().pedidos[2].value("cliente").toString(), "90");
+  EXPECT_EQ(ctrl_->state().pedidos[2].value("nome").toString(),
+            "90 (não está mais nos dados da empresa)");
+
+  const Resultado r = enviar();
+  EXPECT_EQ(r.tipo, Resultado::Tipo::enviados);
+  EXPECT_EQ(r.numeros, QStringList({"1234"}));
+  EXPECT_EQ(numerosRecebidos(), QStringList({"001234"}));
+  ASSERT_EQ(r.naoEnviados.size(), 3);
+  EXPECT_TRUE(r.naoEnviados[0].startsWith(
+      "Pedido 20240104000000000: a quantidade do produto 1 não é um número (\"dois\")"));
+  EXPECT_TRUE(
+      r.naoEnviados[1].startsWith("Pedido 20240103000000000: o preço do produto 1 "
+                                  "(12345,67) não cabe nas 7 posições do registro."));
+  EXPECT_EQ(r.naoEnviados[2],
+            "Pedido 20240102000000000: o cliente 90 não está mais nos dados da empresa. Pedido não "
+            "enviado.");
+  // What went, in a banner that is no success (the screen lists what did not go).
+  const auto aviso = PedidoEnviarController::aviso(r);
+  EXPECT_EQ(aviso.tipo, PedidoEnviarController::Aviso::Tipo::informacao);
+  EXPECT_EQ(aviso.texto, "Pedidos Enviados!\n[1234]");
+  // None of them took a number.
+  EXPECT_EQ(pendentes(),
+            QStringList({"20240104000000000", "20240103000000000", "20240102000000000"}));
+  EXPECT_EQ(ids(),
+            QStringList({"1234", "20240102000000000", "20240103000000000", "20240104000000000"}));
+  EXPECT_EQ(BOX.read("ultimopedido").toString(), "1234");
 }
 
 TEST_F(PedidoEnviarControllerTest, ASecondSendWhileOneRunsDoesNothing) {

@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
-#include "local/pedido_outbox.h"
+#include "pedido/pedido_outbox.h"
 #include "repositories/pedido/pedido_repository_impl.h"
 #include "support/pedido_fixture.h"
 #include "util/clock.h"
+#include "util/decimal_reader.h"
 
 namespace {
 
@@ -42,10 +45,13 @@ class PedidoNovoControllerTest : public PedidoFixture {
   void prazo(const QString& nome, const QString& desc, const QString& minimo) {
     await(db().insert("PRAZOS", {{"nome", nome}, {"desc", desc}, {"vlrmin", minimo}}));
   }
-  void preco(const QString& produto, const QString& tabela, const QString& valor,
-             const QString& st) {
-    await(db().insert("TABPRECO",
-                      {{"idprod", produto}, {"tbpreco", tabela}, {"valor", valor}, {"desc2", st}}));
+  void preco(const QString& produto, const QString& tabela, const QString& valor, const QString& st,
+             const QString& custo = {}) {
+    await(db().insert("TABPRECO", {{"idprod", produto},
+                                   {"tbpreco", tabela},
+                                   {"valor", valor},
+                                   {"desc2", st},
+                                   {"custo", custo}}));
   }
 
   // A proposal of customer 77 with its items (entered in list order).
@@ -197,12 +203,12 @@ TEST_F(PedidoNovoControllerTest, ItemSearchRunsOverTheLoadedItems) {
 TEST_F(PedidoNovoControllerTest, ChangingTheNegotiationMovesAndRepricesTheItems) {
   for (const char* n : {"TABELA 1", "TABELA 2", "PROMO"})
     await(db().insert("NEGOCIA", {{"nome", n}}));
-  preco("10", "TABELA 1", "30", "0");
-  preco("10", "TABELA 2", "25,50", "1.5");
-  preco("10", "PROMO", "20", "0");
-  preco("2", "TABELA 1", "40", "0");
-  preco("300", "PROMO", "12", "0");
-  preco("300", "SEM NEGOCIACAO", "1", "0");  // a table that is no negotiation is never used
+  preco("10", "TABELA 1", "30", "0", "21");
+  preco("10", "TABELA 2", "25,50", "1.5", "18.25");
+  preco("10", "PROMO", "20", "0", "15");
+  preco("2", "TABELA 1", "40", "0", "31");
+  preco("300", "PROMO", "12", "0", "9");
+  preco("300", "SEM NEGOCIACAO", "1", "0", "1");  // a table that is no negotiation is never used
   proposta(kId, {{"10", "1", "30", "30", "TABELA 1"},
                  {"2", "1", "41", "41", "TABELA 1"},
                  {"300", "1", "12", "12", "PROMO"},
@@ -213,12 +219,13 @@ TEST_F(PedidoNovoControllerTest, ChangingTheNegotiationMovesAndRepricesTheItems)
   EXPECT_EQ(campo(*negociacoes, "nome"), QStringList({"TABELA 1", "TABELA 2", "PROMO"}));
 
   // One negotiation to another: TABELA 2 prices 10; 2 goes back to TABELA 1 at its price there;
-  // 45 has no price anywhere and stays exactly as it was; PROMO's item is not touched.
+  // 45 has no price anywhere and stays exactly as it was; PROMO's item is not touched. The
+  // customer's prices carry no ST (its flag is "0") and the cost is the table's.
   auto r = await(ctrl_->alterarNegociacao("TABELA 1", kId, "TABELA 2"));
   EXPECT_EQ(r.movidos, 3);
   EXPECT_EQ(r.semPreco, QStringList({"AÇÚCAR"}));
-  QMap<QString, QString> esperado{{"10", "TABELA 2 27.0 27.0"},
-                                  {"2", "TABELA 1 40.0 40.0"},
+  QMap<QString, QString> esperado{{"10", "TABELA 2 25.5 18.25"},
+                                  {"2", "TABELA 1 40.0 31.0"},
                                   {"300", "PROMO 12 12"},
                                   {"45", "TABELA 1 7 7"}};
   EXPECT_EQ(precos(), esperado);
@@ -230,9 +237,9 @@ TEST_F(PedidoNovoControllerTest, ChangingTheNegotiationMovesAndRepricesTheItems)
   r = await(ctrl_->alterarNegociacao("", kId, "PROMO"));
   EXPECT_EQ(r.movidos, 4);
   EXPECT_EQ(r.semPreco, QStringList({"FEIJÃO PRETO", "AÇÚCAR"}));
-  esperado = {{"10", "PROMO 20.0 20.0"},
-              {"2", "TABELA 1 40.0 40.0"},
-              {"300", "PROMO 12.0 12.0"},
+  esperado = {{"10", "PROMO 20.0 15.0"},
+              {"2", "TABELA 1 40.0 31.0"},
+              {"300", "PROMO 12.0 9.0"},
               {"45", "TABELA 1 7 7"}};
   EXPECT_EQ(precos(), esperado);
 
@@ -270,6 +277,14 @@ TEST_F(PedidoNovoControllerTest, ProposalSaleSwitchAndRemoval) {
   EXPECT_EQ(linhaPedido(kId).value("situacao").toString(), "X");
   EXPECT_EQ(itensDe(kId), 1);  // the order and its items stay
   EXPECT_EQ(await(ctrl_->removerPedido("999")), 0);
+  // A database that refuses the change: absent, said in an error.
+  await(
+      db().updateQuery("CREATE TRIGGER falha BEFORE UPDATE ON pedidos BEGIN SELECT RAISE(ABORT, "
+                       "'disco cheio simulado'); END"));
+  EXPECT_EQ(await(ctrl_->removerPedido(kId)), std::nullopt);
+  EXPECT_EQ(ctrl_->state().status, PedidoNovoStatus::loaded);
+  EXPECT_EQ(ctrl_->state().errorMessage.value_or(""),
+            "Falha ao excluir o pedido, tente novamente.");
 }
 
 TEST_F(PedidoNovoControllerTest, NotesAndDeliveryAddressAreReplacedNotDoubled) {
@@ -279,11 +294,11 @@ TEST_F(PedidoNovoControllerTest, NotesAndDeliveryAddressAreReplacedNotDoubled) {
   EXPECT_EQ(await(ctrl_->inserirObs("X", std::nullopt, "COMPRAS", "COMPRAS")), 0);
   EXPECT_GT(await(ctrl_->inserirObs("ENTREGAR CEDO", kId, "LOGISTICA", "LOGISTICA")), 0);
   EXPECT_GT(await(ctrl_->inserirObs("ENTREGAR A TARDE", kId, "LOGISTICA", "LOGISTICA")), 0);
-  const auto deptos = await(ctrl_->buscarDepto(kId));
+  const auto deptos = await(ctrl_->buscarDepto(kId)).value();
   ASSERT_EQ(deptos.size(), 2);
   EXPECT_TRUE(deptos[0].value("obs").isNull());
   EXPECT_EQ(deptos[1].value("obs").toString(), "ENTREGAR A TARDE");
-  EXPECT_TRUE(await(ctrl_->buscarDepto("outro"))[1].value("obs").isNull());
+  EXPECT_TRUE(await(ctrl_->buscarDepto("outro")).value()[1].value("obs").isNull());
 
   const QVariantMap endereco{
       {"cep", "01310100"}, {"endereco", "avenida paulista"}, {"numero", "1000"},
@@ -303,12 +318,12 @@ TEST_F(PedidoNovoControllerTest, NotesAndDeliveryAddressAreReplacedNotDoubled) {
 }
 
 TEST_F(PedidoNovoControllerTest, ProductForEditingCarriesQuantityAndMultiple) {
-  const QVariantMap p = await(ctrl_->buscarProdutoPedido("10", "36"));
+  const QVariantMap p = await(ctrl_->buscarProdutoPedido("10", "36")).value();
   EXPECT_EQ(p.value("codigo").toString(), "10");
   EXPECT_EQ(p.value("nome").toString(), "ARROZ");
   EXPECT_EQ(p.value("desc2").toString(), "36");
   EXPECT_EQ(p.value("multi").toString(), "12");
-  const QVariantMap ausente = await(ctrl_->buscarProdutoPedido("99", "1"));
+  const QVariantMap ausente = await(ctrl_->buscarProdutoPedido("99", "1")).value();
   EXPECT_TRUE(ausente.value("nome").isNull());
   EXPECT_EQ(ausente.value("desc2").toString(), "1");
 }
@@ -341,6 +356,96 @@ TEST_F(PedidoNovoControllerTest, PostalCodeLookup) {
     EXPECT_EQ(ctrl_->state().status, PedidoNovoStatus::error);
     EXPECT_EQ(ctrl_->state().errorMessage.value_or(""), f.mensagem) << f.fault.toStdString();
   }
+}
+
+// The total is summed from the amounts as written and compared with each minimum in cents; a
+// minimum is read as the amount it is; a NULL in NEGPRAZO rules nothing out.
+TEST_F(PedidoNovoControllerTest, TermsByMinimumAreComparedInCentsFromTheAmountsAsWritten) {
+  prazo("500", "Quinhentos", "500.00");
+  prazo("MIL E QUINHENTOS", "Mil e quinhentos", "1.500,00");
+  prazo("ILEGIVEL", "Ilegivel", "quinhentos");
+  prazo("SEM MINIMO", "Sem minimo", "");
+  await(db().insert("NEGPRAZO", {{"neg", "TABELA 1"}, {"pag", QVariant()}}));
+  // Added as doubles these make 499.99999999999994.
+  proposta(kId, {{"10", "1", "100.10", "1"},
+                 {"2", "1", "200.20", "1"},
+                 {"300", "1", "99.70", "1"},
+                 {"45", "1", "100.00", "1"}});
+  carregar();
+  EXPECT_EQ(prazos(), QStringList({"500", "SEM MINIMO"}));
+  EXPECT_EQ(PedidoNovoController::textoTotal(*ctrl_->state().items, Decimal()),
+            "Total de Itens é: R$" + QString(QChar(0xA0)) + "500,00");
+
+  // 1500.00 reached by a thousands-separated minimum, not 1.5.
+  await(db().updateQuery("update pedidos_itens set valor = '1100.00' where cod_produto = '45'"));
+  carregar();
+  EXPECT_EQ(prazos(), QStringList({"500", "MIL E QUINHENTOS", "SEM MINIMO"}));
+}
+
+TEST_F(PedidoNovoControllerTest, FixedExpensesThatAreNoAmountAreAnErrorNotZero) {
+  const auto gravar = [](const QJsonValue& v) {
+    QJsonObject auth = QJsonDocument::fromJson(BOX.read("auth").toString().toUtf8()).object();
+    if (v.isUndefined())
+      auth.remove("desp_fixas");
+    else
+      auth.insert("desp_fixas", v);
+    BOX.write("auth", QString::fromUtf8(QJsonDocument(auth).toJson(QJsonDocument::Compact)));
+  };
+  const struct {
+    QJsonValue gravado;
+    std::optional<QString> lido;
+  } casos[] = {
+      {QJsonValue(QJsonValue::Undefined), "0.0"},
+      {QJsonValue(), "0.0"},
+      {"", "0.0"},
+      {"10,50", "10.5"},
+      {"1.500,00", "1500.0"},
+      {12.25, "12.25"},
+      {"dez reais", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    gravar(c.gravado);
+    const auto d = PedidoNovoController::despesasFixas();
+    EXPECT_EQ(d ? std::optional<QString>(d->shortest()) : std::nullopt, c.lido);
+  }
+  proposta(kId, {{"10", "2", "2.675", "1"}});
+  carregar();
+  const QList<QVariantMap> itens = *ctrl_->state().items;
+  EXPECT_TRUE(PedidoNovoController::textoTotal(itens, std::nullopt)
+                  .endsWith("R$" + QString(QChar(0xA0)) + "--"));
+  EXPECT_TRUE(PedidoNovoController::textoTotal(itens, *DecimalReader::decimal("10"))
+                  .endsWith("R$" + QString(QChar(0xA0)) + "15,35"));
+  // The quote is not rendered with a made-up total: the error says why.
+  gravar("dez reais");
+  EXPECT_EQ(await(ctrl_->gerarPdfPedido(aberto(kId), PedidoNovoController::despesasFixas(), true)),
+            std::nullopt);
+  EXPECT_EQ(ctrl_->state().status, PedidoNovoStatus::loaded);
+  EXPECT_EQ(ctrl_->state().errorMessage.value_or(""),
+            "As despesas fixas do representante (\"dez reais\") não são um valor: o total do "
+            "pedido não pode ser calculado. Atualize os dados do login.");
+}
+
+// A sent order went to the back office with its term and prices: neither the term selector nor
+// the negotiation change rewrites them, and a later transmission resends what went.
+TEST_F(PedidoNovoControllerTest, ASentOrderKeepsItsTermAndItsPrices) {
+  prazo("A VISTA", "À vista", "0");
+  prazo("28 DIAS", "28 dias", "0");
+  await(db().insert("NEGOCIA", {{"nome", "PROMO"}}));
+  preco("10", "PROMO", "20", "0", "15");
+  pedido(kId, "77", {{"10", "1", "30", "30"}}, "2024-01-31 10:00:00", "E", "V", "A VISTA");
+  carregar(kId, "Original", "A VISTA");
+  EXPECT_EQ(selecionado(), "A VISTA");
+
+  await(ctrl_->selecionarForma({{"nome", "28 DIAS"}, {"desc", "28 dias"}}, kId));
+  EXPECT_EQ(linhaPedido(kId).value("forma_pagamento").toString(), "A VISTA");
+  EXPECT_EQ(selecionado(), "A VISTA");
+  EXPECT_EQ(ctrl_->state().errorMessage.value_or(""), PedidoNovoController::kBloqueado);
+
+  const auto r = await(ctrl_->alterarNegociacao("", kId, "PROMO"));
+  EXPECT_TRUE(r.falhou);
+  EXPECT_EQ(precos(), (QMap<QString, QString>{{"10", "TABELA 1 30 30"}}));
+  EXPECT_EQ(ctrl_->state().errorMessage.value_or(""), PedidoNovoController::kBloqueado);
+  EXPECT_EQ(ctrl_->state().status, PedidoNovoStatus::loaded);
 }
 
 class PedidoNovoTransmissaoTest : public PedidoNovoControllerTest {
@@ -488,10 +593,9 @@ TEST_F(PedidoNovoTransmissaoTest, ARefusedOrderStaysNumberedAndGoesAgainUnderIts
   carregar(kId, "Original", "28 DIAS");
   server_->setFault("post_json_pedidos.php", "refuse=1&times=1");
   auto r = transmitir(kId);
-  EXPECT_EQ(r.tipo, Tipo::jaInformado);
+  EXPECT_EQ(r.tipo, Tipo::erro);
   EXPECT_EQ(ctrl_->state().status, PedidoNovoStatus::loaded);
-  EXPECT_EQ(ctrl_->state().errorMessage.value_or(""),
-            "Pedido 1234 não foi aceito pelo servidor, tente novamente.");
+  EXPECT_EQ(r.mensagem, "Pedido 1234 não foi aceito pelo servidor, tente novamente.");
   ASSERT_TRUE(r.pedido);  // the screen goes on with the numbered sale
   EXPECT_EQ(r.pedido->value("id").toString(), "1234");
   EXPECT_EQ(r.pedido->value("situacao").toString(), "V");
@@ -541,10 +645,12 @@ TEST_F(PedidoNovoControllerTest, QuoteOfALongOrderFromTheEditor) {
   });
   const QVariantMap ped = aberto(kId);
 
-  EXPECT_EQ(await(ctrl_->gerarPdfPedido(ped, 10, true)), std::optional<bool>(true));
+  EXPECT_EQ(await(ctrl_->gerarPdfPedido(ped, Decimal::fromInteger(10), true)),
+            std::optional<bool>(true));
   const QString baixado = tmp.filePath("data/orcamento_" + kId + ".pdf");
   ASSERT_TRUE(QFile::exists(baixado));
-  EXPECT_EQ(await(ctrl_->gerarPdfPedido(ped, 10)), std::nullopt);  // viewed: opened, no answer
+  // Viewed: opened, no answer.
+  EXPECT_EQ(await(ctrl_->gerarPdfPedido(ped, Decimal::fromInteger(10))), std::nullopt);
   ASSERT_EQ(abertos.size(), 1);
   EXPECT_EQ(abertos[0], QUrl::fromLocalFile(tmp.filePath("Downloads/orcamento_" + kId + ".pdf")));
 
@@ -581,7 +687,7 @@ TEST_F(PedidoNovoControllerTest, QuoteOfALongOrderFromTheEditor) {
 
   // Without loaded items there is nothing to render.
   novoController();
-  EXPECT_EQ(await(ctrl_->gerarPdfPedido(ped, 0, true)), std::nullopt);
+  EXPECT_EQ(await(ctrl_->gerarPdfPedido(ped, Decimal(), true)), std::nullopt);
 }
 
 }  // namespace

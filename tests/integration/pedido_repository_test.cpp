@@ -1,7 +1,7 @@
 #include <QJsonArray>
 
 #include "exceptions/repository_exception.h"
-#include "pedido/pedido_envio_service.h"
+#include "pedido/envio_pedido.h"
 #include "pedido/registros_pedido.h"
 #include "repositories/pedido/pedido_repository_impl.h"
 #include "support/pedido_fixture.h"
@@ -48,7 +48,7 @@ class PedidoRepositoryTest : public PedidoFixture {
 TEST_F(PedidoRepositoryTest, SendPedidoPostsTheBodyAndMapsFailures) {
   QJsonObject resposta;
   ASSERT_EQ(desfecho(repo_->sendPedido(corpo()), &resposta), "ok");
-  EXPECT_TRUE(PedidoEnvioService::aceito(resposta));
+  EXPECT_TRUE(EnvioPedido::aceito(resposta));
   const QJsonArray recebidos = server_->pedidos();
   ASSERT_EQ(recebidos.size(), 1);
   EXPECT_EQ(recebidos[0].toObject().value("pedido").toString(), "001234");
@@ -83,6 +83,22 @@ TEST_F(PedidoRepositoryTest, SendPedidoPostsTheBodyAndMapsFailures) {
   EXPECT_EQ(desfecho(repo_->sendPedido(corpo())), "repository:Erro ao enviar pedido");
 }
 
+// A slow server that accepts the order while the client still waits within its time of silence is
+// an accepted order: taken for a failure, its retry would reach the back office again. The
+// upload's deadline is never shorter than the time-outs, whatever the deadline of other answers.
+TEST_F(PedidoRepositoryTest, ASlowAcceptanceWithinTheTimeOutsIsAnAcceptance) {
+  api_->setTimeouts(2000, 3000);
+  api_->setLimits(ApiClient::AnswerSize::small, {4 * 1024 * 1024, 1000});
+  server_->setFault("post_json_pedidos.php", "delay=1800&times=1");
+  QJsonObject resposta;
+  EXPECT_EQ(desfecho(repo_->sendPedido(corpo()), &resposta), "ok");
+  EXPECT_TRUE(EnvioPedido::aceito(resposta));
+  EXPECT_EQ(server_->pedidos().size(), 1);
+  // Other answers keep their deadline (the online number here).
+  server_->setFault("get_pedido_online.php", "delay=1800&times=1");
+  EXPECT_EQ(desfecho(repo_->buscarFaixaOnline()), "repository:Erro ao buscar faixa");
+}
+
 TEST_F(PedidoRepositoryTest, OnlyTheJsonValueTrueIsAcceptance) {
   struct Caso {
     const char* corpo;
@@ -98,7 +114,7 @@ TEST_F(PedidoRepositoryTest, OnlyTheJsonValueTrueIsAcceptance) {
     server_->setFault("post_json_pedidos.php", QString("body=") + c.corpo + "&json=1");
     QJsonObject resposta;
     ASSERT_EQ(desfecho(repo_->sendPedido(corpo()), &resposta), "ok");
-    EXPECT_EQ(PedidoEnvioService::aceito(resposta), c.aceito);
+    EXPECT_EQ(EnvioPedido::aceito(resposta), c.aceito);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "local/box.h"
-#include "local/pedido_outbox.h"
+#include "pedido/pedido_outbox.h"
 #include "rest_cliente/api_client.h"
 #include "support/database_fixture.h"
 #include "support/demo_server.h"

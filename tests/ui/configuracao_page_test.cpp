@@ -177,7 +177,9 @@ TEST_F(ConfiguracaoPageTest, RangeIsShownAndTheNextNumberSetAfterConfirming) {
 
   // The range text is not a number: refused before asking, nothing stored.
   clicar("alterar_faixa");
-  QTRY_COMPARE(bannerText(), "Digite somente o número do próximo pedido (até 18 dígitos).");
+  QTRY_COMPARE(bannerText(),
+               "Digite somente o número do próximo pedido (até 6 dígitos; até 11 com \"Novo "
+               "Formato de Pedido\").");
   EXPECT_EQ(dialogo("Alterar Faixa Pedido"), nullptr);
   EXPECT_FALSE(BOX.contains("faixa"));
 

@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QPushButton>
 
+#include "framework/notice_dialog.h"
 #include "framework/progress_dialog.h"
 #include "pages/home/home_page.h"
 #include "support/app_fixture.h"
@@ -31,6 +32,9 @@ class PedidoEnviarPageTest : public AppFixture {
     for (const Row& r : rows) clientes_.append(r.value("CODCLI").toString());
   }
 
+  static void exec(const QString& q, const QVariantList& args = {}) {
+    QCoro::waitFor(DatabaseHelper::instance().updateQuery(q, args));
+  }
   static QList<Row> sql(const QString& q, const QVariantList& args = {}) {
     return QCoro::waitFor(DatabaseHelper::instance().customQueryAllRows(q, args));
   }
@@ -116,6 +120,44 @@ TEST_F(PedidoEnviarPageTest, AFailedSendSaysWhyAndKeepsTheOrderOnTheList) {
   EXPECT_EQ(p->model()->index(0, 0).data(PedidoListModel::FitaRole), "Em Aberto");
   EXPECT_EQ(ProgressDialog::current(), nullptr);
   EXPECT_FALSE(p->loaderOpen());
+}
+
+// An order whose customer a later import removed is still listed, and the send names it and its
+// customer's code instead of leaving it out silently; the other orders go.
+TEST_F(PedidoEnviarPageTest, AnOrderWhoseCustomerIsGoneIsListedAndRefusedByName) {
+  pedido("20240131235959123", clientes_[0], "2024-01-31 23:59:59.123456");
+  pedido("20240130080000000", clientes_[1], "2024-01-30 08:00:00.000000");
+  exec("delete from CLIENTES where CODCLI = ?", {clientes_[0]});
+  PedidoEnviarPage* p = abrir();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->model()->rowCount(), 2);
+  EXPECT_EQ(p->model()->index(0, 0).data(PedidoListModel::TituloRole).toString(),
+            "Cliente: " + clientes_[0] + " (não está mais nos dados da empresa)");
+
+  QApplication::processEvents();
+  window_->grab().save("/tmp/h18_shot_envio_lista.png");
+  QTest::mouseClick(find<QPushButton>("enviar_pedidos"), Qt::LeftButton);
+  // What went in the banner; what did not, with its reason, in a notice.
+  QTRY_VERIFY_WITH_TIMEOUT(bannerText().startsWith("Pedidos Enviados!\n["), 20000);
+  const QString enviado = bannerText().mid(19).chopped(1);
+  EXPECT_EQ(server_->pedidos().size(), 1);
+  NoticeDialog* aviso = nullptr;
+  QTRY_VERIFY_WITH_TIMEOUT((aviso = find<NoticeDialog>("notice_dialog")) != nullptr, 10000);
+  EXPECT_EQ(aviso->findChild<QLabel*>("notice_dialog_title")->text(), "Pedidos não enviados");
+  const auto linhas = aviso->findChildren<QLabel*>("notice_dialog_line");
+  ASSERT_EQ(linhas.size(), 1);
+  EXPECT_EQ(linhas[0]->text(), "Pedido 20240131235959123: o cliente " + clientes_[0] +
+                                   " não está mais nos dados da empresa. Pedido não enviado.");
+  QApplication::processEvents();
+  window_->grab().save("/tmp/h18_shot_envio_aviso.png");
+  QTest::mouseClick(aviso->findChild<QPushButton*>("notice_dialog_close"), Qt::LeftButton);
+  QTRY_VERIFY(find<NoticeDialog>("notice_dialog") == nullptr);
+  // The list again: the refused order stays, the other one went.
+  QTRY_VERIFY_WITH_TIMEOUT(
+      p->controller().state().status == PedidoEnviarStatus::loaded && p->model()->rowCount() == 1,
+      10000);
+  EXPECT_EQ(p->model()->pedidos().first().value("id").toString(), "20240131235959123");
+  EXPECT_EQ(sql("select envio from pedidos where id = ?", {enviado}).value(0).value("envio"), "E");
 }
 
 TEST_F(PedidoEnviarPageTest, NothingPendingAndTheWayBack) {

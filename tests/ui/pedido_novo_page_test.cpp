@@ -250,12 +250,32 @@ TEST_F(PedidoNovoPageTest, ASentOrderRefusesChangesButCanBeTransmittedAgain) {
   clicar("fechar_obs");
   QTRY_VERIFY(dialogo("obs_dialog") == nullptr);
 
-  // Options: no proposal / sale switch.
+  // Options: no proposal / sale switch, and no negotiation change (it would re-price what went).
   clicar("opcoes");
   QTRY_VERIFY(dialogo("opcoes_dialog") != nullptr);
   EXPECT_EQ(find<QPushButton>("transformar"), nullptr);
-  clicar("fechar_opcoes");
+  delete Messages::current();
+  clicar("trocar_negociacao");
+  QTRY_COMPARE(bannerText(), PedidoNovoPage::kBloqueado);
   QTRY_VERIFY(dialogo("opcoes_dialog") == nullptr);
+  EXPECT_EQ(dialogo("troca_negociacao"), nullptr);
+  EXPECT_EQ(
+      sql("select valor from pedidos_itens where id_pedido = '120077'").value(0).value("valor"),
+      "10.5");
+
+  // Nor another payment term: the one it went with stays.
+  carregado(p);
+  ASSERT_FALSE(p->menuPrazos()->actions().isEmpty());
+  delete Messages::current();
+  for (QAction* a : p->menuPrazos()->actions())
+    if (a->data().toString() != "A VISTA") {
+      a->trigger();
+      break;
+    }
+  QTRY_COMPARE(bannerText(), PedidoNovoPage::kBloqueado);
+  window_->grab().save("/tmp/h18_shot_editor_enviado.png");
+  if (auto* b = Messages::current()) b->grab().save("/tmp/h18_shot_editor_banner.png");
+  EXPECT_EQ(linhaPedido("120077").value("forma_pagamento").toString(), "A VISTA");
 
   // "Transmitir Pedido" still works, under the order's own number and without a credit check.
   EXPECT_TRUE(find<QPushButton>("transmitir_pedido")->isEnabled());
@@ -614,6 +634,22 @@ TEST(TrocaNegociacaoDialog, ModesAndResults) {
   QTest::mouseClick(d.findChild<QPushButton*>("fechar_negociacao"), Qt::LeftButton);
   ASSERT_TRUE(resultado);
   EXPECT_FALSE(*resultado);
+}
+
+// The tile shows the unit price and the line total from the decimal texts, as the records and the
+// quote write them: 2.675 is 2,68 there, not the 2,67 of the nearest binary double.
+TEST(ItemPedidoTile, AmountsFromTheirDecimalText) {
+  const auto nb = [](QString t) { return t.replace("R$ ", QString("R$") + QChar(0xA0)); };
+  EXPECT_EQ(ItemPedidoDelegate::valorUnitario("2.675"), "2,68");
+  EXPECT_EQ(ItemPedidoDelegate::valorUnitario("1.500,5"), "1500,50");
+  EXPECT_EQ(ItemPedidoDelegate::valorUnitario(QVariant()), "0,00");
+  EXPECT_EQ(ItemPedidoDelegate::valorUnitario("abc"), "0,00");
+  EXPECT_EQ(ItemPedidoDelegate::textoValores({{"qtde", "1"}, {"valor", "2.675"}}),
+            nb("Qtde: 1   Unit.: 2,68   Total: R$ 2,68"));
+  EXPECT_EQ(ItemPedidoDelegate::textoValores({{"qtde", "3"}, {"valor", "2.675"}}),
+            nb("Qtde: 3   Unit.: 2,68   Total: R$ 8,03"));
+  EXPECT_EQ(ItemPedidoDelegate::textoValores({{"valor", "10"}}),
+            nb("Qtde: 0   Unit.: 10,00   Total: R$ 0,00"));
 }
 
 TEST(OpcoesPedidoEmail, WellFormedAddressesOnly) {

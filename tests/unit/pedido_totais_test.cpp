@@ -47,7 +47,11 @@ TEST(PedidoTotais, Table) {
       {"negativo trunca para zero sem sinal", {item("-0.5", "1")}, 0, "0", "-R$ 0,50"},
       {"milhar", {item("1000", "1234.5")}, 0, "1000", "R$ 1.234.500,00"},
       {"quantidade ilegível", {item("2", "1"), item("duas", "1")}, 0, std::nullopt, std::nullopt},
-      {"preço com separador de milhar", {item("1", "1.234,50")}, 0, "1", std::nullopt},
+      // The one reader of amounts reads thousands separators where the text leaves no doubt.
+      {"preço com separador de milhar", {item("1", "1.234,50")}, 0, "1", "R$ 1.234,50"},
+      {"preço com separadores trocados", {item("1", "1.234.5")}, 0, "1", std::nullopt},
+      // Summed from the decimal texts: 2.675 x 3 is 8,03 (a double product gives 8,02).
+      {"produto exato", {item("3", "2.675")}, 0, "3", "R$ 8,03"},
       {"preço infinito", {item("1", "inf")}, 0, "1", std::nullopt},
   };
   for (const auto& c : casos) {

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 
 #include "exceptions/registro_pedido_exception.h"
 
@@ -60,6 +61,8 @@ TEST(RegistrosPedido, DecimalFixoRoundsTheWrittenDigitsHalfAwayFromZero) {
 
 TEST(RegistrosPedido, OrderNumberFieldIsPaddedAndNeverCut) {
   EXPECT_EQ(RegistrosPedido::campoNumero("1234", false), "001234");
+  // By its value: leading zeros never make a number too wide.
+  EXPECT_EQ(RegistrosPedido::campoNumero("0120051", false), "120051");
   EXPECT_EQ(RegistrosPedido::campoNumero("1234", true), "00000001234");
   EXPECT_EQ(RegistrosPedido::campoNumero("12345678901", true), "12345678901");
   // Cut to six, 1234567 would reach the back office as order 123456.
@@ -181,6 +184,88 @@ TEST(RegistrosPedido, TermSourceAndDataThatCannotBeWritten) {
               }).contains("data"));
   // An empty stored term is a term (ten spaces), not a missing one.
   EXPECT_EQ(falha([](DadosPedido& x) { x.pedido.insert("forma_pagamento", ""); }), "");
+}
+
+// Cut to their field, these reach the back office as other values: the order is refused with
+// the value and the item named, before it is numbered (verificar) as when it is built (montar).
+TEST(RegistrosPedido, ValuesThatDoNotFitTheirFieldAreRefusedNotCut) {
+  const struct {
+    const char* nome;
+    std::function<void(DadosPedido&)> mudar;
+    QString mensagem;  // empty: written
+  } casos[] = {
+      {"preço de 7 posições", [](DadosPedido& x) { x.itens[0].insert("valor", "9999.99"); }, ""},
+      {"preço de 8 posições", [](DadosPedido& x) { x.itens[0].insert("valor", "12345.67"); },
+       "Pedido 1234: o preço do produto 123 (12345,67) não cabe nas 7 posições do registro."},
+      {"preço com milhar", [](DadosPedido& x) { x.itens[0].insert("valor", "1.234,50"); }, ""},
+      {"quantidade de 7 dígitos", [](DadosPedido& x) { x.itens[0].insert("qtde", "1234567"); },
+       "Pedido 1234: a quantidade do produto 123 (1234567) não cabe nas 6 posições"},
+      {"quantidade que arredonda para 7 dígitos",
+       [](DadosPedido& x) { x.itens[0].insert("qtde", "999999.5"); },
+       "a quantidade do produto 123 (1000000)"},
+      {"custo de 12 posições", [](DadosPedido& x) { x.itens[0].insert("custo", "100000"); },
+       "o custo do produto 123 (100000,00000) não cabe nas 11 posições"},
+      {"código de 9 dígitos", [](DadosPedido& x) { x.itens[0].insert("cod_produto", "123456789"); },
+       "o código do produto 123456789 (123456789) não cabe nas 8 posições"},
+      {"código com zeros à esquerda",
+       [](DadosPedido& x) { x.itens[0].insert("cod_produto", "000000123"); }, ""},
+      {"CPF/CNPJ de 15 dígitos",
+       [](DadosPedido& x) { x.pedido.insert("cpf_cnpj", "123456789012345"); },
+       "o CPF/CNPJ do cliente (123456789012345) não cabe nas 14 posições"},
+      {"cliente de 6 dígitos no endereço",
+       [](DadosPedido& x) {
+         x.pedido.insert("cliente", "123456");
+         x.endereco = QVariantMap{{"cep", "01001000"}};
+       },
+       "o código do cliente (123456) não cabe nas 5 posições"},
+      {"cliente de 6 dígitos sem endereço",
+       [](DadosPedido& x) { x.pedido.insert("cliente", "123456"); }, ""},
+      {"preço negativo", [](DadosPedido& x) { x.itens[0].insert("valor", "-12.5"); },
+       "Pedido 1234: o preço do produto 123 tem valor negativo (-12.5). Pedido não enviado."},
+      {"quantidade negativa", [](DadosPedido& x) { x.itens[0].insert("qtde", "-1"); },
+       "a quantidade do produto 123 tem valor negativo"},
+      {"custo negativo que arredonda a zero",
+       [](DadosPedido& x) { x.itens[0].insert("custo", "-0.000001"); }, ""},
+      {"nota longa é cortada por ser texto",
+       [](DadosPedido& x) {
+         x.departamentos = {{{"nome", "VENDAS"}, {"obs", QString(300, 'a')}}};
+       },
+       ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    DadosPedido d = dados();
+    c.mudar(d);
+    for (const bool antesDeNumerar : {true, false}) {
+      QString mensagem;
+      try {
+        if (antesDeNumerar)
+          RegistrosPedido::verificar(d, OpcoesRegistros{});
+        else
+          RegistrosPedido::montar(d, OpcoesRegistros{});
+      } catch (const RegistroPedidoException& e) {
+        mensagem = e.message();
+      }
+      if (c.mensagem.isEmpty()) {
+        EXPECT_EQ(mensagem, "");
+      } else {
+        EXPECT_TRUE(mensagem.contains(c.mensagem)) << mensagem.toStdString();
+      }
+    }
+  }
+  // Before numbering, the order is named by the identifier it has; the number field is no issue.
+  DadosPedido local = dados();
+  local.numero = "20240131235959123";
+  local.itens[0].insert("valor", "12345.67");
+  try {
+    RegistrosPedido::verificar(local, OpcoesRegistros{});
+    ADD_FAILURE() << "aceito";
+  } catch (const RegistroPedidoException& e) {
+    EXPECT_TRUE(e.message().startsWith("Pedido 20240131235959123: o preço do produto 123"));
+  }
+  local.itens[0].insert("valor", "12.5");
+  EXPECT_NO_THROW(RegistrosPedido::verificar(local, OpcoesRegistros{}));
+  EXPECT_THROW(RegistrosPedido::montar(local, OpcoesRegistros{}), RegistroPedidoException);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ TEST(TituloFormato, TotalAndVencimentoOrNothingWhenTheTextCannotBeRead) {
     std::optional<const char*> esperado;
   } totais[] = {
       {"1234,5", "R$ 1.234,50"}, {"1234.5", "R$ 1.234,50"}, {" 10 ", "R$ 10,00"},
-      {"-3,2", "-R$ 3,20"},      {"0", "R$ 0,00"},          {"1.234,50", std::nullopt},
-      {"abc", std::nullopt},     {"", std::nullopt},        {"NaN", std::nullopt},
-      {"1e400", std::nullopt},
+      {"-3,2", "-R$ 3,20"},      {"0", "R$ 0,00"},          {"1.234,50", "R$ 1.234,50"},
+      {"1.234.5", std::nullopt}, {"abc", std::nullopt},     {"", std::nullopt},
+      {"NaN", std::nullopt},     {"1e400", std::nullopt},
   };
   for (const auto& c : totais) {
     SCOPED_TRACE(c.total);

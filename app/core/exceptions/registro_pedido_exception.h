@@ -1,17 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "exceptions/app_exception.h"
 
 // An order whose data cannot be written as upload records (a quantity, price or cost that is not
-// a number, a missing tax number or payment term, an unreadable order date, an order number
-// wider than its field). Carries the Portuguese message the representative sees.
-class RegistroPedidoException : public std::runtime_error {
+// a number or is negative, a value wider than its field, a missing tax number or payment term,
+// an unreadable order date, an order number wider than its field). Carries the Portuguese
+// message the representative sees, naming the value and the item.
+class RegistroPedidoException : public AppException {
  public:
-  explicit RegistroPedidoException(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using AppException::AppException;
 };

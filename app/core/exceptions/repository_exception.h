@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "exceptions/app_exception.h"
 
-// A failure a repository recognised, with the Portuguese message the user will see.
-class RepositoryException : public std::runtime_error {
+// A failure a repository recognised (server, network, the local database behind it), with the
+// Portuguese message the user will see.
+class RepositoryException : public AppException {
  public:
-  explicit RepositoryException(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using AppException::AppException;
 };

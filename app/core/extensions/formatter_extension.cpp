@@ -1,42 +1,11 @@
 #include "extensions/formatter_extension.h"
 
 #include <QStringList>
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <string>
+#include <optional>
 
 namespace {
 
 const QChar kNbsp(0x00A0);
-
-// `value` rounded to cents, as the digits of the integer part and of the two decimals. Rounding
-// works on the shortest decimal text that reads back as `value`, so 2.675 (stored as
-// 2.67499999...) rounds to 2.68 as a person would expect, and halves go away from zero.
-void toCents(double magnitude, std::string* integerPart, std::string* cents) {
-  std::array<char, 512> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                    std::chars_format::fixed);
-  std::string text = result.ec == std::errc() ? std::string(buffer.data(), result.ptr) : "0";
-  const auto dot = text.find('.');
-  std::string whole = dot == std::string::npos ? text : text.substr(0, dot);
-  std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
-  fraction.append(3, '0');
-  const bool roundUp = fraction[2] >= '5';
-  std::string digits = whole + fraction.substr(0, 2);
-  if (roundUp) {
-    int i = static_cast<int>(digits.size()) - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0)
-      ++digits[i];
-    else
-      digits.insert(digits.begin(), '1');
-  }
-  *integerPart = digits.substr(0, digits.size() - 2);
-  *cents = digits.substr(digits.size() - 2);
-  const auto firstNonZero = integerPart->find_first_not_of('0');
-  *integerPart = firstNonZero == std::string::npos ? "0" : integerPart->substr(firstNonZero);
-}
 
 bool isAsciiDigit(QChar c) {
   return c >= u'0' && c <= u'9';
@@ -45,21 +14,15 @@ bool isAsciiDigit(QChar c) {
 }  // namespace
 
 QString real(double value) {
-  // Built by hand: Qt's pt_BR currency form puts the minus after the symbol.
-  if (!std::isfinite(value)) return QStringLiteral("R$") + kNbsp + QStringLiteral("--");
-  std::string integerPart;
-  std::string cents;
-  toCents(std::fabs(value), &integerPart, &cents);
-  QString grouped;
-  const int n = static_cast<int>(integerPart.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) grouped += u'.';
-    grouped += QChar::fromLatin1(integerPart[i]);
-  }
-  const bool zero = integerPart == "0" && cents == "00";
-  // A tiny negative that rounds to zero is shown without a sign.
-  const QString sign = (value < 0 && !zero) ? QStringLiteral("-") : QString();
-  return sign + QStringLiteral("R$") + kNbsp + grouped + u',' + QString::fromLatin1(cents);
+  // From the shortest decimal text that reads back as `value`: 2.675 (stored as 2.67499...)
+  // rounds to 2,68 as a person reading it expects.
+  const std::optional<Decimal> d = Decimal::fromDouble(value);
+  if (!d) return QStringLiteral("R$") + kNbsp + QStringLiteral("--");
+  return d->money();
+}
+
+QString real(const Decimal& value) {
+  return value.money();
 }
 
 QString formatCPFOrCNPJ(const QString& text) {

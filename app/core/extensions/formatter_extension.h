@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "util/decimal.h"
+
 // Formatting helpers shared by screens and controllers. Every function answers for every input
 // and never throws.
 
@@ -9,6 +11,9 @@
 // before exactly 2 decimals, rounded half away from zero; a negative amount reads "-R$ 1.234,50".
 // A value that is not a number (NaN, infinity) reads "R$ --" instead of a made-up amount.
 QString real(double value);
+// The same from an exact amount (a sum or product of decimal texts), without passing through a
+// binary double.
+QString real(const Decimal& value);
 
 // "123.456.789-01" for 11 digits, "12.345.678/0001-95" for 14 or more (extra digits dropped);
 // any other count of digits answers the input unchanged.

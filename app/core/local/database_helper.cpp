@@ -22,13 +22,15 @@
 #include "local/box.h"
 #include "local/bulk_inserter.h"
 #include "local/import_writer.h"
-#include "local/numeracao_pedido.h"
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
 #include "util/util.h"
+
+// The numbering belongs to the order domain; buscarFaixa and findNextAvailableId hand over to it.
+#include "pedido/numeracao_pedido.h"
 
 namespace {
 
@@ -273,6 +275,17 @@ QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
   co_return QList<Row>{};
 }
 
+QCoro::Task<QList<Row>> DatabaseHelper::queryRows(const QString& sql, const QVariantList& args) {
+  auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
+    SqliteStatement st = c.prepare(sql);
+    st.bindAll(args);
+    QList<Row> rows;
+    while (st.step()) rows.append(st.row());
+    return rows;
+  });
+  co_return Impl::unwrap(co_await futuro);
+}
+
 QCoro::Task<RowTable> DatabaseHelper::queryTable(const QString& sql, const QVariantList& args) {
   auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
     SqliteStatement st = c.prepare(sql);
@@ -366,48 +379,13 @@ QString DatabaseHelper::gerarIdLocal() {
   return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
-namespace {
-
-// The store keys the numbering reads, taken on the GUI thread.
-NumeracaoPedido::Entrada entradaNumeracao() {
-  NumeracaoPedido::Entrada entrada;
-  if (BOX.contains(QStringLiteral("mudarfaixa"))) {
-    entrada.mudarfaixa = BOX.read(QStringLiteral("mudarfaixa")).toString();
-  }
-  entrada.ultimopedido = BOX.read(QStringLiteral("ultimopedido")).toString();
-  if (BOX.contains(QStringLiteral("ultimafaixa"))) {
-    entrada.ultimafaixa = BOX.read(QStringLiteral("ultimafaixa")).toString();
-  }
-  return entrada;
-}
-
-}  // namespace
-
 QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
-  const NumeracaoPedido::Entrada entrada = entradaNumeracao();
+  const NumeracaoPedido::Entrada entrada = NumeracaoPedido::entradaDoStore();
   auto futuro = d->withConnection(
       [entrada](SqliteConnection& c) { return NumeracaoPedido::proximo(c, entrada); });
   const NumeracaoPedido::Saida saida = Impl::unwrap(co_await futuro);
   if (saida.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *saida.ultimafaixa);
   co_return saida.numero;
-}
-
-QCoro::Task<NumeracaoPedido::Numeracao> DatabaseHelper::numerarPedido(const QString& antigo,
-                                                                      bool reservarEnvio) {
-  const NumeracaoPedido::Entrada entrada = entradaNumeracao();
-  auto futuro = d->withConnection([entrada, antigo, reservarEnvio](SqliteConnection& c) {
-    return NumeracaoPedido::numerar(c, entrada, antigo, reservarEnvio);
-  });
-  const NumeracaoPedido::Numeracao n = Impl::unwrap(co_await futuro);
-  if (n.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *n.ultimafaixa);
-  co_return n;
-}
-
-QCoro::Task<int> DatabaseHelper::renumerarPedidoOnline(const QString& antigo, const QString& novo) {
-  auto futuro = d->withConnection([antigo, novo](SqliteConnection& c) {
-    return NumeracaoPedido::renumerarOnline(c, antigo, novo);
-  });
-  co_return Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {
@@ -434,12 +412,6 @@ QCoro::Task<RowTable> DatabaseHelper::obterMixProdutos(QString idPedido) {
       "    GROUP BY cod_produto\n    ORDER BY COUNT(*) DESC\n    LIMIT 5 ) and codigo <> ?\n  ");
   const QVariantList args{idPedido, codigo, codigo};
   co_return co_await queryTable(mix, args);
-}
-
-QCoro::Task<int> DatabaseHelper::renumerarPedido(const QString& antigo, const QString& novo) {
-  auto futuro = d->withConnection(
-      [antigo, novo](SqliteConnection& c) { return NumeracaoPedido::renumerar(c, antigo, novo); });
-  co_return Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<void> DatabaseHelper::importarTabelas(ImportPayload payload, QObject* context,

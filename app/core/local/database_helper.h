@@ -18,8 +18,6 @@
 
 class QObject;
 
-#include "local/numeracao_pedido.h"
-
 // A row as the database gives it: column name (letter case of the query) -> value
 // (QString, or a null QVariant for NULL).
 using Row = QVariantMap;
@@ -57,6 +55,9 @@ class DatabaseHelper {
                                        const QString& where = {}, const QString& orderBy = {},
                                        const QVariantList& whereArgs = {});
   QCoro::Task<QList<Row>> customQueryAllRows(const QString& sql, const QVariantList& args = {});
+  // customQueryAllRows that throws DatabaseException instead of giving no rows: for reads whose
+  // failure must not pass for "nothing there" (an order's items before it is sent).
+  QCoro::Task<QList<Row>> queryRows(const QString& sql, const QVariantList& args = {});
   // The rows of a query kept compactly, for lists of many thousands of rows (RowTable). Throws
   // DatabaseException when the database refuses the query.
   QCoro::Task<RowTable> queryTable(const QString& sql, const QVariantList& args = {});
@@ -73,23 +74,14 @@ class DatabaseHelper {
   QCoro::Task<void> deleteBase(const QString& fileName);
   QString gerarIdLocal();
 
+  // The next order number, or a text beginning with "ERRO:"; the first number at or above
+  // `inicio` that no order uses. (The numbering itself is the order domain's: pedido/.)
   QCoro::Task<QString> buscarFaixa();
   QCoro::Task<QString> findNextAvailableId(qint64 inicio);
   // The products other orders bought together with the product added last to order `idPedido`:
   // the five codes most often found in the other orders that hold that product, less the product
   // itself, in table order. No rows when the order has no items.
   QCoro::Task<RowTable> obterMixProdutos(QString idPedido);
-
-  // The renumbering of an order from the range (or the override), in one transaction; writes
-  // "ultimafaixa" when the numbering saw a new range. See NumeracaoPedido::numerar.
-  QCoro::Task<NumeracaoPedido::Numeracao> numerarPedido(const QString& antigo,
-                                                        bool reservarEnvio = false);
-  // Moves an order to a number the server gave, in one transaction; -1 when another order
-  // already holds it. See NumeracaoPedido::renumerarOnline.
-  QCoro::Task<int> renumerarPedidoOnline(const QString& antigo, const QString& novo);
-  // Moves an order from `antigo` to `novo` in pedidos, pedidos_itens, OBSPEDIDO and EPPPEDIDO,
-  // all or nothing. Answers the number of pedidos rows changed (0: the order does not exist).
-  QCoro::Task<int> renumerarPedido(const QString& antigo, const QString& novo);
 
   // The data import's replacement of the imported tables (ImportWriter::substituir), in one
   // transaction on the database thread. `tabelaConcluida(i)` runs on `context`'s thread after

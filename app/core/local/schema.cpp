@@ -1,6 +1,5 @@
 #include "local/schema.h"
 
-#include "local/pedido_outbox.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 
@@ -74,5 +73,15 @@ void Schema::preparar(SqliteConnection& connection) {
   }
   // The application's own bookkeeping lives beside the schema without changing its version (a
   // restored copy of version 2 is still version 2); it is created on any file that lacks it.
-  PedidoOutbox::criarTabela(connection);
+  // app_envio_em_curso: the orders numbered for sending whose answer is not dealt with yet
+  // (pedido/pedido_outbox.h); `estado` "aceito" once the server accepted one not yet marked.
+  connection.exec(
+      QStringLiteral("CREATE TABLE IF NOT EXISTS app_envio_em_curso "
+                     "(id_pedido text, enviado_em text, estado text)"));
+  bool temEstado = false;
+  SqliteStatement colunas =
+      connection.prepare(QStringLiteral("PRAGMA table_info(app_envio_em_curso)"));
+  while (colunas.step()) temEstado = temEstado || colunas.value(1).toString() == u"estado";
+  if (!temEstado)
+    connection.exec(QStringLiteral("ALTER TABLE app_envio_em_curso ADD COLUMN estado text"));
 }

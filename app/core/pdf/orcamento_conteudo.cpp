@@ -111,9 +111,10 @@ std::optional<OrcamentoConteudo> OrcamentoConteudo::montar(
       return std::nullopt;
     }
     if (qtde->present) linha[2] = inteiro(qtde->value);
-    if (valor->present) linha[3] = real(valor->value);
+    // From the decimal texts, as the records write them: 2.675 is R$ 2,68 here too.
+    if (valor->present) linha[3] = real(valor->exact);
     linha[4] =
-        qtde->present && valor->present ? real(valor->value * qtde->value) : QStringLiteral("0");
+        qtde->present && valor->present ? real(valor->exact * qtde->exact) : QStringLiteral("0");
     c.linhas.append(linha);
   }
 

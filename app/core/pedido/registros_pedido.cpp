@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "exceptions/registro_pedido_exception.h"
+#include "pedido/numeracao_pedido.h"
+#include "util/decimal_reader.h"
 #include "util/diagnostic_log.h"
 #include "util/util.h"
 
@@ -27,18 +29,37 @@ QString texto(const QVariant& valor) {
   return t;
 }
 
-// Pads or cuts a field. Texts are cut to their width by design. A number or code that does not
-// fit is written as the format has always written it (its first characters), and the log says
-// so, since the back office then reads another value.
-QString campo(const QString& valor, int largura, const QString& fill, int lado, const char* nome,
-              const QString& numero) {
-  if (lado == kEsquerda && valor.toUcs4().size() > largura) {
-    DiagnosticLog::line(QStringLiteral("Valor maior que o campo do registro"),
-                        QStringLiteral("pedido %1, %2 \"%3\" em %4 posições")
-                            .arg(numero, QString::fromUtf8(nome), valor)
-                            .arg(largura));
+// Pads or cuts a text field: texts are cut to their width by design (a note, a street).
+QString campoTexto(const QString& valor, int largura) {
+  return Util::completarDados(valor, largura, kEspaco, kDireita);
+}
+
+// A code or a number of digits keeps its value without its leading zeros: "000123" and "123" are
+// the same product at the back office.
+QString semZerosAEsquerda(const QString& valor) {
+  if (valor.isEmpty()) return valor;
+  for (const QChar c : valor)
+    if (c < u'0' || c > u'9') return valor;
+  qsizetype i = 0;
+  while (i < valor.size() - 1 && valor.at(i) == u'0') ++i;
+  return valor.mid(i);
+}
+
+// A number or a code, zeros on the left. One that does not fit is refused: its first characters
+// would reach the back office as another value (a price of 12345,67 as 12345,6, a product code of
+// nine digits as another product). `oQue` names the value and where it is ("o preço do produto
+// 123"), `pedido` the order as the representative knows it.
+QString campoNumerico(const QString& bruto, int largura, const QString& oQue,
+                      const QString& pedido) {
+  const QString valor = semZerosAEsquerda(bruto);
+  if (valor.toUcs4().size() > largura) {
+    throw RegistroPedidoException(
+        QStringLiteral("Pedido %1: %2 (%3) não cabe nas %4 posições do registro. Pedido não "
+                       "enviado.")
+            .arg(pedido, oQue, bruto)
+            .arg(largura));
   }
-  return Util::completarDados(valor, largura, fill, lado);
+  return Util::completarDados(valor, largura, kZero, kEsquerda);
 }
 
 QString obrigatorio(const QVariantMap& row, const QString& coluna, const QString& numero,
@@ -74,13 +95,20 @@ std::optional<DataHora> lerData(const QString& valor) {
 QString numeroItem(const QVariantMap& item, const QString& coluna, int casas, const QString& numero,
                    const QString& oQue) {
   const QVariant v = item.value(coluna);
-  const auto fixo = v.isNull() ? std::nullopt : RegistrosPedido::decimalFixo(v.toString(), casas);
-  if (!fixo) {
+  const QString produto = texto(item.value(QStringLiteral("cod_produto")));
+  const std::optional<Decimal> d = DecimalReader::decimal(v);
+  if (!d) {
     throw RegistroPedidoException(
         QStringLiteral("Pedido %1: %2 do produto %3 não é um número (\"%4\").")
-            .arg(numero, oQue, texto(item.value(QStringLiteral("cod_produto"))), texto(v)));
+            .arg(numero, oQue, produto, texto(v)));
   }
-  return *fixo;
+  // The back office reads "0-12,50" as garbage or as another amount: a negative is refused.
+  if (d->rounded(casas).isNegative()) {
+    throw RegistroPedidoException(
+        QStringLiteral("Pedido %1: %2 do produto %3 tem valor negativo (%4). Pedido não enviado.")
+            .arg(numero, oQue, produto, texto(v)));
+  }
+  return d->fixed(casas, u',');
 }
 
 QByteArray base64(const QString& bloco, OpcoesRegistros::Alfabeto alfabeto) {
@@ -93,55 +121,17 @@ QByteArray base64(const QString& bloco, OpcoesRegistros::Alfabeto alfabeto) {
 }  // namespace
 
 std::optional<QString> RegistrosPedido::decimalFixo(const QString& entrada, int casas) {
-  QString t = entrada.trimmed();
-  t.replace(u',', u'.');
-  static const QRegularExpression plano(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
-  auto m = plano.match(t);
-  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) {
-    // Exponent forms and the like: through a double, written out in full first.
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    t = QString::number(v, 'f', 20);
-    m = plano.match(t);
-    if (!m.hasMatch()) return std::nullopt;
-  }
-  const bool negativo = m.captured(1) == u"-";
-  QString inteiro = m.captured(2);
-  QString fracao = m.captured(3);
-  if (inteiro.isEmpty()) inteiro = kZero;
-
   // Rounding on the decimal digits as written (half away from zero), not on the nearest double:
-  // "0.125" gives "0.13", as a person reading the stored price expects.
-  QString digitos = inteiro + fracao.leftJustified(casas, u'0', true);
-  const bool sobe = fracao.size() > casas && fracao.at(casas) >= u'5';
-  if (sobe) {
-    int i = int(digitos.size()) - 1;
-    while (i >= 0) {
-      if (digitos.at(i) == u'9') {
-        digitos[i] = u'0';
-        --i;
-      } else {
-        digitos[i] = QChar(digitos.at(i).unicode() + 1);
-        break;
-      }
-    }
-    if (i < 0) digitos.prepend(u'1');
-  }
-  QString parteInteira = digitos.left(digitos.size() - casas);
-  const QString parteDecimal = digitos.right(casas);
-  while (parteInteira.size() > 1 && parteInteira.startsWith(u'0')) parteInteira.remove(0, 1);
-  if (parteInteira.isEmpty()) parteInteira = kZero;
-  const bool zero = !parteInteira.contains(QRegularExpression(QStringLiteral("[1-9]"))) &&
-                    !parteDecimal.contains(QRegularExpression(QStringLiteral("[1-9]")));
-  QString out = (negativo && !zero ? QStringLiteral("-") : QString()) + parteInteira;
-  if (casas > 0) out += u',' + parteDecimal;
-  return out;
+  // "0.125" gives "0,13", as a person reading the stored price expects.
+  const std::optional<Decimal> d = DecimalReader::decimal(entrada);
+  if (!d) return std::nullopt;
+  return d->fixed(casas, u',');
 }
 
 QString RegistrosPedido::campoNumero(const QString& numero, bool novoFormato) {
-  const int largura = novoFormato ? 11 : 6;
-  const QString n = numero.trimmed();
+  const int largura = NumeracaoPedido::largura(novoFormato);
+  // "0120051" is order 120051: written by its value, so leading zeros never make it too wide.
+  const QString n = NumeracaoPedido::canonico(numero).value_or(numero.trimmed());
   if (n.toUcs4().size() > largura) {
     throw RegistroPedidoException(
         QStringLiteral("O número do pedido %1 não cabe em %2 posições: verifique o \"Novo "
@@ -152,8 +142,11 @@ QString RegistrosPedido::campoNumero(const QString& numero, bool novoFormato) {
   return Util::completarDados(n, largura, kZero, kEsquerda);
 }
 
-QString RegistrosPedido::cabecalho(const DadosPedido& d, const OpcoesRegistros& o) {
-  const QString numero = campoNumero(d.numero, o.novoFormato);
+// Each block is written with the order number field given (`campo`); messages name the order as
+// `d.numero`, which before numbering is the identifier the representative sees.
+namespace {
+
+QString montarCabecalho(const DadosPedido& d, const OpcoesRegistros& o, const QString& campo) {
   const QString cpf = obrigatorio(d.pedido, QStringLiteral("cpf_cnpj"), d.numero,
                                   QStringLiteral("CPF/CNPJ do cliente"));
   const QVariant dataPedido = d.pedido.value(QStringLiteral("datapedido"));
@@ -178,14 +171,14 @@ QString RegistrosPedido::cabecalho(const DadosPedido& d, const OpcoesRegistros& 
   const QString data = dataHora->data.toString(QStringLiteral("ddMMyyyy"));
 
   const QStringList campos = {
-      numero,
-      campo(cpf, 14, kZero, kEsquerda, "CPF/CNPJ", d.numero),
+      campo,
+      campoNumerico(cpf, 14, QStringLiteral("o CPF/CNPJ do cliente"), d.numero),
       data,
       data,
       dataHora->hora.toString(QStringLiteral("HHmm")),
       kZero,
       QStringLiteral("0         "),
-      campo(prazo, 10, kEspaco, kDireita, "forma de pagamento", d.numero),
+      campoTexto(prazo, 10),
       QString(10, u' '),
       QStringLiteral("N"),
       QStringLiteral("N"),
@@ -197,33 +190,32 @@ QString RegistrosPedido::cabecalho(const DadosPedido& d, const OpcoesRegistros& 
   return campos.join(u'|');
 }
 
-QString RegistrosPedido::itens(const DadosPedido& d, const OpcoesRegistros& o) {
-  const QString numero = campoNumero(d.numero, o.novoFormato);
+QString montarItens(const DadosPedido& d, const QString& campo) {
   QString out;
   for (const QVariantMap& item : d.itens) {
+    const QString produto = texto(item.value(QStringLiteral("cod_produto")));
     const QString qtde =
         numeroItem(item, QStringLiteral("qtde"), 0, d.numero, QStringLiteral("a quantidade"));
     const QString valor =
         numeroItem(item, QStringLiteral("valor"), 2, d.numero, QStringLiteral("o preço"));
     const QString custo =
         numeroItem(item, QStringLiteral("custo"), 5, d.numero, QStringLiteral("o custo"));
+    const QString doProduto = QStringLiteral(" do produto ") + produto;
     const QStringList campos = {
-        numero,
-        campo(texto(item.value(QStringLiteral("cod_produto"))), 8, kZero, kEsquerda,
-              "código do produto", d.numero),
-        campo(qtde, 6, kZero, kEsquerda, "quantidade", d.numero),
-        campo(valor, 7, kZero, kEsquerda, "preço", d.numero),
-        campo(texto(item.value(QStringLiteral("nome_negoc"))), 10, kEspaco, kDireita, "negociação",
-              d.numero),
+        campo,
+        campoNumerico(produto, 8, QStringLiteral("o código") + doProduto, d.numero),
+        campoNumerico(qtde, 6, QStringLiteral("a quantidade") + doProduto, d.numero),
+        campoNumerico(valor, 7, QStringLiteral("o preço") + doProduto, d.numero),
+        campoTexto(texto(item.value(QStringLiteral("nome_negoc"))), 10),
         texto(d.codigoVendedor),
-        campo(custo, 11, kZero, kEsquerda, "custo", d.numero),
+        campoNumerico(custo, 11, QStringLiteral("o custo") + doProduto, d.numero),
     };
     out += campos.join(u'|');
   }
   return out;
 }
 
-QString RegistrosPedido::observacoes(const DadosPedido& d, const OpcoesRegistros& o) {
+QString montarObservacoes(const DadosPedido& d, const OpcoesRegistros& o, const QString& campo) {
   const auto temNota = [](const QVariantMap& depto) {
     return !texto(depto.value(QStringLiteral("obs"))).isEmpty();
   };
@@ -231,15 +223,13 @@ QString RegistrosPedido::observacoes(const DadosPedido& d, const OpcoesRegistros
   for (const QVariantMap& depto : d.departamentos) algumaNota = algumaNota || temNota(depto);
   if (!algumaNota) return {};
 
-  const QString numero = campoNumero(d.numero, o.novoFormato);
   QString out;
   for (const QVariantMap& depto : d.departamentos) {
     if (o.observacoes == OpcoesRegistros::Observacoes::soComNota && !temNota(depto)) continue;
     const QStringList campos = {
-        numero,
-        campo(texto(depto.value(QStringLiteral("nome"))), 10, kEspaco, kDireita, "setor", d.numero),
-        campo(texto(depto.value(QStringLiteral("obs"))), 140, kEspaco, kDireita, "observação",
-              d.numero),
+        campo,
+        campoTexto(texto(depto.value(QStringLiteral("nome"))), 10),
+        campoTexto(texto(depto.value(QStringLiteral("obs"))), 140),
         texto(d.codigoVendedor),
     };
     out += campos.join(u'|');
@@ -247,31 +237,58 @@ QString RegistrosPedido::observacoes(const DadosPedido& d, const OpcoesRegistros
   return out;
 }
 
-QString RegistrosPedido::endereco(const DadosPedido& d, const OpcoesRegistros& o) {
+QString montarEndereco(const DadosPedido& d, const QString& campo) {
   if (!d.endereco) return {};
   const QVariantMap& e = *d.endereco;
   const auto col = [&e](const char* nome) { return texto(e.value(QLatin1String(nome))); };
   const QStringList campos = {
-      campoNumero(d.numero, o.novoFormato),
-      campo(texto(d.pedido.value(QStringLiteral("cliente"))), 5, kZero, kEsquerda,
-            "código do cliente", d.numero),
-      campo(col("endereco"), 40, kEspaco, kDireita, "endereço", d.numero),
-      campo(col("numero"), 15, kEspaco, kDireita, "número", d.numero),
-      campo(col("complemento"), 20, kEspaco, kDireita, "complemento", d.numero),
-      campo(col("bairro"), 15, kEspaco, kDireita, "bairro", d.numero),
-      campo(col("cidade"), 15, kEspaco, kDireita, "cidade", d.numero),
-      campo(col("uf"), 2, kEspaco, kDireita, "UF", d.numero),
-      campo(col("cep"), 8, kEspaco, kDireita, "CEP", d.numero),
+      campo,
+      campoNumerico(texto(d.pedido.value(QStringLiteral("cliente"))), 5,
+                    QStringLiteral("o código do cliente"), d.numero),
+      campoTexto(col("endereco"), 40),
+      campoTexto(col("numero"), 15),
+      campoTexto(col("complemento"), 20),
+      campoTexto(col("bairro"), 15),
+      campoTexto(col("cidade"), 15),
+      campoTexto(col("uf"), 2),
+      campoTexto(col("cep"), 8),
   };
   return campos.join(u'|');
 }
 
+}  // namespace
+
+QString RegistrosPedido::cabecalho(const DadosPedido& d, const OpcoesRegistros& o) {
+  return montarCabecalho(d, o, campoNumero(d.numero, o.novoFormato));
+}
+
+QString RegistrosPedido::itens(const DadosPedido& d, const OpcoesRegistros& o) {
+  return montarItens(d, campoNumero(d.numero, o.novoFormato));
+}
+
+QString RegistrosPedido::observacoes(const DadosPedido& d, const OpcoesRegistros& o) {
+  return montarObservacoes(d, o, campoNumero(d.numero, o.novoFormato));
+}
+
+QString RegistrosPedido::endereco(const DadosPedido& d, const OpcoesRegistros& o) {
+  return montarEndereco(d, campoNumero(d.numero, o.novoFormato));
+}
+
+void RegistrosPedido::verificar(const DadosPedido& d, const OpcoesRegistros& o) {
+  // The number is not known yet: a field of zeros stands in for it.
+  const QString campo(NumeracaoPedido::largura(o.novoFormato), u'0');
+  montarCabecalho(d, o, campo);
+  montarItens(d, campo);
+  montarObservacoes(d, o, campo);
+  montarEndereco(d, campo);
+}
+
 CorpoPedido RegistrosPedido::montar(const DadosPedido& d, const OpcoesRegistros& o) {
   const QString numero = campoNumero(d.numero, o.novoFormato);
-  const QString recpedid = cabecalho(d, o);
-  const QString recitens = itens(d, o);
-  const QString recobs = observacoes(d, o);
-  const QString receep = endereco(d, o);
+  const QString recpedid = montarCabecalho(d, o, numero);
+  const QString recitens = montarItens(d, numero);
+  const QString recobs = montarObservacoes(d, o, numero);
+  const QString receep = montarEndereco(d, numero);
   DiagnosticLog::line(QStringLiteral("recpedid"), recpedid);
   DiagnosticLog::line(QStringLiteral("recitens"), recitens);
   DiagnosticLog::line(QStringLiteral("recobs"), recobs);

@@ -44,7 +44,9 @@ struct DadosPedido {
 
 // The fixed-width text records of an order upload and the body that carries them. Every
 // function throws RegistroPedidoException with a message for the representative when the order's
-// data cannot be written.
+// data cannot be written: a value that is not a number, a negative amount, or a number or code
+// wider than its field (cut, it would reach the back office as another value). Texts (payment
+// term, negotiation, note, address) are cut to their width by design.
 class RegistrosPedido {
  public:
   // The order number, zeros on the left, 6 or 11 wide. A number wider than the field is refused:
@@ -55,6 +57,10 @@ class RegistrosPedido {
   static QString itens(const DadosPedido& dados, const OpcoesRegistros& opcoes);
   static QString observacoes(const DadosPedido& dados, const OpcoesRegistros& opcoes);
   static QString endereco(const DadosPedido& dados, const OpcoesRegistros& opcoes);
+
+  // Every record of the order can be written, whatever number it gets: checked before the
+  // order is numbered, so that an order that cannot be sent holds no number. Throws as above.
+  static void verificar(const DadosPedido& dados, const OpcoesRegistros& opcoes);
 
   // The eight members: idempresa, codvendedor, pedido, recpedid, recclien, recitens, recobs,
   // receep; each record block as UTF-8 in Base64 of the chosen alphabet ("" for an empty block).

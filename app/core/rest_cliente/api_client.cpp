@@ -95,6 +95,14 @@ QCoro::Task<ApiResponse> ApiClient::post(const QString& path, const QueryItems& 
   co_return co_await send(&manager_, request, "POST", body, connectMs_, receiveMs_, limits(size));
 }
 
+QCoro::Task<ApiResponse> ApiClient::post(const QString& path, const QueryItems& query,
+                                         const QByteArray& body, const QByteArray& contentType,
+                                         ApiLimits limits) {
+  QNetworkRequest request(url(path, query));
+  if (!contentType.isEmpty()) request.setRawHeader("Content-Type", contentType);
+  co_return co_await send(&manager_, request, "POST", body, connectMs_, receiveMs_, limits);
+}
+
 QCoro::Task<ApiResponse> ApiClient::postJson(const QString& path, const QJsonObject& body) {
   co_return co_await post(path, {}, QJsonDocument(body).toJson(QJsonDocument::Compact),
                           "application/json");

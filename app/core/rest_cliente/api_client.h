@@ -46,6 +46,10 @@ class ApiClient : public QObject {
   QCoro::Task<ApiResponse> post(const QString& path, const QueryItems& query = {},
                                 const QByteArray& body = {}, const QByteArray& contentType = {},
                                 AnswerSize size = AnswerSize::small);
+  // The same post held to `limits` instead of those of a size (the order upload).
+  QCoro::Task<ApiResponse> post(const QString& path, const QueryItems& query,
+                                const QByteArray& body, const QByteArray& contentType,
+                                ApiLimits limits);
   QCoro::Task<ApiResponse> postJson(const QString& path, const QJsonObject& body);
 
   // A request relative to the base address through a client made for this request alone, with

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "exceptions/repository_exception.h"
-#include "extensions/formatter_extension.h"
 #include "local/box.h"
 #include "util/decimal_reader.h"
 
@@ -131,14 +130,15 @@ std::optional<QString> Util::pegarTotalItens(const QList<QVariantMap>& items) {
 
 std::optional<QString> Util::pegarTotalVenda(const QList<QVariantMap>& items,
                                              double despesasFixas) {
-  if (!std::isfinite(despesasFixas)) return std::nullopt;
-  double soma = despesasFixas;
+  const std::optional<Decimal> despesas = Decimal::fromDouble(despesasFixas);
+  if (!despesas) return std::nullopt;
+  // Summed exactly from the decimal texts: the total the customer reads is the records' total.
+  Decimal soma = *despesas;
   for (const QVariantMap& item : items) {
     const auto valor = DecimalReader::readField(item.value(QStringLiteral("valor")));
     const auto qtde = DecimalReader::readField(item.value(QStringLiteral("qtde")));
     if (!valor || !qtde) return std::nullopt;
-    soma += valor->value * qtde->value;  // a missing one is 0: the item adds nothing
+    soma += valor->exact * qtde->exact;  // a missing one is 0: the item adds nothing
   }
-  if (!std::isfinite(soma)) return std::nullopt;
-  return real(soma);
+  return soma.money();
 }

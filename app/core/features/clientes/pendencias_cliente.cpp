@@ -1,8 +1,5 @@
 #include "features/clientes/pendencias_cliente.h"
 
-#include <QLocale>
-#include <cmath>
-
 #include "extensions/formatter_extension.h"
 #include "util/decimal_reader.h"
 
@@ -15,13 +12,9 @@ QString texto(const Row& row, const char* column) {
 }  // namespace
 
 double saldoDisponivel(const QVariant& vlrPendente) {
-  QString text = QStringLiteral("0") + vlrPendente.toString();
-  text.replace(u',', u'.');
-  QLocale c = QLocale::c();
-  c.setNumberOptions(QLocale::RejectGroupSeparator);
-  bool ok = false;
-  const double value = c.toDouble(text, &ok);
-  return ok && std::isfinite(value) ? value : 0.0;
+  // A negative balance reads 0 too: there is nothing available either way.
+  const std::optional<double> value = DecimalReader::read(vlrPendente);
+  return value && *value > 0 ? *value : 0.0;
 }
 
 bool bloqueado(const Row& cliente) {

@@ -15,8 +15,8 @@
 // cannot be read is shown as it came: never a made-up zero or date.
 namespace PendenciasCliente {
 
-// The available balance as the check reads it: "0" followed by VLRPENDENTE, commas as points;
-// 0 when that is not a number (so absent, empty and negative amounts all read 0).
+// The available balance as the check reads it: VLRPENDENTE read as an amount ("1.500,00" is
+// 1500); 0 when it is not one, and when it is absent, empty or negative.
 double saldoDisponivel(const QVariant& vlrPendente);
 
 // STATUS "B".

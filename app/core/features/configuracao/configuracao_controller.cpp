@@ -6,6 +6,7 @@
 
 #include "local/box.h"
 #include "local/database_helper.h"
+#include "pedido/numeracao_pedido.h"
 #include "util/diagnostic_log.h"
 #include "util/util.h"
 
@@ -281,10 +282,20 @@ QString ConfiguracaoController::textoFaixa(const QVariantMap& faixa) {
 
 QString ConfiguracaoController::textoFaixaInvalido(const QString& texto) {
   const QString t = texto.trimmed();
-  bool digitos = t.size() <= 18;
+  // The number must fit the order number field of the records (6 places, 11 with the new
+  // format): one wider could never be sent, and every order numbered after it would be stuck.
+  const int largura = NumeracaoPedido::larguraAtual();
+  bool digitos = true;
   for (const QChar c : t) digitos = digitos && c >= u'0' && c <= u'9';
-  if (digitos) return {};
-  return QStringLiteral("Digite somente o número do próximo pedido (até 18 dígitos).");
+  if (digitos && NumeracaoPedido::cabe(t, largura)) return {};
+  return largura < NumeracaoPedido::largura(true)
+             ? QStringLiteral(
+                   "Digite somente o número do próximo pedido (até %1 dígitos; até %2 "
+                   "com \"Novo Formato de Pedido\").")
+                   .arg(largura)
+                   .arg(NumeracaoPedido::largura(true))
+             : QStringLiteral("Digite somente o número do próximo pedido (até %1 dígitos).")
+                   .arg(largura);
 }
 
 ConfiguracaoController::Mensagem ConfiguracaoController::mensagemRestauracao(

@@ -74,7 +74,8 @@ class ConfiguracaoController : public Controller<ConfiguracaoState> {
 
   // "inicio - fim", each "0" when absent or empty.
   static QString textoFaixa(const QVariantMap& faixa);
-  // Why `texto` cannot be the next order number; empty when it can (digits only, or empty).
+  // Why `texto` cannot be the next order number; empty when it can (digits only, as many as the
+  // order number field holds with the stored "novopedido", or empty).
   static QString textoFaixaInvalido(const QString& texto);
   struct Mensagem {
     bool sucesso = false;

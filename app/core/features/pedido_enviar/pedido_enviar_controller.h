@@ -6,16 +6,14 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
-#include <optional>
 
 #include "features/pedido_enviar/pedido_enviar_state.h"
-#include "pedido/pedido_envio_service.h"
+#include "pedido/envio_pedido.h"
 #include "repositories/pedido/pedido_repository.h"
 #include "state/controller.h"
 
 // The send screen's controller: lists the sales orders not yet sent and sends them all, one
-// after the other: credit check, number, records, post, and the order marked as sent when the
-// server accepts it.
+// after the other, each through the one send of an order (pedido/envio_pedido.h).
 class PedidoEnviarController : public Controller<PedidoEnviarState> {
   Q_OBJECT
  public:
@@ -25,7 +23,7 @@ class PedidoEnviarController : public Controller<PedidoEnviarState> {
   // How a send ended.
   struct ResultadoEnvio {
     enum class Tipo {
-      enviados,     // the numbers the server accepted, in order (possibly none)
+      enviados,     // went through the list: the numbers the server accepted, in order
       mensagem,     // stopped with a message for an information banner (credit, numbering)
       nenhum,       // stopped by a failure; the state carries its message as `error`
       emAndamento,  // another send was running: nothing was done
@@ -33,30 +31,28 @@ class PedidoEnviarController : public Controller<PedidoEnviarState> {
     Tipo tipo = Tipo::nenhum;
     QStringList numeros;
     QString mensagem;
+    // The orders of the list that were not sent and why (their data, a customer no longer in the
+    // company's data, the server's refusal, a server that has one but could not be marked here).
+    QStringList naoEnviados;
   };
 
-  // Publishes `loading`, then, 100 ms later, `loaded` with the pending sales orders.
+  // Publishes `loading`, then, 100 ms later, `loaded` with the pending sales orders (also those
+  // whose customer is no longer in the company's data).
   QCoro::Task<void> buscarPedidos();
   // Sends the orders of the current list, in order. A second call while one runs does nothing
   // (answers `emAndamento` and publishes nothing).
   QCoro::Task<ResultadoEnvio> enviarPedidos();
 
-  QCoro::Task<bool> validarSaldoCompra(QString id);
-  // New number from the range or the override, recorded in the outbox as numbered for sending;
-  // on failure the error "Falha ao buscar a faixa".
-  QCoro::Task<std::optional<QString>> atualizarFaixa(QString id);
-  // The order's items by product name; absent when they cannot be read.
-  QCoro::Task<std::optional<QList<QVariantMap>>> buscarItemsPedido(QString numero);
-  // Every department with the order's note for it; absent when they cannot be read.
-  QCoro::Task<std::optional<QList<QVariantMap>>> buscarDepto(QString numero);
-  // The order's delivery address: the row, none (an order without address), or a failure
-  // (published as `error` "Falha ao buscar EPP do pedido"; thrown as RepositoryException).
-  QCoro::Task<std::optional<QVariantMap>> buscarEPP(QString numero);
-  // Marks the order as sent (and out of the outbox's record, together); the re-read row.
-  QCoro::Task<std::optional<QVariantMap>> confirmarEnvioPedido(QString numero);
-
   // "Pedidos Enviados!\n[1501, 1502]".
   static QString textoEnviados(const QStringList& numeros);
+  // The banner at the end of a send (the orders that did not go are listed apart, in full:
+  // `naoEnviados`).
+  struct Aviso {
+    enum class Tipo { sucesso, informacao, erro, nenhum };
+    Tipo tipo = Tipo::nenhum;
+    QString texto;
+  };
+  static Aviso aviso(const ResultadoEnvio& resultado);
   bool enviando() const { return enviando_; }
 
  signals:
@@ -67,9 +63,8 @@ class PedidoEnviarController : public Controller<PedidoEnviarState> {
  private:
   void publicar(PedidoEnviarStatus status);
   void publicarErro(const QString& mensagem);
-  QCoro::Task<QList<QVariantMap>> consultar(QString sql, QVariantList args);
 
   std::shared_ptr<PedidoRepository> repository_;
-  PedidoEnvioService envio_;
+  EnvioPedido envio_;
   bool enviando_ = false;
 };

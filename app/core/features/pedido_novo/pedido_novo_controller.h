@@ -11,17 +11,18 @@
 
 #include "features/pedido_novo/pedido_novo_state.h"
 #include "pdf/pdf_files.h"
-#include "pedido/corpo_pedido.h"
-#include "pedido/pedido_envio_service.h"
+#include "pedido/envio_pedido.h"
 #include "repositories/pedido/pedido_repository.h"
 #include "state/controller.h"
 #include "state/latest_request.h"
+#include "util/decimal.h"
 
 // The order editor's controller: one order of the local database while the representative works
 // on it offline. Loads its items and the payment terms it qualifies for, sorts and searches the
 // items, records the term, the department notes and the delivery address, switches proposal and
 // sale, re-prices the items under another negotiation, renders the quote and sends this one order.
 //
+// The work is the order domain's (pedido/): this controller publishes its states and awaits it.
 // Order identifiers are passed as text and always bound as values.
 class PedidoNovoController : public Controller<PedidoNovoState> {
   Q_OBJECT
@@ -40,10 +41,15 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   // selected (the order keeps its stored term). Callers that do not need to wait do not await
   // the task. When loads overlap, only the newest publishes.
   QCoro::Task<void> buscarItemsPedido(QString id, QString ordem, QString pgto = {});
-  // Sum of unit price x quantity over the items ("," read as "."), unrounded.
+  // Sum of unit price x quantity over the items (summed exactly from their decimal texts; an
+  // unreadable value counts 0 here).
   static double calcularSoma(const QList<QVariantMap>& items);
+  // "Total de Itens é: " and the sum of the items plus the fixed expenses in money form, from
+  // their decimal texts; "R$ 0,00" without items; "R$ --" when an amount cannot be read.
+  static QString textoTotal(const QList<QVariantMap>& items,
+                            const std::optional<Decimal>& despesasFixas);
   // Records the term's nome as the order's forma_pagamento and selects it. An empty term does
-  // nothing.
+  // nothing; a sent order keeps the term it went with (`error` with the blocked-change text).
   QCoro::Task<void> selecionarForma(QVariantMap prazo, QString id);
   // In-memory search of the loaded items by product name or code (case ignored), 200 ms after the
   // call; an empty text clears the result at once.
@@ -51,21 +57,22 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   // Removes the product from the order and reloads; the rows removed, absent on a failure.
   QCoro::Task<std::optional<int>> deletarProdutoPedido(QString id, QString codigo, QString ordem);
   // The product as the product detail edits it: its columns, with the item's quantity under
-  // desc2 and the product's own desc2 (its sales multiple) under multi. Empty on a failure.
-  QCoro::Task<QVariantMap> buscarProdutoPedido(QString codigo, QString qtde);
-  // Marks the order as removed (situacao "X"); it stays in the database. Rows changed, 0 on a
-  // failure.
-  QCoro::Task<int> removerPedido(QString id);
+  // desc2 and the product's own desc2 (its sales multiple) under multi. Absent on a failure.
+  QCoro::Task<std::optional<QVariantMap>> buscarProdutoPedido(QString codigo, QString qtde);
+  // Marks the order as removed (situacao "X"); it stays in the database. Rows changed; absent on
+  // a failure.
+  QCoro::Task<std::optional<int>> removerPedido(QString id);
   // Proposal <-> sale ("V" always with isVenda "V"); the re-read order row, absent on a failure
   // (published as `error` "Falha ao Alterar o pedido").
   QCoro::Task<std::optional<QVariantMap>> transformarPedido(QString id, QString situacao,
                                                             QString isVenda = {});
-  // Every department with the order's note for it (obs absent when none).
-  QCoro::Task<QList<QVariantMap>> buscarDepto(QString id);
+  // Every department with the order's note for it (obs absent when none); absent when they
+  // cannot be read.
+  QCoro::Task<std::optional<QList<QVariantMap>>> buscarDepto(QString id);
   // Replaces the order's note for the department (in one transaction). An empty text changes
-  // nothing and answers 0, as does an absent id.
-  QCoro::Task<qint64> inserirObs(QString texto, std::optional<QString> id, QString depto,
-                                 QString sigla);
+  // nothing and answers 0, as does an absent id; absent on a failure (published as `error`).
+  QCoro::Task<std::optional<qint64>> inserirObs(QString texto, std::optional<QString> id,
+                                                QString depto, QString sigla);
   // Replaces the order's delivery address for the customer (in one transaction); the new row id,
   // absent when nothing was written.
   QCoro::Task<std::optional<qint64>> salvarEPP(QString id, QString cpfCnpj, QVariantMap endereco);
@@ -83,25 +90,18 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
     bool falhou = false;   // nothing changed (published as `error`)
   };
   // Moves the order's items (all of them, or those of `de`) to the negotiation `para` and
-  // re-prices them from its table (price plus ST, also as cost). An item `para` cannot price
-  // goes back to `de` at `de`'s price; one neither table prices keeps its negotiation and price
-  // and is named in `semPreco`. All in one transaction; then the list is reloaded.
+  // prices them from its table as adding an item does (pedido/negociacao_pedido.h). A sent order
+  // is not re-priced (`error` with the blocked-change text). Then the list is reloaded.
   QCoro::Task<TrocaNegociacao> alterarNegociacao(QString de, QString id, QString para);
 
-  // Posts the order's upload under `numero`; "Pedido <numero> enviado com sucesso!" once the
-  // server accepted it and it is marked as sent. Absent otherwise, after an `error` that says why.
-  QCoro::Task<std::optional<QString>> enviarPedido(CorpoPedido corpo, QString numero);
-  // Marks the order as sent; rows changed, absent on failure.
-  QCoro::Task<std::optional<int>> confirmarEnvioPedido(QString numero);
   // Renders the quote of the loaded items (Documento::generatedPdfTable): opened in the viewer, or
-  // kept once as a download (answers true). Absent on a failure or after viewing.
-  QCoro::Task<std::optional<bool>> gerarPdfPedido(QVariantMap pedido, double despesasFixas,
+  // kept once as a download (answers true). Absent on a failure or after viewing; fixed expenses
+  // that cannot be read render nothing (published as `error`).
+  QCoro::Task<std::optional<bool>> gerarPdfPedido(QVariantMap pedido,
+                                                  std::optional<Decimal> despesasFixas,
                                                   bool isDownload = false);
 
-  // Numbering and the credit check (shared with the bulk send).
-  QCoro::Task<std::optional<QString>> atualizarFaixa(QString id);
-  QCoro::Task<bool> atualizarFaixaOnline(QString antigo, QString novo);
-  QCoro::Task<std::optional<QString>> buscarFaixaOnline();
+  // The credit check (pedido/credito_cliente.h), publishing `loading` and `loaded`.
   QCoro::Task<bool> validarSaldoCompra(QString id);
 
   // How the editor's send of one order ended.
@@ -119,18 +119,20 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
     // stopping or finishing: the screen keeps working on this record.
     std::optional<QVariantMap> pedido;
   };
-  // Sends the order `pedido` (the screen's record): credit check (when the company asks for it and
-  // the order is not sent yet), a check that its records can be written, its number, the switch
-  // to a sale, the records of the loaded items with the selected term (the stored term when the
-  // selection has dropped out), and the post. Nothing is numbered or turned into a sale before
-  // the records are known to be writable.
+  // Sends the order `pedido` (the screen's record) through the one send of an order
+  // (pedido/envio_pedido.h), with the term selected on screen and the items in the list's order.
   QCoro::Task<Transmissao> transmitirPedido(QVariantMap pedido);
 
   // The fixed expenses added to the order's total and to its quote: desp_fixas of the stored
-  // session record, 0 when it has none (or none that reads as a number).
-  static double despesasFixas();
+  // session record, 0 when it has none; absent when it is there but cannot be read as an amount
+  // (an error on screen and in the quote, never a made-up 0).
+  static std::optional<Decimal> despesasFixas();
+  // What the screen and the quote say when desp_fixas cannot be read (naming the stored text).
+  static QString mensagemDespesasIlegiveis();
   // The company asks for the credit check (the session's blq_credito_cliente is "1").
   static bool bloqueioCredito();
+  // "Você não pode fazer nenhuma alteração em um pedido já enviado, ...".
+  static const QString kBloqueado;
 
   // The department chosen in the notes dialog, kept in the current record without publishing.
   void setNome(const QString& nome);
@@ -147,7 +149,7 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   void publicarErro(const QString& mensagem);
 
   std::shared_ptr<PedidoRepository> repository_;
-  PedidoEnvioService envio_;
+  EnvioPedido envio_;
   PdfFiles::Opener abrir_;
   LatestRequest cargas_;
   LatestRequest filtros_;

@@ -1,8 +1,6 @@
 #include "features/produto/produto_regras.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -12,15 +10,9 @@
 namespace ProdutoRegras {
 
 QString decimalCurto(double value) {
-  if (!std::isfinite(value)) return QStringLiteral("0.0");
-  if (value == 0) return QStringLiteral("0.0");  // also -0.0
-  std::array<char, 512> buffer{};
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  if (result.ec != std::errc()) return QString::number(value, 'f', 2);
-  QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
-  if (!text.contains(u'.')) text += QStringLiteral(".0");
-  return text;
+  // The amounts' one writer: the shortest text that reads back as `value`.
+  const std::optional<Decimal> d = Decimal::fromDouble(value);
+  return d ? d->shortest() : QStringLiteral("0.0");
 }
 
 QString semDecimais(double value) {

@@ -6,8 +6,8 @@
 namespace TituloFormato {
 
 std::optional<QString> total(const QString& texto) {
-  // The reader accepts "," as the decimal separator and refuses thousands separators, words,
-  // NaN and infinities: "1.234,50" is not read as 1.23450.
+  // The amounts' reader: "," or "." as the decimal separator, thousands separators where the
+  // text leaves no doubt ("1.234,50" is 1234.50, never 1.2345); words, NaN and infinities refused.
   const std::optional<double> valor = DecimalReader::read(texto);
   if (!valor) return std::nullopt;
   return real(*valor);

@@ -1,5 +1,7 @@
 #include "repositories/pedido/pedido_repository_impl.h"
 
+#include <algorithm>
+
 #include "exceptions/repository_exception.h"
 #include "extensions/formatter_extension.h"
 #include "local/database_helper.h"
@@ -16,8 +18,18 @@ PedidoRepositoryImpl::PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QStri
 QCoro::Task<QJsonObject> PedidoRepositoryImpl::sendPedido(CorpoPedido corpo) {
   if (!api_) throw RepositoryException(ApiErrors::mensagemTransporte(ApiEndpoint::enviarPedido));
   const QByteArray body = corpo.toJson();
+  // An order that arrives after the client gave up comes back as an error, and its retry reaches
+  // the back office a second time: the upload's deadline is never shorter than the time the
+  // client waits for it in silence (no deadline when it waits without limit).
+  ApiLimits limites = api_->limits(ApiClient::AnswerSize::small);
+  if (api_->receiveTimeoutMs() == 0) {
+    limites.deadlineMs = 0;
+  } else if (limites.deadlineMs > 0) {
+    limites.deadlineMs =
+        std::max(limites.deadlineMs, api_->connectTimeoutMs() + api_->receiveTimeoutMs());
+  }
   ApiResponse response = co_await api_->post(QStringLiteral("post_json_pedidos.php"), {}, body,
-                                             QByteArrayLiteral("application/json"));
+                                             QByteArrayLiteral("application/json"), limites);
   co_return co_await ApiErrors::objetoAsync(ApiEndpoint::enviarPedido, std::move(response));
 }
 

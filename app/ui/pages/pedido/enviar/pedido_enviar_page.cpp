@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "framework/notice_dialog.h"
 #include "framework/progress_dialog.h"
 #include "theme/colors_app.h"
 #include "theme/text_styles.h"
@@ -114,10 +115,27 @@ QCoro::Task<void> PedidoEnviarPage::enviarPedidos() {
     using Tipo = PedidoEnviarController::ResultadoEnvio::Tipo;
     const auto r = co_await controller().enviarPedidos();
     if (!self || r.tipo == Tipo::emAndamento) co_return;
-    if (r.tipo == Tipo::enviados) {
-      showSuccess(PedidoEnviarController::textoEnviados(r.numeros));
-    } else if (r.tipo == Tipo::mensagem) {
-      showInfo(r.mensagem);
+    // What went, and every order that did not with its reason.
+    const PedidoEnviarController::Aviso aviso = PedidoEnviarController::aviso(r);
+    switch (aviso.tipo) {
+      case PedidoEnviarController::Aviso::Tipo::sucesso:
+        showSuccess(aviso.texto);
+        break;
+      case PedidoEnviarController::Aviso::Tipo::informacao:
+        showInfo(aviso.texto);
+        break;
+      case PedidoEnviarController::Aviso::Tipo::erro:
+        // A send stopped by a failure has shown its error already (its state).
+      case PedidoEnviarController::Aviso::Tipo::nenhum:
+        break;
+    }
+    // Each order of the list that did not go, with its reason, in full.
+    if (!r.naoEnviados.isEmpty()) {
+      NoticeDialog::Options naoEnviados;
+      naoEnviados.title = QStringLiteral("Pedidos não enviados");
+      naoEnviados.lines = r.naoEnviados;
+      co_await NoticeDialog::show(this, naoEnviados);
+      if (!self) co_return;
     }
     // Whatever the outcome, the list shows what is still pending (orders sent before a stop
     // leave it).

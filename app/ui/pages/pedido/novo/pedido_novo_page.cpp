@@ -22,6 +22,7 @@
 #include "pages/pedido/novo/widgets/opcoes_pedido.h"
 #include "pages/pedido/novo/widgets/painel_filtro.h"
 #include "pages/pedido/novo/widgets/troca_negociacao.h"
+#include "pedido/credito_cliente.h"
 #include "theme/app_styles.h"
 #include "theme/colors_app.h"
 #include "theme/painted_icons.h"
@@ -31,9 +32,7 @@
 #include "widgets/spinner.h"
 #include "widgets/top_bar.h"
 
-const QString PedidoNovoPage::kBloqueado = QStringLiteral(
-    "Você não pode fazer nenhuma alteração em um pedido já enviado, entre em contato com a "
-    "Gerência para incluir ou editar os produtos");
+const QString PedidoNovoPage::kBloqueado = PedidoNovoController::kBloqueado;
 
 namespace {
 
@@ -259,6 +258,8 @@ void PedidoNovoPage::onReady() {
                                  texto(pedido_.value(QStringLiteral("forma_pagamento"))));
   obs_ = texto(pedido_.value(QStringLiteral("obs")));
   carregarEndereco();
+  // A total made up from a wrong fixed expense would mislead: said at once.
+  if (!despesasFixas_) showError(PedidoNovoController::mensagemDespesasIlegiveis());
 }
 
 void PedidoNovoPage::onTopAgain() {
@@ -294,10 +295,7 @@ void PedidoNovoPage::build(const PedidoNovoState& s) {
   listaOuVazio_->setCurrentIndex(itens.isEmpty() ? 0 : 1);
   montarMenuPrazos(s);
   qtdeItens_->setText(QStringLiteral("Qtde de Itens: ") + QString::number(itens.size()));
-  total_->setText(QStringLiteral("Total de Itens é: ") +
-                  (itens.isEmpty()
-                       ? real(0)
-                       : real(PedidoNovoController::calcularSoma(itens) + despesasFixas_)));
+  total_->setText(PedidoNovoController::textoTotal(itens, despesasFixas_));
   const bool temPrazo = !texto(pedido_.value(QStringLiteral("forma_pagamento"))).isEmpty() ||
                         !s.prazoSelecionado.value_or(QVariantMap()).isEmpty();
   transmitir_->setEnabled(!itens.isEmpty() && temPrazo);
@@ -318,8 +316,17 @@ void PedidoNovoPage::montarMenuPrazos(const PedidoNovoState& s) {
     QAction* a = menuPrazos_->addAction(texto(p.value(QStringLiteral("desc"))));
     a->setData(nome);
     if (!nome.isEmpty() && nome == nomeEscolhido) a->setIcon(check);
-    connect(a, &QAction::triggered, this, [this, p] { controller().selecionarForma(p, id()); });
+    connect(a, &QAction::triggered, this, [this, p] { escolherPrazo(p); });
   }
+}
+
+void PedidoNovoPage::escolherPrazo(const QVariantMap& prazo) {
+  // A sent order went with its term: choosing another one here would resend it changed.
+  if (enviado()) {
+    showError(kBloqueado);
+    return;
+  }
+  controller().selecionarForma(prazo, id());
 }
 
 QString PedidoNovoPage::id() const {
@@ -378,17 +385,17 @@ QCoro::Task<void> PedidoNovoPage::editarItem(QVariantMap item, bool doPainel) {
       co_return;
     }
     QPointer<PedidoNovoPage> self(this);
-    const QVariantMap produto =
+    const std::optional<QVariantMap> produto =
         co_await controller().buscarProdutoPedido(texto(item.value(QStringLiteral("cod_produto"))),
                                                   texto(item.value(QStringLiteral("qtde"))));
     if (!self) co_return;
-    if (!produto.contains(QStringLiteral("desc2"))) {
+    if (!produto || !produto->contains(QStringLiteral("desc2"))) {
       showError(QStringLiteral("Falha ao localizar produto, tente novamente."));
       co_return;
     }
     QPointer<Navigator> nav = navigator();
     if (!nav) co_return;
-    const QVariantMap args{{QStringLiteral("produto"), produto},
+    const QVariantMap args{{QStringLiteral("produto"), *produto},
                            {QStringLiteral("idPedido"), id()},
                            {QStringLiteral("st"), st()},
                            {QStringLiteral("edit"), true}};
@@ -444,9 +451,9 @@ QCoro::Task<void> PedidoNovoPage::excluir() {
         QStringLiteral("Tem certeza que quer excluir o pedido ?\n\nNÃO SERÁ POSSÍVEL DESFAZER");
     const bool sim = co_await ConfirmDialog::ask(this, pergunta);
     if (!self || !sim) co_return;
-    const int alterados = co_await controller().removerPedido(id());
+    const std::optional<int> alterados = co_await controller().removerPedido(id());
     if (!self) co_return;
-    if (alterados > 0) emit voltar();
+    if (alterados.value_or(0) > 0) emit voltar();
   } catch (const std::exception& e) {
     registrarFalha(e);
   }
@@ -490,6 +497,12 @@ QCoro::Task<void> PedidoNovoPage::gerarPdf(bool download) {
 
 QCoro::Task<void> PedidoNovoPage::trocarNegociacao() {
   try {
+    // A sent order went with its prices: re-priced here, it would be resent changed.
+    if (enviado()) {
+      fecharOpcoes();
+      showError(kBloqueado);
+      co_return;
+    }
     if (controller().state().items.value_or(QList<QVariantMap>()).isEmpty()) {
       showInfo(QStringLiteral("Nenhum item no pedido, verifique!"));
       co_return;
@@ -538,7 +551,7 @@ QCoro::Task<void> PedidoNovoPage::alternarVenda() {
       const bool saldo = co_await controller().validarSaldoCompra(id());
       if (!self) co_return;
       if (!saldo) {
-        showError(PedidoEnvioService::kSemLimite);
+        showError(CreditoCliente::kSemLimite);
         co_return;
       }
     }
@@ -619,8 +632,13 @@ QCoro::Task<void> PedidoNovoPage::confirmarEntrega(QPointer<EntregaPedido> campo
 QCoro::Task<void> PedidoNovoPage::abrirObs() {
   try {
     QPointer<PedidoNovoPage> self(this);
-    const QList<QVariantMap> deptos = co_await controller().buscarDepto(id());
+    const std::optional<QList<QVariantMap>> lidos = co_await controller().buscarDepto(id());
     if (!self) co_return;
+    if (!lidos) {
+      showError(QStringLiteral("Falha ao buscar os setores do pedido, tente novamente."));
+      co_return;
+    }
+    const QList<QVariantMap> deptos = *lidos;
     if (deptos.isEmpty()) {
       showInfo(QStringLiteral("Não Permitido informar OBS, nenhum setor cadastrado!"));
       co_return;
@@ -666,12 +684,13 @@ QCoro::Task<void> PedidoNovoPage::salvarObs(QPointer<ObsPedido> campos) {
     bool numerico = false;
     id().toLongLong(&numerico);
     const std::optional<QString> pedido = numerico ? std::optional<QString>(id()) : std::nullopt;
-    const qint64 linha = co_await controller().inserirObs(limpo, pedido, depto, depto);
-    if (!self || linha <= 0) co_return;
-    const QList<QVariantMap> atualizados = co_await controller().buscarDepto(id());
+    const std::optional<qint64> linha =
+        co_await controller().inserirObs(limpo, pedido, depto, depto);
+    if (!self || linha.value_or(0) <= 0) co_return;
+    const std::optional<QList<QVariantMap>> atualizados = co_await controller().buscarDepto(id());
     if (!self) co_return;
-    if (campos) {
-      campos->setDepartamentos(atualizados);
+    if (campos && atualizados) {
+      campos->setDepartamentos(*atualizados);
       campos->setTexto(limpo);
     }
     obs_ = limpo;

@@ -35,7 +35,8 @@ class PedidoNovoPage : public BaseState<PedidoNovoController> {
                  QWidget* parent = nullptr);
 
   const QVariantMap& pedido() const { return pedido_; }
-  double despesasFixas() const { return despesasFixas_; }
+  // The fixed expenses added to the total; absent when the session holds one that is no amount.
+  const std::optional<Decimal>& despesasFixas() const { return despesasFixas_; }
   QVariantMap endereco() const { return endereco_; }
   PainelFiltro* painel() const { return painel_; }
   ItemPedidoModel* modelo() const { return modelo_; }
@@ -80,6 +81,7 @@ class PedidoNovoPage : public BaseState<PedidoNovoController> {
   QCoro::Task<void> gerarPdf(bool download);
   QCoro::Task<void> trocarNegociacao();
   QCoro::Task<void> alternarVenda();
+  void escolherPrazo(const QVariantMap& prazo);
   void fecharOpcoes();
   QCoro::Task<void> carregarEndereco();
   QCoro::Task<void> buscarCep(QPointer<EntregaPedido> campos, QString cep);
@@ -88,7 +90,7 @@ class PedidoNovoPage : public BaseState<PedidoNovoController> {
 
   QVariantMap pedido_;
   QString obs_;
-  double despesasFixas_ = 0;
+  std::optional<Decimal> despesasFixas_;
   QVariantMap endereco_;
   bool isFilter_ = false;
   bool animation_ = false;

@@ -9,15 +9,13 @@
 #include "pages/pedido/novo/widgets/item_pedido_model.h"
 #include "theme/colors_app.h"
 #include "theme/text_styles.h"
+#include "util/decimal_reader.h"
 
 namespace {
 
-double numero(const QVariant& v) {
-  QString t = v.isNull() ? QString() : v.toString().trimmed();
-  t.replace(u',', u'.');
-  bool ok = false;
-  const double d = t.toDouble(&ok);
-  return ok ? d : 0.0;
+// The amount as written (missing or unreadable: 0), read by the one reader of amounts.
+Decimal numero(const QVariant& v) {
+  return DecimalReader::decimal(v).value_or(Decimal());
 }
 
 void botao(QPainter* p, const QRect& r, const QString& texto, const QColor& cor) {
@@ -62,7 +60,17 @@ QRect ItemPedidoDelegate::botaoDeletar(const QRect& tile) {
 }
 
 QString ItemPedidoDelegate::valorUnitario(const QVariant& valor) {
-  return QString::number(numero(valor), 'f', 2).replace(u'.', u',');
+  // From the decimal text, as the records write it: "2.675" shows 2,68, as the total and the
+  // back office read it, not the 2,67 of the nearest binary double.
+  return numero(valor).fixed(2, u',');
+}
+
+QString ItemPedidoDelegate::textoValores(const QVariantMap& item) {
+  const QVariant qtde = item.value(QStringLiteral("qtde"));
+  const QVariant valor = item.value(QStringLiteral("valor"));
+  return QStringLiteral("Qtde: %1   Unit.: %2   Total: %3")
+      .arg(qtde.isNull() ? QStringLiteral("0") : qtde.toString(), valorUnitario(valor),
+           real(numero(valor) * numero(qtde)));
 }
 
 QString ItemPedidoDelegate::textoAcessivel(const QVariantMap& item) {
@@ -88,15 +96,11 @@ void ItemPedidoDelegate::paintTile(QPainter* p, const QRect& rect, const QModelI
   textoEmLinhas(p, QRect(texto.left(), texto.top(), texto.width(), alturaNome),
                 item.value(QStringLiteral("nome")).toString(), 2);
 
-  const QVariant qtde = item.value(QStringLiteral("qtde"));
-  const QVariant valor = item.value(QStringLiteral("valor"));
   p->setFont(TextStyles::textRegular(13));
   const int linha = QFontMetrics(p->font()).height() + 2;
   int y = texto.top() + alturaNome + 4;
   p->drawText(QRect(texto.left(), y, texto.width(), linha), Qt::AlignLeft | Qt::AlignVCenter,
-              QStringLiteral("Qtde: %1   Unit.: %2   Total: %3")
-                  .arg(qtde.isNull() ? QStringLiteral("0") : qtde.toString(), valorUnitario(valor),
-                       real(numero(valor) * numero(qtde))));
+              textoValores(item));
   y += linha;
   p->setPen(ColorsApp::instance().grey600);
   p->drawText(QRect(texto.left(), y, texto.width(), linha), Qt::AlignLeft | Qt::AlignVCenter,

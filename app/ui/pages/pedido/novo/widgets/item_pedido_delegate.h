@@ -20,10 +20,14 @@ class ItemPedidoDelegate : public TileDelegate {
   static QRect botaoEditar(const QRect& tile);
   static QRect botaoDeletar(const QRect& tile);
 
-  // "12,50" for 12.5; "0,00" for a missing or unreadable price.
+  // "12,50" for 12.5, "2,68" for 2.675 (from the decimal text); "0,00" for a missing or
+  // unreadable price.
   static QString valorUnitario(const QVariant& valor);
   // The tile's texts in one line, for screen readers.
   static QString textoAcessivel(const QVariantMap& item);
+  // "Qtde: 3   Unit.: 2,68   Total: R$ 8,03": the quantity as stored, the unit price and the line
+  // total, both from the decimal texts.
+  static QString textoValores(const QVariantMap& item);
 
  signals:
   void editar(int row);

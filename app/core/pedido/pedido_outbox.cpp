@@ -1,4 +1,4 @@
-#include "local/pedido_outbox.h"
+#include "pedido/pedido_outbox.h"
 
 #include <QDateTime>
 #include <functional>
@@ -14,6 +14,8 @@ namespace {
 // Always handed to DatabaseHelper::run as a named object (g++ 12 and lambdas inside co_await).
 using Trabalho = std::function<QVariant(SqliteConnection&)>;
 
+const QString kAceito = QStringLiteral("aceito");
+
 void executar(SqliteConnection& c, const QString& sql, const QVariantList& args) {
   SqliteStatement st = c.prepare(sql);
   st.bindAll(args);
@@ -22,17 +24,16 @@ void executar(SqliteConnection& c, const QString& sql, const QVariantList& args)
 
 }  // namespace
 
-void PedidoOutbox::criarTabela(SqliteConnection& c) {
-  c.exec(
-      QStringLiteral("CREATE TABLE IF NOT EXISTS app_envio_em_curso "
-                     "(id_pedido text, enviado_em text)"));
-}
-
-bool PedidoOutbox::emCurso(SqliteConnection& c, const QString& numero) {
+PedidoOutbox::Estado PedidoOutbox::estado(SqliteConnection& c, const QString& numero) {
   SqliteStatement st =
-      c.prepare(QStringLiteral("SELECT 1 FROM app_envio_em_curso WHERE id_pedido = ?"));
+      c.prepare(QStringLiteral("SELECT estado FROM app_envio_em_curso WHERE id_pedido = ?"));
   st.bindAll({numero});
-  return st.step();
+  Estado e = Estado::nenhum;
+  while (st.step()) {
+    if (st.value(0).toString() == kAceito) return Estado::aceito;
+    e = Estado::emCurso;
+  }
+  return e;
 }
 
 int PedidoOutbox::confirmar(SqliteConnection& c, const QString& numero) {
@@ -40,13 +41,15 @@ int PedidoOutbox::confirmar(SqliteConnection& c, const QString& numero) {
   executar(c, QStringLiteral("UPDATE pedidos SET envio = ? WHERE id = ?"),
            {QStringLiteral("E"), numero});
   const int alterados = c.changes();
-  executar(c, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
+  // An order that is not there stays recorded: what the server accepted is not forgotten.
+  if (alterados > 0)
+    executar(c, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
   sp.commit();
   return alterados;
 }
 
 void PedidoOutbox::registrar(SqliteConnection& c, const QString& numero) {
-  if (emCurso(c, numero)) return;
+  if (estado(c, numero) != Estado::nenhum) return;
   executar(c,
            QStringLiteral("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) VALUES (?, ?)"),
            {numero, QDateTime::currentDateTime().toString(Qt::ISODateWithMs)});
@@ -62,14 +65,30 @@ QCoro::Task<void> PedidoOutbox::registrarEnvio(QString numero) {
   co_await DatabaseHelper::instance().run(std::move(t));
 }
 
+QCoro::Task<PedidoOutbox::Estado> PedidoOutbox::estado(QString numero) {
+  Trabalho t = [numero](SqliteConnection& c) { return QVariant(int(estado(c, numero))); };
+  co_return Estado((co_await DatabaseHelper::instance().run(std::move(t))).toInt());
+}
+
 QCoro::Task<bool> PedidoOutbox::emCurso(QString numero) {
-  Trabalho t = [numero](SqliteConnection& c) { return QVariant(emCurso(c, numero)); };
-  co_return (co_await DatabaseHelper::instance().run(std::move(t))).toBool();
+  co_return co_await estado(numero) != Estado::nenhum;
 }
 
 QCoro::Task<int> PedidoOutbox::confirmar(QString numero) {
   Trabalho t = [numero](SqliteConnection& c) { return QVariant(confirmar(c, numero)); };
   co_return (co_await DatabaseHelper::instance().run(std::move(t))).toInt();
+}
+
+QCoro::Task<void> PedidoOutbox::marcarAceito(QString numero) {
+  Trabalho t = [numero](SqliteConnection& c) {
+    SqliteSavepoint sp(c, QStringLiteral("marcar_aceito"));
+    registrar(c, numero);
+    executar(c, QStringLiteral("UPDATE app_envio_em_curso SET estado = ? WHERE id_pedido = ?"),
+             {kAceito, numero});
+    sp.commit();
+    return QVariant();
+  };
+  co_await DatabaseHelper::instance().run(std::move(t));
 }
 
 QCoro::Task<void> PedidoOutbox::descartar(QString numero) {

@@ -1,9 +1,12 @@
-#include "local/numeracao_pedido.h"
+#include "pedido/numeracao_pedido.h"
 
-#include "local/database_helper.h"
-#include "local/pedido_outbox.h"
+#include <QRegularExpression>
+
+#include "exceptions/database_exception.h"
+#include "local/box.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
+#include "pedido/pedido_outbox.h"
 
 const QString NumeracaoPedido::kErroFaixa =
     QStringLiteral("ERRO: Pedido fora da faixa e/ou não existe, verifique!");
@@ -138,16 +141,15 @@ int NumeracaoPedido::renumerar(SqliteConnection& c, const QString& antigo, const
   return alterados;
 }
 
-NumeracaoPedido::Numeracao NumeracaoPedido::numerar(SqliteConnection& c, const Entrada& e,
-                                                    const QString& antigo, bool reservarEnvio) {
-  // Reading the counters and moving the order is one unit: a program killed halfway leaves the
-  // order whole under its old number, never split across two.
-  SqliteSavepoint sp(c, QStringLiteral("numerar_pedido"));
+NumeracaoPedido::Calculo NumeracaoPedido::calcular(SqliteConnection& c, const Entrada& e,
+                                                   int largura) {
+  // Read in one transaction: the counters, the range and the orders seen together.
+  SqliteSavepoint sp(c, QStringLiteral("calcular_numero"));
   const Saida proxima = proximo(c, e);
-  Numeracao n;
+  Calculo n;
   n.ultimafaixa = proxima.ultimafaixa;
   if (proxima.numero.contains(QStringLiteral("ERRO:"))) {
-    n.resultado = Numeracao::Resultado::erroFaixa;
+    n.resultado = Calculo::Resultado::erroFaixa;
     n.numero = proxima.numero;
     sp.commit();
     return n;
@@ -158,31 +160,69 @@ NumeracaoPedido::Numeracao NumeracaoPedido::numerar(SqliteConnection& c, const E
   if (!valor) throw DatabaseException("Próximo número de pedido não é um número");
   if (existePedido(c, *valor)) numero = primeiroLivre(c, *valor);
   const qint64 final = *inteiro(numero);
-  if (e.mudarfaixa.value_or(QString()).isEmpty() && (final < f.inicio || final > f.fim)) {
-    n.resultado = Numeracao::Resultado::erroFaixa;
-    n.numero = kErroForaDaFaixa;
-    sp.commit();
-    return n;
-  }
-  if (renumerar(c, antigo, numero) == 0) {
-    n.resultado = Numeracao::Resultado::pedidoAusente;
-    sp.commit();
-    return n;
-  }
-  if (reservarEnvio) PedidoOutbox::registrar(c, numero);
-  n.numero = numero;
   sp.commit();
+  if (e.mudarfaixa.value_or(QString()).isEmpty() && (final < f.inicio || final > f.fim)) {
+    n.resultado = Calculo::Resultado::erroFaixa;
+    n.numero = kErroForaDaFaixa;
+    return n;
+  }
+  // A number wider than the field would have to be cut, naming another order at the back
+  // office: found here, before the order holds it, so that it never gets stuck under it.
+  n.numero = numero;
+  if (!cabe(numero, largura)) n.resultado = Calculo::Resultado::naoCabe;
   return n;
 }
 
+NumeracaoPedido::Aplicacao NumeracaoPedido::aplicar(SqliteConnection& c, const QString& antigo,
+                                                    const QString& numero, bool reservarEnvio) {
+  SqliteSavepoint sp(c, QStringLiteral("aplicar_numero"));
+  SqliteStatement outro = c.prepare(QStringLiteral(
+      "SELECT id FROM pedidos WHERE cast(id as integer) = cast(? as integer) and id <> ?"));
+  outro.bindAll({numero, antigo});
+  if (outro.step()) return Aplicacao::numeroTomado;
+  if (renumerar(c, antigo, numero) == 0) return Aplicacao::pedidoAusente;
+  if (reservarEnvio) PedidoOutbox::registrar(c, numero);
+  sp.commit();
+  return Aplicacao::renumerado;
+}
+
 int NumeracaoPedido::renumerarOnline(SqliteConnection& c, const QString& antigo,
-                                     const QString& novo) {
+                                     const QString& novo, bool reservarEnvio) {
   SqliteSavepoint sp(c, QStringLiteral("renumerar_online"));
   SqliteStatement st = c.prepare(QStringLiteral(
       "SELECT id FROM pedidos WHERE cast(id as integer) = cast(? as integer) and id <> ?"));
   st.bindAll({novo, antigo});
   if (st.step()) return -1;
   const int alterados = renumerar(c, antigo, novo);
+  if (alterados > 0 && reservarEnvio) PedidoOutbox::registrar(c, novo);
   sp.commit();
   return alterados;
+}
+
+std::optional<QString> NumeracaoPedido::canonico(const QString& texto) {
+  static const QRegularExpression re(QStringLiteral("^[0-9]{1,18}$"));
+  const QString t = texto.trimmed();
+  if (!re.match(t).hasMatch()) return std::nullopt;
+  return QString::number(t.toLongLong());
+}
+
+bool NumeracaoPedido::cabe(const QString& numero, int largura) {
+  const std::optional<QString> n = canonico(numero);
+  return (n ? *n : numero.trimmed()).size() <= largura;
+}
+
+int NumeracaoPedido::larguraAtual() {
+  return largura(BOX.read(QStringLiteral("novopedido")).toBool());
+}
+
+NumeracaoPedido::Entrada NumeracaoPedido::entradaDoStore() {
+  Entrada entrada;
+  if (BOX.contains(QStringLiteral("mudarfaixa"))) {
+    entrada.mudarfaixa = BOX.read(QStringLiteral("mudarfaixa")).toString();
+  }
+  entrada.ultimopedido = BOX.read(QStringLiteral("ultimopedido")).toString();
+  if (BOX.contains(QStringLiteral("ultimafaixa"))) {
+    entrada.ultimafaixa = BOX.read(QStringLiteral("ultimafaixa")).toString();
+  }
+  return entrada;
 }

@@ -1,0 +1,460 @@
+#include "pedido/envio_pedido.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include "exceptions/envio_pedido_exception.h"
+#include "exceptions/registro_pedido_exception.h"
+#include "exceptions/repository_exception.h"
+#include "local/box.h"
+#include "local/database_helper.h"
+#include "pedido/credito_cliente.h"
+#include "pedido/numeracao_pedido.h"
+#include "pedido/pedido_banco.h"
+#include "pedido/pedido_outbox.h"
+#include "pedido/registros_pedido.h"
+#include "rest_cliente/api_errors.h"
+#include "util/diagnostic_log.h"
+#include "util/util.h"
+
+const QString EnvioPedido::kFalhaFaixaEnviar = QStringLiteral("Falha ao buscar a faixa");
+const QString EnvioPedido::kFalhaFaixaTente =
+    QStringLiteral("Falha ao buscar Faixa, tente novamente.");
+const QString EnvioPedido::kFalhaAtualizar = QStringLiteral("Falha ao Atualizar a faixa do pedido");
+const QString EnvioPedido::kFalhaEnviar = QStringLiteral("Falha ao Enviar o pedido");
+
+namespace {
+
+using Tipo = EnvioPedido::Resultado::Tipo;
+using Trabalho = std::function<QVariant(SqliteConnection&)>;
+
+QString texto(const QVariant& v) {
+  return v.isNull() ? QString() : v.toString();
+}
+
+EnvioPedido::Resultado parada(Tipo tipo, const QString& numero, const QString& mensagem) {
+  EnvioPedido::Resultado r;
+  r.tipo = tipo;
+  r.numero = numero;
+  r.mensagem = mensagem;
+  return r;
+}
+
+// The options of the records each entry point writes.
+OpcoesRegistros opcoesDe(EnvioPedido::Origem origem) {
+  OpcoesRegistros o;
+  if (origem == EnvioPedido::Origem::editor) {
+    o.alfabeto = OpcoesRegistros::Alfabeto::urlSeguro;
+    o.fontePrazo = OpcoesRegistros::FontePrazo::selecionado;
+    o.observacoes = OpcoesRegistros::Observacoes::soComNota;
+  }
+  o.novoFormato = BOX.read(QStringLiteral("novopedido")).toBool();
+  return o;
+}
+
+QString naoCabe(const QString& numero, int largura) {
+  return QStringLiteral(
+             "O número do pedido %1 não cabe em %2 posições: verifique o \"Novo Formato de "
+             "Pedido\" nas configurações. Pedido não enviado.")
+      .arg(numero)
+      .arg(largura);
+}
+
+}  // namespace
+
+EnvioPedido::EnvioPedido(std::shared_ptr<PedidoRepository> repository, QObject* owner,
+                         Publicacao publicacao)
+    : repository_(std::move(repository)), owner_(owner), pub_(std::move(publicacao)) {}
+
+bool EnvioPedido::aceito(const QJsonObject& resposta) {
+  const QJsonValue success = resposta.value(QStringLiteral("success"));
+  return success.isBool() && success.toBool();
+}
+
+bool EnvioPedido::faixaOnline() {
+  const QVariant stored = BOX.read(QStringLiteral("auth"));
+  if (stored.typeId() != QMetaType::QString) return false;
+  const QJsonObject auth = QJsonDocument::fromJson(stored.toString().toUtf8()).object();
+  return auth.value(QStringLiteral("faixa_online")).toString() == u"1";
+}
+
+QCoro::Task<std::optional<QString>> EnvioPedido::buscarFaixaOnline() {
+  QPointer<QObject> owner = owner_;
+  auto repository = repository_;
+  try {
+    const QJsonObject resposta = co_await repository->buscarFaixaOnline();
+    if (!owner) co_return std::nullopt;
+    const QJsonValue proximo = resposta.value(QStringLiteral("proximo_pedido"));
+    // A number, a missing key or any text that is not a decimal integer is no number at all.
+    static const QRegularExpression inteiro(QStringLiteral("^-?[0-9]{1,18}$"));
+    if (proximo.isString() && inteiro.match(proximo.toString()).hasMatch()) {
+      const QString t = proximo.toString();
+      // Stored by its value: "0120051" is order 120051, however the server wrote it.
+      co_return t.startsWith(u'-') ? t : NumeracaoPedido::canonico(t).value_or(t);
+    }
+    const QString mensagem = ApiErrors::mensagemResposta(ApiEndpoint::pedidoOnline);
+    DiagnosticLog::line(mensagem, QStringLiteral("proximo_pedido ausente ou não numérico"));
+    pub_.error(mensagem);
+  } catch (const RepositoryException& e) {
+    if (owner) pub_.error(e.message());
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Erro ao buscar faixa"), QString::fromUtf8(e.what()));
+    if (owner) pub_.error(ApiErrors::mensagemResposta(ApiEndpoint::pedidoOnline));
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem origem,
+                                                             int largura) {
+  QPointer<QObject> owner = owner_;
+  Numero n;
+  // The bulk send says "Falha ao buscar a faixa"; the editor, the failure's own text.
+  const auto semNumero = [&](const QString& falha) {
+    DiagnosticLog::line(QStringLiteral("Falha ao numerar o pedido"), falha);
+    if (owner) pub_.error(origem == Origem::lote ? kFalhaFaixaEnviar : falha);
+    n.parada = parada(Tipo::faixa, id, kFalhaFaixaTente);
+  };
+  NumeracaoPedido::Calculo calculo;
+  try {
+    const NumeracaoPedido::Entrada entrada = NumeracaoPedido::entradaDoStore();
+    auto resultado = std::make_shared<NumeracaoPedido::Calculo>();
+    Trabalho t = [entrada, largura, resultado](SqliteConnection& c) {
+      *resultado = NumeracaoPedido::calcular(c, entrada, largura);
+      return QVariant();
+    };
+    co_await DatabaseHelper::instance().run(std::move(t));
+    calculo = *resultado;
+  } catch (const std::exception& e) {
+    semNumero(QString::fromUtf8(e.what()));
+    co_return n;
+  }
+  if (!owner) co_return n;
+  if (calculo.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *calculo.ultimafaixa);
+  switch (calculo.resultado) {
+    case NumeracaoPedido::Calculo::Resultado::erroFaixa:
+      semNumero(calculo.numero);
+      co_return n;
+    case NumeracaoPedido::Calculo::Resultado::naoCabe:
+      n.parada = parada(Tipo::recusado, id, naoCabe(calculo.numero, largura));
+      co_return n;
+    case NumeracaoPedido::Calculo::Resultado::numero:
+      break;
+  }
+  // The last number used is on the disk before any order holds it: a program killed from here on
+  // cannot make the next numbering give a number the override or the range meant to skip.
+  BOX.write(QStringLiteral("ultimopedido"), calculo.numero);
+  if (!BOX.flush()) {
+    n.parada =
+        parada(Tipo::falha, id,
+               QStringLiteral("Não foi possível gravar o último número de pedido usado (%1). "
+                              "Nenhum pedido foi numerado; verifique o espaço em disco e "
+                              "tente novamente.")
+                   .arg(BOX.saveProblem()));
+    co_return n;
+  }
+  NumeracaoPedido::Aplicacao aplicacao = NumeracaoPedido::Aplicacao::pedidoAusente;
+  try {
+    const QString numero = calculo.numero;
+    auto resultado = std::make_shared<NumeracaoPedido::Aplicacao>();
+    Trabalho t = [id, numero, resultado](SqliteConnection& c) {
+      *resultado = NumeracaoPedido::aplicar(c, id, numero, true);
+      return QVariant();
+    };
+    co_await DatabaseHelper::instance().run(std::move(t));
+    aplicacao = *resultado;
+  } catch (const std::exception& e) {
+    semNumero(QString::fromUtf8(e.what()));
+    co_return n;
+  }
+  if (aplicacao == NumeracaoPedido::Aplicacao::renumerado) {
+    n.numero = calculo.numero;
+    co_return n;
+  }
+  // The order itself is gone (the same words for both owners), or its number was taken meanwhile.
+  const QString falha = aplicacao == NumeracaoPedido::Aplicacao::pedidoAusente
+                            ? kFalhaAtualizar
+                            : QStringLiteral(
+                                  "O número %1 já pertence a outro pedido: pedido não "
+                                  "alterado.")
+                                  .arg(calculo.numero);
+  DiagnosticLog::line(falha, id);
+  if (owner) pub_.error(falha);
+  n.parada = parada(Tipo::faixa, id, kFalhaFaixaTente);
+  co_return n;
+}
+
+QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarOnline(QString id, int largura) {
+  QPointer<QObject> owner = owner_;
+  Numero n;
+  const std::optional<QString> online = co_await buscarFaixaOnline();
+  if (!owner) co_return n;
+  // 0 or less, or none: no number from the server; the range gives it.
+  if (!online || NumeracaoPedido::inteiro(*online).value_or(0) <= 0) co_return n;
+  if (!NumeracaoPedido::cabe(*online, largura)) {
+    n.parada = parada(Tipo::recusado, id, naoCabe(*online, largura));
+    co_return n;
+  }
+  int alterados = 0;
+  QString falha;
+  try {
+    const QString novo = *online;
+    auto resultado = std::make_shared<int>(0);
+    Trabalho t = [id, novo, resultado](SqliteConnection& c) {
+      *resultado = NumeracaoPedido::renumerarOnline(c, id, novo, true);
+      return QVariant();
+    };
+    co_await DatabaseHelper::instance().run(std::move(t));
+    alterados = *resultado;
+  } catch (const std::exception& e) {
+    falha = QString::fromUtf8(e.what());
+  }
+  if (!owner) co_return n;
+  if (alterados > 0) {
+    n.numero = *online;
+    co_return n;
+  }
+  if (falha.isEmpty()) {
+    falha = alterados < 0
+                ? QStringLiteral("O número %1 já pertence a outro pedido: pedido não alterado.")
+                      .arg(*online)
+                : kFalhaAtualizar;
+  }
+  DiagnosticLog::line(kFalhaAtualizar, falha);
+  pub_.error(falha);
+  n.parada = parada(Tipo::faixa, id, kFalhaFaixaTente);
+  co_return n;
+}
+
+QCoro::Task<EnvioPedido::Resultado> EnvioPedido::marcarEnviado(QString numero, Origem origem) {
+  QPointer<QObject> owner = owner_;
+  int marcados = 0;
+  QString falha;
+  try {
+    // Sent, and out of the outbox's record, together.
+    marcados = co_await PedidoOutbox::confirmar(numero);
+  } catch (const std::exception& e) {
+    falha = QString::fromUtf8(e.what());
+  }
+  if (marcados > 0) {
+    Resultado r =
+        parada(Tipo::enviado, numero,
+               QStringLiteral("Pedido ") + numero + QStringLiteral(" enviado com sucesso!"));
+    if (origem == Origem::lote && owner) {
+      try {
+        r.pedido = co_await PedidoBanco::pedidoEnviado(numero);
+      } catch (const std::exception& e) {
+        // Sent and marked: only the screen's echo of it is missing.
+        DiagnosticLog::line(QStringLiteral("Falha ao reler o pedido enviado"),
+                            QString::fromUtf8(e.what()));
+      }
+    }
+    co_return r;
+  }
+  DiagnosticLog::line(QStringLiteral("Pedido aceito pelo servidor e não marcado como enviado"),
+                      numero + (falha.isEmpty() ? QString() : QStringLiteral(": ") + falha));
+  try {
+    // The next send must only mark it: posted again, it would reach the back office twice.
+    co_await PedidoOutbox::marcarAceito(numero);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Falha ao registrar o pedido aceito"),
+                        QString::fromUtf8(e.what()));
+  }
+  co_return parada(
+      Tipo::aceitoNaoMarcado, numero,
+      QStringLiteral("O pedido %1 chegou ao servidor, mas não foi marcado como enviado aqui. "
+                     "Ele continua na lista; o próximo envio só o marcará, sem enviá-lo de "
+                     "novo.")
+          .arg(numero));
+}
+
+QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
+  QPointer<QObject> owner = owner_;
+  auto repository = repository_;
+  const bool editor = p.origem == Origem::editor;
+  const QString id = p.id;
+  Resultado r = parada(Tipo::falha, id, kFalhaEnviar);
+  bool progressoAberto = false;
+  const auto fecharProgresso = [&] {
+    if (progressoAberto && owner) pub_.progressoFechado();
+    progressoAberto = false;
+  };
+  try {
+    // 1. The order as the database holds it now.
+    QVariantMap linha;
+    if (editor)
+      linha = co_await PedidoBanco::pedidoComCliente(id);
+    else
+      linha = co_await PedidoBanco::pendente(id);
+    if (!owner) co_return r;
+    if (linha.isEmpty()) {
+      // The bulk send's list may be older than the order (sent or removed meanwhile).
+      if (!editor) co_return parada(Tipo::ignorado, id, {});
+      throw EnvioPedidoException(
+          QStringLiteral("Pedido %1 não encontrado: nada foi enviado.").arg(id));
+    }
+    const QString envio = texto(linha.value(QStringLiteral("envio")));
+    const QString situacao = texto(linha.value(QStringLiteral("situacao")));
+    if (situacao == u"X") {
+      throw EnvioPedidoException(
+          QStringLiteral("Pedido %1 foi excluído e não será enviado.").arg(id));
+    }
+    if (linha.value(QStringLiteral("codcli_cadastro")).isNull()) {
+      const QString cliente = texto(linha.value(QStringLiteral("cliente")));
+      throw EnvioPedidoException(
+          QStringLiteral("Pedido %1: o cliente %2 não está mais nos dados da empresa. Pedido "
+                         "não enviado.")
+              .arg(id, cliente));
+    }
+
+    // 2. Accepted by the server before, not marked here: only marked now.
+    const PedidoOutbox::Estado estado = co_await PedidoOutbox::estado(id);
+    if (!owner) co_return r;
+    if (estado == PedidoOutbox::Estado::aceito) co_return co_await marcarEnviado(id, p.origem);
+
+    // 3. Credit, for an order never sent, when the company asks for it.
+    if (CreditoCliente::exigido() && envio != u"E") {
+      const bool saldo = co_await CreditoCliente::validarSaldoCompra(id);
+      if (!owner) co_return r;
+      if (!saldo) co_return parada(Tipo::semLimite, id, CreditoCliente::kSemLimite);
+    }
+
+    // 4. What the records are written from, checked before anything changes.
+    const OpcoesRegistros opcoes = opcoesDe(p.origem);
+    DadosPedido dados;
+    dados.numero = id;
+    dados.pedido = linha;
+    dados.codigoVendedor = Util::codigoVendedor();
+    dados.idEmpresa = Util::idEmpresa();
+    if (editor) {
+      // The term chosen on screen; when the selection has dropped out of the eligible terms, the
+      // one the order holds (it was made under it).
+      QString prazo = p.prazoSelecionado;
+      if (prazo.isEmpty()) prazo = texto(linha.value(QStringLiteral("forma_pagamento")));
+      if (prazo.isEmpty()) {
+        throw EnvioPedidoException(
+            QStringLiteral("Nenhuma Forma de Pagamento selecionada, verifique!"));
+      }
+      dados.prazoSelecionado = prazo;
+      const QString ordem =
+          p.ordemItens.isEmpty() ? PedidoBanco::clausulaOrdenacao({}) : p.ordemItens;
+      dados.itens = co_await PedidoBanco::itens(id, ordem);
+      if (!owner) co_return r;
+      if (dados.itens.isEmpty())
+        throw EnvioPedidoException(QStringLiteral("Nenhum produto na lista, verifique!"));
+      const QString cpf = texto(linha.value(QStringLiteral("cpf_cnpj")));
+      dados.endereco = co_await PedidoBanco::endereco(id, cpf);
+    } else {
+      dados.itens = co_await PedidoBanco::itensPorNome(id);
+      if (!owner) co_return r;
+      dados.endereco = co_await PedidoBanco::enderecoDoPedido(id);
+    }
+    if (!owner) co_return r;
+    dados.departamentos = co_await PedidoBanco::departamentos(id);
+    if (!owner) co_return r;
+    RegistrosPedido::verificar(dados, opcoes);
+
+    // 5. The number.
+    const int largura = NumeracaoPedido::largura(opcoes.novoFormato);
+    QString numero;
+    if (estado == PedidoOutbox::Estado::emCurso || envio == u"E") {
+      // Posted before without an answer, or sent: under another number it would be two orders.
+      numero = id;
+    } else {
+      if (editor && faixaOnline()) {
+        const Numero online = co_await numerarOnline(id, largura);
+        if (!owner) co_return r;
+        if (online.parada) co_return *online.parada;
+        numero = online.numero;
+      }
+      if (numero.isEmpty() && (!editor || id.size() > 11)) {
+        const Numero daFaixa = co_await numerarDaFaixa(id, p.origem, largura);
+        if (!owner) co_return r;
+        if (daFaixa.parada) co_return *daFaixa.parada;
+        numero = daFaixa.numero;
+      }
+      // The editor's order that already holds a range number keeps it.
+      if (numero.isEmpty()) numero = id;
+    }
+    if (!NumeracaoPedido::cabe(numero, largura))
+      co_return parada(Tipo::recusado, numero, naoCabe(numero, largura));
+    r.numero = numero;
+    QVariantMap atual = linha;
+    if (numero != id) {
+      atual.insert(QStringLiteral("id"), numero);
+      r.pedido = atual;
+    }
+
+    // 6. The editor sends a proposal as a sale.
+    if (editor && situacao != u"V") {
+      const int alterados = co_await PedidoBanco::alterarSituacao(numero, QStringLiteral("V"));
+      if (!owner) co_return r;
+      QVariantMap venda;
+      if (alterados > 0) venda = co_await PedidoBanco::pedidoComCliente(numero);
+      if (!owner) co_return r;
+      if (venda.isEmpty()) {
+        throw EnvioPedidoException(
+            QStringLiteral("Falha ao transformar em Venda, verifique e tente novamente!"));
+      }
+      atual = venda;
+      r.pedido = venda;
+    }
+
+    // 7. The records under the number, and the post.
+    pub_.progresso(QStringLiteral("Montando o Pedido ") + numero);
+    progressoAberto = true;
+    dados.numero = numero;
+    dados.pedido = atual;
+    CorpoPedido corpo = RegistrosPedido::montar(dados, opcoes);
+    fecharProgresso();
+    if (!editor) {
+      pub_.progresso(QStringLiteral("Enviando o Pedido ") + numero);
+      progressoAberto = true;
+    }
+    // On its way from here on (already so when it was numbered for sending).
+    co_await PedidoOutbox::registrarEnvio(numero);
+    if (!owner) co_return r;
+    QJsonObject resposta;
+    try {
+      resposta = co_await repository->sendPedido(std::move(corpo));
+    } catch (const RepositoryException& e) {
+      // No answer, or not one that can be read: it may be at the server under this number. It
+      // stays in the outbox and goes again under the same number.
+      if (!owner) co_return r;
+      fecharProgresso();
+      r.tipo = Tipo::falha;
+      r.mensagem = e.message();
+      co_return r;
+    }
+    if (!owner) co_return r;
+
+    // 8. The answer.
+    if (!aceito(resposta)) {
+      DiagnosticLog::line(QStringLiteral("Pedido não aceito pelo servidor"), numero);
+      co_await PedidoOutbox::descartar(numero);
+      fecharProgresso();
+      r.tipo = Tipo::naoAceito;
+      r.mensagem = QStringLiteral("Pedido ") + numero +
+                   QStringLiteral(" não foi aceito pelo servidor, tente novamente.");
+      co_return r;
+    }
+    Resultado marcado = co_await marcarEnviado(numero, p.origem);
+    fecharProgresso();
+    if (!marcado.pedido) marcado.pedido = r.pedido;
+    co_return marcado;
+  } catch (const RegistroPedidoException& e) {
+    // Its data cannot be written: this order does not go; nothing of it changed before.
+    DiagnosticLog::line(QStringLiteral("Pedido não montado"), e.message());
+    r.tipo = Tipo::recusado;
+    r.mensagem = e.message();
+  } catch (const EnvioPedidoException& e) {
+    DiagnosticLog::line(QStringLiteral("Pedido não enviado"), e.message());
+    r.tipo = Tipo::recusado;
+    r.mensagem = e.message();
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(kFalhaEnviar, QString::fromUtf8(e.what()));
+    r.tipo = Tipo::falha;
+    r.mensagem = kFalhaEnviar;
+  }
+  fecharProgresso();
+  co_return r;
+}

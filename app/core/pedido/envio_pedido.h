@@ -1,0 +1,116 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "repositories/pedido/pedido_repository.h"
+
+// Sending one order: the one operation behind the editor's "Transmitir Pedido" and each order of
+// the bulk send. Its steps, in order, each able to stop the send:
+//
+//  1. the order read again (the bulk send takes it only while it is a pending sale);
+//     its customer must still be in the company's data;
+//  2. an order the server already accepted (outbox) is only marked as sent;
+//  3. the credit check, when the company asks for it and the order was never sent;
+//  4. its items, notes and address read, and every record checked writable: nothing is numbered
+//     for an order that cannot be sent;
+//  5. its number: kept (sent before, or a post without an answer), the server's, or the range's
+//     (made durable as "ultimopedido" before the order takes it), and checked against the
+//     width of the number field; numbered for sending, the order is recorded in the outbox;
+//  6. the editor's order becomes a sale;
+//  7. the records and the body built, and posted;
+//  8. the answer: accepted and marked as sent, accepted but not marked (it stays in the outbox
+//     and the next send only marks it), refused (numbered again next time), or no answer (the next
+//     send posts it again under the same number).
+//
+// The two entry points differ only in what the order screens say differs: where the number comes
+// from, the Base64 alphabet, the progress texts, and what the records are written from (the
+// term chosen on screen, the notes of the departments that have one, the address by order and
+// customer, the items in the editor's order).
+class EnvioPedido {
+ public:
+  enum class Origem {
+    editor,  // "Transmitir Pedido": one order, from its editor
+    lote,    // the bulk send: each pending sale
+  };
+
+  // How the owning controller shows the steps.
+  struct Publicacao {
+    std::function<void(const QString&)> error;      // an `error` state with its message
+    std::function<void(const QString&)> progresso;  // the progress dialog's text
+    std::function<void()> progressoFechado;
+  };
+
+  struct Pedido {
+    QString id;
+    Origem origem = Origem::lote;
+    // The editor: the term chosen on screen (its nome; empty: the one the database holds) and the
+    // item list's ordering clause.
+    QString prazoSelecionado;
+    QString ordemItens;
+  };
+
+  struct Resultado {
+    enum class Tipo {
+      enviado,           // accepted by the server and marked as sent
+      ignorado,          // the bulk send's order is no longer a pending sale: nothing done
+      recusado,          // not sent, for a reason of this order (`mensagem`); nothing changed
+      semLimite,         // the credit check said no
+      faixa,             // no number (an `error` state said why); `mensagem` to show after it
+      naoAceito,         // the server refused it: it stays pending and is numbered again
+      aceitoNaoMarcado,  // the server has it, this machine could not mark it as sent
+      falha,             // the post or the database failed; `mensagem` says so
+    };
+    Tipo tipo = Tipo::falha;
+    QString numero;    // the number it went (or was to go) under
+    QString mensagem;  // for the representative
+    // The order as it now stands when the send changed it (numbered, turned into a sale), or as
+    // sent: the editor goes on with this record, the bulk send shows it.
+    std::optional<QVariantMap> pedido;
+  };
+
+  static const QString kFalhaFaixaEnviar;  // "Falha ao buscar a faixa" (the bulk send's state)
+  static const QString kFalhaFaixaTente;   // "Falha ao buscar Faixa, tente novamente."
+  static const QString kFalhaAtualizar;    // "Falha ao Atualizar a faixa do pedido"
+  static const QString kFalhaEnviar;       // "Falha ao Enviar o pedido"
+
+  // `owner` is the controller: when it is gone, a running send stops at its next step.
+  EnvioPedido(std::shared_ptr<PedidoRepository> repository, QObject* owner, Publicacao publicacao);
+
+  QCoro::Task<Resultado> enviar(Pedido pedido);
+
+  // The server's next number: "proximo_pedido" of the answer, a JSON string holding a decimal
+  // integer, in its canonical form ("0500001" -> "500001"). Absent (after `error` with the
+  // repository's message, or "Erro ao buscar faixa" for an unusable value) on failure.
+  QCoro::Task<std::optional<QString>> buscarFaixaOnline();
+
+  // "success" is the JSON value true (the text "true" is not).
+  static bool aceito(const QJsonObject& resposta);
+  // The stored session's faixa_online is "1" (the text under "auth", not the in-memory record).
+  static bool faixaOnline();
+
+ private:
+  struct Numero {
+    QString numero;
+    std::optional<Resultado> parada;  // the send stops with this
+  };
+  // The next number from the range or the override for the order `id`, made durable as
+  // "ultimopedido", then given to the order and recorded in the outbox.
+  QCoro::Task<Numero> numerarDaFaixa(QString id, Origem origem, int largura);
+  // The server's number for the editor's order `id`; an empty number when the server has none.
+  QCoro::Task<Numero> numerarOnline(QString id, int largura);
+  // Marks an accepted order as sent; when that fails, the outbox remembers the acceptance.
+  QCoro::Task<Resultado> marcarEnviado(QString numero, Origem origem);
+
+  std::shared_ptr<PedidoRepository> repository_;
+  QPointer<QObject> owner_;
+  Publicacao pub_;
+};
