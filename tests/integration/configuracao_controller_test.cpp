@@ -461,13 +461,22 @@ TEST(ConfiguracaoMensagens, TheRestoreResultTellsWhatWasKept) {
   r.arquivoAnterior = "/docs/rep@vendrix.test.db.anterior-20260214-101500";
   r.enviadosMantidos = 2;
   const QString texto = ConfiguracaoController::mensagemRestauracao(r).texto;
-  EXPECT_TRUE(texto.contains("rep@vendrix.test.db.anterior-20260214-101500"))
-      << texto.toStdString();
-  EXPECT_FALSE(texto.contains("/docs/"));
-  EXPECT_TRUE(texto.contains("2 pedido(s) enviado(s) depois do backup seguem como enviados"));
-  EXPECT_TRUE(texto.contains("importados de novo"));
+  EXPECT_EQ(texto,
+            "Backup restaurado! Banco anterior guardado como "
+            "rep@vendrix.test.db.anterior-20260214-101500.");
+  QString detalhes = ConfiguracaoController::detalhesRestauracao(r).join('\n');
+  EXPECT_TRUE(detalhes.contains("rep@vendrix.test.db.anterior-20260214-101500"));
+  EXPECT_FALSE(detalhes.contains("/docs/"));
+  EXPECT_TRUE(detalhes.contains("2 pedido(s) enviado(s) depois do backup seguem como enviados"));
+  EXPECT_TRUE(detalhes.contains("importados de novo"));
+  EXPECT_FALSE(detalhes.contains("confira"));
   r.enviadosConferidos = false;
-  EXPECT_TRUE(ConfiguracaoController::mensagemRestauracao(r).texto.contains("confira os pedidos"));
+  r.emEnvioMantidos = 1;
+  detalhes = ConfiguracaoController::detalhesRestauracao(r).join('\n');
+  EXPECT_TRUE(detalhes.contains("confira a lista de pedidos")) << detalhes.toStdString();
+  EXPECT_TRUE(detalhes.contains("1 pedido(s) que aguardavam a resposta do servidor"));
+  r.resultado = RestauracaoBD::falhaLocal;
+  EXPECT_TRUE(ConfiguracaoController::detalhesRestauracao(r).isEmpty());
 
   EXPECT_EQ(ConfiguracaoController::mensagemEnvio(EnvioBD::enviado).texto,
             "Sucesso ao enviar o BACKUP!");
@@ -507,6 +516,8 @@ TEST(ConfiguracaoMensagens, TheQuestionSaysWhatComesBackAndWhatLeaves) {
             "Enviando backup: 25%\n512 KB de 2,0 MB");
   EXPECT_EQ(ConfiguracaoController::textoTransferencia({S::recebimento, 3 * 1024 * 1024 / 2, 0}),
             "Baixando backup: 1,5 MB");
+  EXPECT_EQ(ConfiguracaoController::textoTransferencia({S::envio, 4096, 4096}),
+            "Enviando backup: 100%\nAguardando o servidor…");
 }
 
 // "Usuário" follows the database's own rule for file names: dots are ordinary characters.

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QToolButton>
 
+#include "framework/notice_dialog.h"
 #include "support/ftp_server.h"
 #include "support/sessao_app_fixture.h"
 #include "widgets/top_bar.h"
@@ -368,11 +369,19 @@ TEST_F(ConfiguracaoPageTest, RestoreListsUnsentOrdersAsksTwiceAndSaysWhatHappene
   responderDialogo("Restaurar Backup Local", true);
   responderDialogo("Pedidos não enviados", true);
   QTRY_VERIFY_WITH_TIMEOUT(bannerText().startsWith("Backup restaurado!"), 20000);
-  // The banner names the file kept aside, which is really there.
+  // The banner names the file kept aside, which is really there; the notice that follows says
+  // the rest, and closes on its button.
   const QStringList guardados =
       QDir(store_->path("documents")).entryList({"rep@vendrix.test.db.anterior-*"}, QDir::Files);
   ASSERT_EQ(guardados.size(), 1);
   EXPECT_TRUE(bannerText().contains(guardados.first())) << bannerText().toStdString();
+  QTRY_VERIFY(find<NoticeDialog>("notice_dialog") != nullptr);
+  auto* aviso = find<NoticeDialog>("notice_dialog");
+  QStringList linhas;
+  for (QLabel* l : aviso->findChildren<QLabel*>("notice_dialog_line")) linhas << l->text();
+  EXPECT_TRUE(linhas.join('\n').contains("Importar Dados")) << linhas.join('\n').toStdString();
+  QTest::mouseClick(aviso->findChild<QPushButton*>("notice_dialog_close"), Qt::LeftButton);
+  QTRY_VERIFY(find<NoticeDialog>("notice_dialog") == nullptr);
   EXPECT_EQ(contar("CLIENTES"), 3);
   EXPECT_EQ(contar("pedidos"), 0);
   EXPECT_FALSE(page<ConfiguracaoPage>()->loaderOpen());

@@ -118,8 +118,9 @@ class DatabaseHelper {
   QCoro::Task<bool> backupBD();
   // The session file's unsent orders (envio "A", situacao not "X") with the customer's nome.
   QCoro::Task<QList<Row>> pedidosNaoEnviados();
-  // Replaces the session's file by the server's copy; refused while unsent orders exist unless
-  // `confirmadoDuasVezes`.
+  // Replaces the session's file by the server's copy (BackupBD::restaurar: the copy checked,
+  // the orders' sending state carried over, the replaced file kept aside); refused while unsent
+  // orders exist unless `confirmadoDuasVezes`.
   QCoro::Task<RestauracaoBD> restaurarBackupBD(bool confirmadoDuasVezes = false);
 
   // Runs `work` on the database thread after closing the cached connection, without opening

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -96,7 +97,11 @@ void NoticeDialog::place() {
   setGeometry(parentWidget()->rect());
   const int w = qMin(460, width() - 48);
   box_->setFixedWidth(qMax(240, w));
-  box_->adjustSize();
+  // A wrapped line is as tall as the width leaves it: adjustSize() alone cuts a long one.
+  QLayout* l = box_->layout();
+  const int h =
+      l->hasHeightForWidth() ? l->totalHeightForWidth(box_->width()) : l->totalSizeHint().height();
+  box_->setFixedHeight(qMin(h, qMax(120, height() - 24)));
   box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
 }
 

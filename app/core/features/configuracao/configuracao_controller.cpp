@@ -425,20 +425,12 @@ ConfiguracaoController::Mensagem ConfiguracaoController::mensagemRestauracao(
     const ResultadoRestauracao& r) {
   switch (r.resultado) {
     case RestauracaoBD::restaurado: {
+      // The banner holds a few lines: the file kept aside is what must not be missed; the rest
+      // is in detalhesRestauracao().
       QString texto = QStringLiteral("Backup restaurado!");
       if (!r.arquivoAnterior.isEmpty())
         texto += QStringLiteral(" Banco anterior guardado como ") +
                  QFileInfo(r.arquivoAnterior).fileName() + u'.';
-      if (r.enviadosMantidos > 0)
-        texto += QStringLiteral(" %1 pedido(s) enviado(s) depois do backup seguem como enviados.")
-                     .arg(r.enviadosMantidos);
-      if (r.emEnvioMantidos > 0)
-        texto += QStringLiteral(" %1 pedido(s) em envio mantêm o número.").arg(r.emEnvioMantidos);
-      if (!r.enviadosConferidos)
-        texto += QStringLiteral(
-            " O banco anterior não pôde ser lido: confira os pedidos antes de "
-            "enviar.");
-      texto += QStringLiteral(" Preços e parâmetros serão importados de novo na próxima entrada.");
       return {Mensagem::Tipo::sucesso, texto};
     }
     case RestauracaoBD::pedidosNaoEnviados:
@@ -468,6 +460,35 @@ ConfiguracaoController::Mensagem ConfiguracaoController::mensagemRestauracao(
   return erro(
       QStringLiteral("Falha ao gravar o banco local neste computador: o backup não "
                      "foi restaurado."));
+}
+
+QStringList ConfiguracaoController::detalhesRestauracao(const ResultadoRestauracao& r) {
+  QStringList linhas;
+  if (r.resultado != RestauracaoBD::restaurado) return linhas;
+  if (!r.arquivoAnterior.isEmpty())
+    linhas << QStringLiteral(
+                  "O banco anterior foi guardado como %1, na pasta dos bancos (veja "
+                  "em Sobre).")
+                  .arg(QFileInfo(r.arquivoAnterior).fileName());
+  if (r.enviadosMantidos > 0)
+    linhas << QStringLiteral(
+                  "%1 pedido(s) enviado(s) depois do backup seguem como enviados, com "
+                  "o mesmo número: não serão enviados de novo.")
+                  .arg(r.enviadosMantidos);
+  if (r.emEnvioMantidos > 0)
+    linhas << QStringLiteral(
+                  "%1 pedido(s) que aguardavam a resposta do servidor mantêm o número "
+                  "e serão reenviados com ele.")
+                  .arg(r.emEnvioMantidos);
+  if (!r.enviadosConferidos)
+    linhas << QStringLiteral(
+        "O banco anterior não pôde ser lido: confira a lista de pedidos antes "
+        "de enviar.");
+  linhas << QStringLiteral(
+      "Preços, faixa e parâmetros são os do backup: eles serão importados de "
+      "novo na próxima entrada no sistema, ou agora em \"Importar Dados\" "
+      "na tela inicial.");
+  return linhas;
 }
 
 QString ConfiguracaoController::textoConfirmacao(const ResumoBackup& r) {
@@ -529,11 +550,12 @@ bool ConfiguracaoController::pedeSegundaConfirmacao(const ResumoBackup& r) {
 QString ConfiguracaoController::textoSegundaConfirmacao(const ResumoBackup& r) {
   if (!r.arquivoLegivel)
     return QStringLiteral(
-        "Tem certeza? Pedidos ainda não enviados, se houver, deixam o banco em "
-        "uso e só ficam no banco guardado.");
+        "Tem certeza? Pedidos ainda não enviados, se houver, ficam só no banco "
+        "guardado.");
   return QStringLiteral(
-             "Tem certeza? Os %1 pedido(s) não enviado(s) deixam o banco em uso e só "
-             "ficam no banco guardado.")
+             "Tem certeza? Os %1 pedido(s) não enviado(s) ficam, como estão agora, só "
+             "no banco guardado: no banco em uso voltam ao estado do backup ou deixam "
+             "de existir.")
       .arg(r.naoEnviados.size());
 }
 
@@ -541,6 +563,9 @@ QString ConfiguracaoController::textoTransferencia(const TransferenciaBackup& t)
   const bool envio = t.sentido == TransferenciaBackup::Sentido::envio;
   const QString acao =
       envio ? QStringLiteral("Enviando backup") : QStringLiteral("Baixando backup");
+  // All the bytes are out: the server still has to take the copy and give it its name.
+  if (envio && t.total > 0 && t.feitos >= t.total)
+    return acao + QStringLiteral(": 100%\nAguardando o servidor…");
   if (t.total > 0) {
     const qint64 pct = qBound(qint64(0), t.feitos * 100 / t.total, qint64(100));
     return acao + QStringLiteral(": %1%").arg(pct) + u'\n' + tamanho(t.feitos) +

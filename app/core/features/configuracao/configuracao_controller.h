@@ -103,8 +103,11 @@ class ConfiguracaoController : public Controller<ConfiguracaoState> {
   };
   // What the representative is told about a backup upload.
   static Mensagem mensagemEnvio(EnvioBD resultado);
-  // What the representative is told about a restore.
+  // What the representative is told about a restore: the banner, and for a restore done, the
+  // lines of the notice that follows it (the file kept aside, the orders that kept their sent
+  // state, the import that brings the company's data up to date again).
   static Mensagem mensagemRestauracao(const ResultadoRestauracao& resultado);
+  static QStringList detalhesRestauracao(const ResultadoRestauracao& resultado);
   // The first question of a restore: what comes back and what leaves the active file.
   static QString textoConfirmacao(const ResumoBackup& resumo);
   // The second question, asked while unsent orders exist (or could not be checked).

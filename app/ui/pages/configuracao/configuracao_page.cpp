@@ -18,6 +18,7 @@
 
 #include "framework/confirm_dialog.h"
 #include "framework/navigator.h"
+#include "framework/notice_dialog.h"
 #include "theme/colors_app.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
@@ -481,7 +482,17 @@ QCoro::Task<void> ConfiguracaoPage::restaurarBackup() {
     }
 
     const ResultadoRestauracao resultado = co_await controller().restaurarBackupBD(emRisco);
-    if (self) mostrar(this, ConfiguracaoController::mensagemRestauracao(resultado));
+    if (!self) co_return;
+    mostrar(this, ConfiguracaoController::mensagemRestauracao(resultado));
+    const QStringList detalhes = ConfiguracaoController::detalhesRestauracao(resultado);
+    if (!detalhes.isEmpty()) {
+      // More than a banner holds, and worth reading before the next send.
+      NoticeDialog::Options aviso;
+      aviso.title = QStringLiteral("Backup restaurado");
+      aviso.lines = detalhes;
+      aviso.buttonText = QStringLiteral("Entendi");
+      co_await NoticeDialog::show(this, aviso);
+    }
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro ao restaurar o backup"), QString::fromUtf8(e.what()));
     if (self) showError(QStringLiteral("Falha ao restaurar o backup."));
