@@ -231,7 +231,7 @@ void BM_ListaProdutos(benchmark::State& state) {
     const double cpuInicio = cpuDaThread();
     const auto inicio = SteadyClock::now();
     const RowTable rows = QCoro::waitFor(repo.findAllProdutos(
-        0, b.alfa, false, QString::fromLatin1(b.texto), QString::fromLatin1(b.filtro)));
+        QString(), b.alfa, false, QString::fromLatin1(b.texto), QString::fromLatin1(b.filtro)));
     model.setRows(rows);  // what the list does on the window's thread with the answer
     for (int r = 0; r < std::min<qsizetype>(12, rows.size()); ++r)
       benchmark::DoNotOptimize(model.data(model.index(r), RowTableModel::RowRole));
@@ -286,12 +286,10 @@ void BM_DetalheProduto(benchmark::State& state) {
       const Row alerta = QCoro::waitFor(db().queryFirstSelect(
           QStringLiteral("select valor2 FROM PRODUTO2 WHERE valor1 = ?"), {codigo}));
       benchmark::DoNotOptimize(alerta.size());
-      const Row padrao = QCoro::waitFor(repo.buscarNegociacaoPadrao(100500));
+      const Row padrao = QCoro::waitFor(repo.buscarNegociacaoPadrao(QStringLiteral("100500")));
       benchmark::DoNotOptimize(padrao.size());
     } else {
-      const Row minimo = QCoro::waitFor(db().queryFirstSelect(
-          QStringLiteral("select * FROM TABPRECO WHERE idprod = ? and tbpreco = ?"),
-          {codigo, QStringLiteral("TAB05")}));
+      const Row minimo = QCoro::waitFor(repo.buscarPrecoProduto(codigo, QStringLiteral("TAB05")));
       benchmark::DoNotOptimize(minimo.size());
     }
     const double t = std::chrono::duration<double>(SteadyClock::now() - inicio).count();
@@ -309,8 +307,9 @@ void BM_DetalheProduto(benchmark::State& state) {
                                     "pedidos_itens WHERE id_pedido = ?  ORDER BY dt_lan DESC"),
                      {QStringLiteral("100500")}, nullptr, true);
     } else {
-      tCru += lerCru(QStringLiteral("select * FROM TABPRECO WHERE idprod = ? and tbpreco = ?"),
-                     {codigo, QStringLiteral("TAB05")}, nullptr, true);
+      tCru += lerCru(
+          QStringLiteral("select * FROM TABPRECO WHERE cast(idprod as int) = ? and tbpreco = ?"),
+          {codigo.toLongLong(), QStringLiteral("TAB05")}, nullptr, true);
     }
   }
   state.counters["raw_ms"] = 1000.0 * tCru / double(state.iterations());

@@ -17,6 +17,7 @@
 #include "repositories/home/home_repository_impl.h"
 #include "rest_cliente/api_client.h"
 #include "support/demo_server.h"
+#include "support/stdout_capture.h"
 #include "support/temp_store.h"
 #include "support/with_demo_server.h"
 #include "util/paths.h"
@@ -200,6 +201,57 @@ TEST_F(HomeImportTest, PayloadEdgeCases) {
   EXPECT_EQ(rows("select mensagem from RESUMO").value(0).value("mensagem").toString(),
             QStringLiteral("Vendas: R$ 1.000,00 (mês)"));
   EXPECT_EQ(count("DEPTO"), 1);
+}
+
+TEST_F(HomeImportTest, TheRepresentativesOwnOrdersAreNeverReplacedWhateverThePayloadNames) {
+  // Orders made on this machine, one of them on its way to the server: they exist nowhere else.
+  exec(
+      "insert into pedidos (id, cliente, envio, situacao) values ('20260101120000123', '1', "
+      "'A', 'P'), ('120050', '2', 'A', 'V')");
+  exec(
+      "insert into pedidos_itens (id_pedido, cod_produto, qtde, valor) values "
+      "('20260101120000123', '10', '2', '5.0'), ('120050', '11', '1', '7.5')");
+  exec(
+      "insert into OBSPEDIDO (id_pedido, sigla, nome, obs) values ('120050', 'COM', 'COM', "
+      "'ENTREGAR CEDO')");
+  exec("insert into EPPPEDIDO (id_pedido, id_cliente, cep) values ('120050', '2', '01310100')");
+  exec(
+      "insert into app_envio_em_curso (id_pedido, enviado_em) values ('120050', "
+      "'2026-01-01 12:00')");
+  const QStringList proprias{"pedidos", "pedidos_itens", "OBSPEDIDO", "EPPPEDIDO",
+                             "app_envio_em_curso"};
+  const auto fotografia = [&] {
+    QList<QList<Row>> all;
+    for (const QString& t : proprias) all.append(rows("select * from " + t + " order by 1"));
+    return all;
+  };
+  const QList<QList<Row>> antes = fotografia();
+
+  // A payload that names them all (in any letter case, empty or with rows) beside a company
+  // table.
+  server_->setPayload(
+      payload({{"CLIENTES", "('1','Mercado Um','','','','','','','','','','','','','','','1')"},
+               {"pedidos", ""},
+               {"PEDIDOS_ITENS", "('999','','1','1','1','','1','TAB01')"},
+               {"ObsPedido", "('999','X','X','X')"},
+               {"EPPPEDIDO", ""},
+               {"app_envio_em_curso", "('999','2026-02-02')"}}));
+  StdoutCapture log;
+  const Result r = importar();
+  ASSERT_NE(r.last.status, HomeStatus::error) << r.last.errorMessage.value_or("").toStdString();
+  EXPECT_EQ(linhas(r.last), (QStringList{"DADOS+", "CLIENTES+", "pedidos+", "PEDIDOS_ITENS+",
+                                         "ObsPedido+", "EPPPEDIDO+", "app_envio_em_curso+"}));
+  EXPECT_EQ(fotografia(), antes);
+  EXPECT_EQ(count("CLIENTES"), 1);
+  // Each skipped key is said in the log.
+  const QString texto = log.text();
+  for (const char* chave :
+       {"pedidos", "PEDIDOS_ITENS", "ObsPedido", "EPPPEDIDO", "app_envio_em_curso"})
+    EXPECT_TRUE(texto.contains(QStringLiteral("Importação: chave ignorada, a tabela guarda os "
+                                              "pedidos do representante: ") +
+                               chave))
+        << chave;
+  EXPECT_FALSE(texto.contains("ignorada, a tabela guarda os pedidos do representante: CLIENTES"));
 }
 
 TEST_F(HomeImportTest, ProductsFollowTheFirstTupleAndTheirFailureIsOnlyLogged) {

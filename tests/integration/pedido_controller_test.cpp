@@ -39,7 +39,10 @@ class PedidoControllerTest : public PedidoFixture {
 TEST_F(PedidoControllerTest, ListsTheOrdersNewestFirstWithoutRemovedOnes) {
   await(ctrl_->findAllPedidos());
   EXPECT_EQ(ctrl_->state().status, PedidoStatus::loaded);
-  EXPECT_EQ(ids(), QStringList({"20240131235959123", "1001"}));
+  // 1003's customer is no longer in the company's data: it stays listed, without its name.
+  EXPECT_EQ(ids(), QStringList({"20240131235959123", "1003", "1001"}));
+  EXPECT_EQ(ctrl_->state().pedidos.at(1).value("cliente"), "99");
+  EXPECT_TRUE(ctrl_->state().pedidos.at(1).value("nome").isNull());
   const QVariantMap p = ctrl_->state().pedidos.first();
   EXPECT_EQ(p.value("nome").toString(), "Mercado Bom Preço");
   EXPECT_EQ(p.value("cpf_cnpj").toString(), "98765432000199");
@@ -68,7 +71,7 @@ TEST_F(PedidoControllerTest, SearchBoxTextsAreDistinctThenDebouncedAndTheNewestW
   ctrl_->pesquisar("Mercado");
   QTRY_COMPARE_WITH_TIMEOUT(consultas_, 2, 3000);
   await(ctrl_->findAllPedidos());
-  EXPECT_EQ(ids(), QStringList({"20240131235959123", "1001"}));
+  EXPECT_EQ(ids(), QStringList({"20240131235959123", "1003", "1001"}));
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ TEST_F(PedidoRepositoryTest, OrderListSearchesLiterallyAndHidesRemovedOrders) {
   pedido("1002", "2", {}, "2024-01-02 10:00:00");
   pedido("1003", "3", {}, "2024-01-03 10:00:00");
   pedido("1004", "2", {}, "2024-01-04 10:00:00", "A", "X");
-  pedido("1005", "9", {}, "2024-01-05 10:00:00");  // customer unknown: not listed
+  // Its customer is no longer in the company's data: still listed, without customer columns,
+  // and found by the customer code it keeps.
+  pedido("1005", "9", {}, "2024-01-05 10:00:00");
 
   const auto idsDe = [this](const QString& s) {
     QStringList out;
@@ -149,7 +151,8 @@ TEST_F(PedidoRepositoryTest, OrderListSearchesLiterallyAndHidesRemovedOrders) {
       out.append(r.value("id").toString());
     return out;
   };
-  EXPECT_EQ(idsDe(""), QStringList({"1003", "1002", "1001"}));
+  EXPECT_EQ(idsDe(""), QStringList({"1005", "1003", "1002", "1001"}));
+  EXPECT_EQ(idsDe("9"), QStringList({"1005"}));
   EXPECT_EQ(idsDe("D'Á"), QStringList({"1001"}));
   EXPECT_EQ(idsDe("100%"), QStringList({"1002"}));
   EXPECT_EQ(idsDe("o_X"), QStringList({"1003"}));
@@ -159,6 +162,10 @@ TEST_F(PedidoRepositoryTest, OrderListSearchesLiterallyAndHidesRemovedOrders) {
   EXPECT_EQ(linha.value("nome"), "Mercado 100% Bom");
   EXPECT_EQ(linha.value("cpf_cnpj"), "22222222222");
   EXPECT_EQ(linha.value("ST"), "0");
+  const QVariantMap orfao = await(repo_->findAllPedidos("")).first();
+  EXPECT_EQ(orfao.value("cliente"), "9");
+  EXPECT_TRUE(orfao.value("nome").isNull());
+  EXPECT_TRUE(orfao.value("cpf_cnpj").isNull());
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ class ProdutoControllerTest : public WithDemoServer<DatabaseFixture> {
   ProdutoController& c() { return *controller_; }
 
   RowTable buscar(const QString& texto, bool alfa, const QString& filtro = {}, bool inicio = false,
-                  qint64 pedido = 0) {
+                  const QString& pedido = {}) {
     ProdutoController::Busca b;
     b.idPedido = pedido;
     b.isAlfa = alfa;
@@ -90,7 +90,7 @@ class ProdutoControllerTest : public WithDemoServer<DatabaseFixture> {
 
   ProdutoController::ResultadoAdicao adicionar(const QString& codigo, const QString& quantidade,
                                                const QString& st = "1", bool edit = false,
-                                               qint64 pedido = 100) {
+                                               const QString& pedido = "100") {
     ProdutoController::Adicao a;
     a.produto = ProdutosFixture::produto(codigo);
     a.idPedido = pedido;
@@ -145,7 +145,7 @@ TEST_F(ProdutoControllerTest, ANumberFindsItsCodeFirstThenCodesContainingItThenT
 
 TEST_F(ProdutoControllerTest, MixIsWhatOtherOrdersBoughtWithTheLastProductAdded) {
   // An order without items has no mix, whatever is typed.
-  EXPECT_TRUE(buscar("ARROZ", true, "M", false, 100).isEmpty());
+  EXPECT_TRUE(buscar("ARROZ", true, "M", false, "100").isEmpty());
 
   // Order 100 added 88 first and 1234 last: 1234 is the anchor.
   await(ProdutosFixture::item("100", "2026-12-14 10:00", "88"));
@@ -162,8 +162,10 @@ TEST_F(ProdutoControllerTest, MixIsWhatOtherOrdersBoughtWithTheLastProductAdded)
                                                                          {"500", "99"}})
     await(ProdutosFixture::item(pedido, "2026-12-13 09:00", codigo));
   // The anchor itself is left out; the rows come in table order.
-  EXPECT_EQ(codigos(buscar("qualquer", false, "M", false, 100)),
+  EXPECT_EQ(codigos(buscar("qualquer", false, "M", false, "100")),
             (QStringList{"00123", "5123", "77"}));
+  // The order's id as stored: "0100" is another order, with no items.
+  EXPECT_TRUE(buscar("qualquer", false, "M", false, "0100").isEmpty());
   // An id is a value, never SQL.
   EXPECT_TRUE(codigos(await(db().obterMixProdutos("100' OR '1'='1"))).isEmpty());
 }
@@ -269,7 +271,7 @@ TEST_F(ProdutoControllerTest, TheOpeningPublishesThePendingIssuesOnce) {
   // (each repetition would open the dialog again).
   for (int vez = 0; vez < 5; ++vez) {
     novo();
-    await(c().carregarDetalhe(ProdutosFixture::produto("5123"), 100, false));
+    await(c().carregarDetalhe(ProdutosFixture::produto("5123"), "100", false));
     QTest::qWait(20);
     int erros = 0;
     for (const ProdutoState& e : estados_) erros += e.status == ProdutoStatus::error;
@@ -285,22 +287,26 @@ TEST_F(ProdutoControllerTest, PreselectedTableFollowsTheOrderWhenNegociacaoIsOn)
   // Two items of the same minute: the one added last is the latest.
   await(ProdutosFixture::item("300", "2026-12-14 11:00", "1234", "TAB01"));
   await(ProdutosFixture::item("300", "2026-12-14 11:00", "88", "ATACADO"));
+  // An online number with a leading zero is its own order, not the one without the zero.
+  await(ProdutosFixture::item("0120051", "2026-12-14 12:00", "88", "ATACADO"));
+  await(ProdutosFixture::item("120051", "2026-12-14 12:00", "1234", "TAB01"));
   const struct {
     bool negociacao;
-    qint64 pedido;
+    const char* pedido;
     bool edit;
     const char* codigo;
     const char* tabela;
   } cases[] = {
-      {true, 100, false, "00123", "TAB01"},   // a new item: the order's latest item
-      {true, 100, true, "88", "ATACADO"},     // an edited item: its own table
-      {true, 200, false, "00123", "PADRAO"},  // an order without items: the company's
-      {true, 300, false, "00123", "ATACADO"}, {false, 100, false, "00123", "PADRAO"},
-      {false, 100, true, "88", "PADRAO"},
+      {true, "100", false, "00123", "TAB01"},   // a new item: the order's latest item
+      {true, "100", true, "88", "ATACADO"},     // an edited item: its own table
+      {true, "200", false, "00123", "PADRAO"},  // an order without items: the company's
+      {true, "300", false, "00123", "ATACADO"},  {false, "100", false, "00123", "PADRAO"},
+      {false, "100", true, "88", "PADRAO"},      {true, "0120051", false, "00123", "ATACADO"},
+      {true, "120051", false, "00123", "TAB01"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(
-        QStringLiteral("%1 %2 %3").arg(k.negociacao).arg(k.pedido).arg(k.codigo).toStdString());
+        QStringLiteral("%1 %2 %3").arg(k.negociacao).arg(k.pedido, k.codigo).toStdString());
     BOX.write("negociacao", k.negociacao);
     novo();
     await(c().buscarNegociacaoPadrao(k.pedido, k.edit, k.codigo));
@@ -363,7 +369,7 @@ TEST_F(ProdutoControllerTest, OpeningAsksForStockOnlyWhenTheSessionSaysSo) {
     auth.mostrarestoque = mostrar;
     Util::setAUTH(auth);
     novo();
-    await(c().carregarDetalhe(ProdutosFixture::produto("00123"), 100, false));
+    await(c().carregarDetalhe(ProdutosFixture::produto("00123"), "100", false));
     EXPECT_EQ(pedidoFeito(), QString(mostrar) == "1");
     EXPECT_FALSE(c().state().saldoEstoque.has_value());
   }
@@ -430,6 +436,22 @@ TEST_F(ProdutoControllerTest, AddingChecksTableQuantityMinimumAndMultipleBeforeW
       {"zero", "00123", "TAB01", "0", Tipo::erro, "Favor informar uma quantidade válida", {}},
       {"text", "00123", "TAB01", "dez", Tipo::erro, "Favor informar uma quantidade válida", {}},
       {"decimals", "00123", "TAB01", "2,5", Tipo::erro, "Favor informar uma quantidade válida", {}},
+      {"negative", "00123", "TAB01", "-5", Tipo::erro, "Favor informar uma quantidade válida", {}},
+      // The item record holds six digits: a larger quantity would reach the back office cut.
+      {"over the record's field",
+       "00123",
+       "TAB01",
+       "1000000",
+       Tipo::erro,
+       "Quantidade máxima (999999) ultrapassada, verifique!",
+       {}},
+      {"beyond any integer",
+       "00123",
+       "TAB01",
+       "123456789012345678901234567890",
+       Tipo::erro,
+       "Quantidade máxima (999999) ultrapassada, verifique!",
+       {}},
       {"minimum",
        "00123",
        "ATACADO",
@@ -458,9 +480,15 @@ TEST_F(ProdutoControllerTest, AddingChecksTableQuantityMinimumAndMultipleBeforeW
   // Enter with an empty box does nothing.
   ProdutoController::Adicao vazio;
   vazio.produto = ProdutosFixture::produto("00123");
-  vazio.idPedido = 100;
+  vazio.idPedido = "100";
   vazio.porEnter = true;
   EXPECT_EQ(await(c().confirmarAdicao(vazio)).tipo, Tipo::nada);
+
+  // The largest quantity the record holds is written.
+  prepararPrecos("00123", "TAB01");
+  ASSERT_EQ(adicionar("00123", "999999", "1", false, "150").tipo, Tipo::enviado);
+  ASSERT_EQ(itens("150").size(), 1);
+  EXPECT_EQ(itens("150")[0].value("qtde"), "999999");
 
   // On the multiple: written as it is.
   prepararPrecos("1234", "TAB01");
@@ -479,26 +507,31 @@ TEST_F(ProdutoControllerTest, AddingChecksTableQuantityMinimumAndMultipleBeforeW
 
 TEST_F(ProdutoControllerTest, PriceWithOrWithoutSTIsWrittenAsTheShortestDecimal) {
   for (const auto& [st, pedido, valor] :
-       QList<std::tuple<QString, qint64, QString>>{{"1", 100, "11.5"}, {"0", 200, "10.0"}}) {
+       QList<std::tuple<QString, QString, QString>>{{"1", "100", "11.5"}, {"0", "200", "10.0"}}) {
     SCOPED_TRACE(st.toStdString());
     prepararPrecos("00123", "TAB01");
     ASSERT_EQ(adicionar("00123", "3", st, false, pedido).tipo, Tipo::enviado);
-    const QList<Row> gravados = itens(QString::number(pedido));
+    const QList<Row> gravados = itens(pedido);
     ASSERT_EQ(gravados.size(), 1);
     EXPECT_EQ(gravados[0].value("valor"), valor);
     EXPECT_EQ(gravados[0].value("custo"), "6.2");
     EXPECT_EQ(gravados[0].value("qtde"), "3");
     EXPECT_EQ(gravados[0].value("cod_produto"), "00123");
   }
-  // A 17-digit local order id is kept whole.
-  prepararPrecos("99", "TAB01");
-  ASSERT_EQ(adicionar("99", "2", "1", false, 20261214080531123LL).tipo, Tipo::enviado);
-  EXPECT_EQ(itens("20261214080531123").size(), 1);
+  // A 17-digit local order id is kept whole; an online number keeps its leading zero, and the
+  // item goes to that order, not to the one the number names without it.
+  for (const QString pedido : {"20261214080531123", "0120051"}) {
+    SCOPED_TRACE(pedido.toStdString());
+    prepararPrecos("99", "TAB01");
+    ASSERT_EQ(adicionar("99", "2", "1", false, pedido).tipo, Tipo::enviado);
+    EXPECT_EQ(itens(pedido).size(), 1);
+  }
+  EXPECT_TRUE(itens("120051").isEmpty());
 
   // A price that cannot be read writes nothing, and says so.
   await(db().updateQuery("update TABPRECO set valor = 'doze' where tbpreco = 'TAB01'"));
   prepararPrecos("00123", "TAB01");
-  const auto r = adicionar("00123", "3", "1", false, 300);
+  const auto r = adicionar("00123", "3", "1", false, "300");
   EXPECT_EQ(r.tipo, Tipo::erro);
   EXPECT_EQ(r.mensagem, "Erro ao adicionar o produto ao pedido");
   EXPECT_TRUE(itens("300").isEmpty());
@@ -520,7 +553,7 @@ TEST_F(ProdutoControllerTest, AProductAlreadyInTheOrderIsRefusedUnlessItIsBeingE
   editado["multi"] = "1";
   ProdutoController::Adicao a;
   a.produto = editado;
-  a.idPedido = 100;
+  a.idPedido = "100";
   a.st = "1";
   a.edit = true;
   a.quantidade = "4";
@@ -538,6 +571,63 @@ TEST_F(ProdutoControllerTest, AProductAlreadyInTheOrderIsRefusedUnlessItIsBeingE
   EXPECT_EQ(c().state().status, ProdutoStatus::error);
   EXPECT_EQ(c().state().errorMessage, "Produto não encontrado no pedido, verifique!");
   EXPECT_TRUE(itens("100").isEmpty());
+}
+
+TEST_F(ProdutoControllerTest, TheMinimumIsFoundTheWayThePricesAreWhateverTheLeadingZeros) {
+  // The price list writes the codes otherwise than the products: "00123" priced as "123", "88"
+  // as "0088". The price is offered; its minimum must hold as well.
+  await(db().updateQuery("update TABPRECO set idprod = '123' where idprod = '00123'"));
+  await(
+      db().updateQuery("update TABPRECO set idprod = '0088', desc1 = '5' where idprod = '88' and "
+                       "tbpreco = 'ATACADO'"));
+  const struct {
+    const char* codigo;
+    const char* pedido;
+    const char* abaixo;
+    QString aviso;
+    const char* minimo;
+  } cases[] = {
+      {"00123", "610", "6", "Quantidade mínima (10) não atingida, verifique!", "10"},
+      {"88", "620", "4", "Quantidade mínima (5) não atingida, verifique!", "5"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.codigo);
+    prepararPrecos(k.codigo, "ATACADO");
+    ASSERT_TRUE(c().precoEscolhido().has_value());
+    auto r = adicionar(k.codigo, k.abaixo, "1", false, k.pedido);
+    EXPECT_EQ(r.tipo, Tipo::aviso);
+    EXPECT_EQ(r.mensagem, k.aviso);
+    EXPECT_TRUE(itens(k.pedido).isEmpty());
+    r = adicionar(k.codigo, k.minimo, "1", false, k.pedido);
+    EXPECT_EQ(r.tipo, Tipo::enviado);
+    ASSERT_EQ(itens(k.pedido).size(), 1);
+    EXPECT_EQ(itens(k.pedido)[0].value("qtde"), k.minimo);
+  }
+}
+
+TEST_F(ProdutoControllerTest, EditingAnItemOfAProductWithoutAMultipleTakesAnyQuantity) {
+  // The editor hands the item's quantity in desc2 and the product's multiple in multi; a
+  // product without one (blank or NULL) must not be sold in multiples of the item's quantity.
+  for (const QVariant& semMultiplo : {QVariant(QString()), QVariant()}) {
+    SCOPED_TRACE(semMultiplo.isNull() ? "NULL" : "blank");
+    await(db().deleteCustom("pedidos_itens", "id_pedido = ?", {"700"}));
+    await(ProdutosFixture::item("700", "2026-12-14 10:00", "00123", "TAB01", "7"));
+    QVariantMap editado = ProdutosFixture::produto("00123");
+    editado["desc2"] = "7";
+    editado["multi"] = semMultiplo;
+    prepararPrecos("00123", "TAB01");
+    ProdutoController::Adicao a;
+    a.produto = editado;
+    a.idPedido = "700";
+    a.st = "1";
+    a.edit = true;
+    a.quantidade = "5";
+    const auto r = await(c().confirmarAdicao(a));
+    EXPECT_EQ(r.tipo, Tipo::enviado) << r.mensagem.toStdString();
+    EXPECT_EQ(c().state().status, ProdutoStatus::added);
+    ASSERT_EQ(itens("700").size(), 1);
+    EXPECT_EQ(itens("700")[0].value("qtde"), "5");
+  }
 }
 
 }  // namespace

@@ -59,12 +59,14 @@ class ProbePage : public BaseState<ProbeController> {
   }
 
   int readyCount = 0;
+  int topAgainCount = 0;
   int heard = 0;
   int builds = 0;
   QString body() const { return body_->text(); }
 
  protected:
   void onReady() override { ++readyCount; }
+  void onTopAgain() override { ++topAgainCount; }
 
  private:
   void listener(const HomeState& s) {
@@ -307,6 +309,53 @@ TEST_F(NavigatorTest, OnReadyRunsOnceAfterTheScreenIsDrawn) {
     ASSERT_NE(covered, page);
     QTRY_COMPARE(covered->readyCount, 1);
   }
+}
+
+TEST_F(NavigatorTest, AScreenBackOnTopIsToldOnceWhoeverOpenedTheScreensAboveIt) {
+  showWindow();
+  open(nav_, "/probe");
+  QPointer<ProbePage> page = current();
+  ASSERT_TRUE(page);
+  QTRY_VERIFY(page->ready());
+  QSignalSpy topped(page.data(), &BasePage::toppedAgain);
+
+  // Pushed by someone else (the screen itself never asked), then gone: told once, after the
+  // opener of the screen above has resumed.
+  const Result above = open(nav_, "/plain");
+  nav_->pop(QStringLiteral("feito"));
+  EXPECT_EQ(page->topAgainCount, 0);
+  QTRY_COMPARE(page->topAgainCount, 1);
+  EXPECT_TRUE(above->has_value());
+  EXPECT_EQ(topped.count(), 1);
+
+  // Two screens above, both leaving in one go: told once.
+  open(nav_, "/plain");
+  open(nav_, "/plain", {}, false);
+  nav_->pop();
+  nav_->pop();
+  QTRY_COMPARE(page->topAgainCount, 2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->topAgainCount, 2);
+
+  // A screen that leaves and at once puts another in its place (the customer detail opening
+  // the editor): the screen under it was never really back, and is told only when that other
+  // one leaves.
+  open(nav_, "/plain");
+  nav_->pop();
+  open(nav_, "/plain");
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->topAgainCount, 2);
+  nav_->pop();
+  QTRY_COMPARE(page->topAgainCount, 3);
+
+  // Replacing the whole stack is no return.
+  nav_->replaceAll("/probe");
+  QPointer<ProbePage> fresh = current();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->topAgainCount, 0);
+  QTRY_VERIFY(!page);
 }
 
 TEST_F(NavigatorTest, LoaderIsPairedThroughTheScreensFlag) {

@@ -169,13 +169,14 @@ class ProdutoTelaTest : public WithDemoServer<::testing::Test> {
 };
 
 const QVariantMap kHome{{"id", 0}};
-const QVariantMap kPedido{{"id", 100}, {"ST", "1"}};
+// The order editor hands the order's id as it is stored: text.
+const QVariantMap kPedido{{"id", "100"}, {"ST", "1"}};
 
 TEST_F(ProdutoTelaTest, ListShowsHighlightedTilesAndSearchesOnlyWhenAsked) {
   ProdutoPage* p = abrirLista(kHome);
   contarBuscas();
   EXPECT_EQ(codigos(), (QStringList{"88", "00123", "77", "5123", "99", "1234"}));
-  EXPECT_EQ(p->idPedido(), 0);
+  EXPECT_EQ(p->idPedido(), QString());
   EXPECT_FALSE(find<FiltroChip>("chip_M"));  // no order, no mix
   EXPECT_TRUE(busca()->hasFocus());
   EXPECT_EQ(busca()->maxLength(), 60);
@@ -469,7 +470,7 @@ TEST_F(ProdutoTelaTest, EditingAnItemUpdatesItAndCloses) {
   QVariantMap produto = ProdutosFixture::produto("00123");
   produto["desc2"] = "10";
   produto["multi"] = "1";
-  const QVariantMap args{{"produto", produto}, {"idPedido", 100}, {"st", "0"}, {"edit", true}};
+  const QVariantMap args{{"produto", produto}, {"idPedido", "100"}, {"st", "0"}, {"edit", true}};
   nav_->push("/produto/detail", args);
   QTRY_VERIFY_WITH_TIMEOUT(detalhe() && detalhe()->aberto(), 10000);
   EXPECT_EQ(detalhe()->controller().state().precoSelecionado, "ATACADO");  // its own table
@@ -483,6 +484,59 @@ TEST_F(ProdutoTelaTest, EditingAnItemUpdatesItAndCloses) {
   ASSERT_EQ(gravados.size(), 1);
   EXPECT_EQ(gravados[0].value("qtde"), "12");
   EXPECT_EQ(gravados[0].value("valor"), "9.5");  // ST "0": the table's price alone
+}
+
+TEST_F(ProdutoTelaTest, AnOnlineNumberKeepsItsZeroAndAQuantityTheRecordCannotHoldIsRefused) {
+  ProdutoPage* p = abrirLista({{"id", "0120051"}, {"ST", "1"}});
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->idPedido(), "0120051");
+  EXPECT_TRUE(find<FiltroChip>("chip_M"));  // for an order
+  busca()->setText("99");
+  QTest::keyClick(busca(), Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(detalhe() && detalhe()->aberto(), 10000);
+  ProdutoDetail* d = detalhe();
+  EXPECT_EQ(d->idPedido(), "0120051");
+  EXPECT_TRUE(find<QWidget>("bloco_quantidade")->isVisible());
+  auto* quantidade = find<QLineEdit>("quantidade");
+
+  // What the item record cannot write, or what is no quantity at all: refused, said, nothing
+  // written, the detail stays.
+  const struct {
+    const char* texto;
+    const char* aviso;
+  } recusadas[] = {
+      {"1000000", "Quantidade máxima (999999) ultrapassada, verifique!"},
+      {"99999999999999999999999", "Quantidade máxima (999999) ultrapassada, verifique!"},
+      {"-3", "Favor informar uma quantidade válida"},
+      {"doze", "Favor informar uma quantidade válida"},
+  };
+  for (const auto& k : recusadas) {
+    SCOPED_TRACE(k.texto);
+    delete Messages::current();
+    quantidade->setText(k.texto);
+    QTest::mouseClick(find<QPushButton>("adicionar_produto"), Qt::LeftButton);
+    QTRY_COMPARE(banner(), QString(k.aviso));
+    EXPECT_EQ(nav_->currentRoute(), "/produto/detail");
+    EXPECT_TRUE(itens("0120051").isEmpty());
+    if (&k == &recusadas[0]) fotografar("produto_quantidade_maxima.png");
+  }
+
+  // The item goes to the order as it is stored, not to the one its number names.
+  quantidade->setText("2");
+  QTest::keyClick(quantidade, Qt::Key_Return);
+  QTRY_COMPARE(nav_->currentRoute(), "/produto");
+  const QList<Row> gravados = itens("0120051");
+  ASSERT_EQ(gravados.size(), 1);
+  EXPECT_EQ(gravados[0].value("cod_produto"), "99");
+  EXPECT_EQ(gravados[0].value("qtde"), "2");
+  EXPECT_TRUE(itens("120051").isEmpty());
+
+  // The same order's list knows the product is there now.
+  QTRY_COMPARE(busca()->text(), "");
+  esperarLista();
+  delete Messages::current();
+  tocar("99");
+  QTRY_COMPARE(banner(), "Produto já existe na Lista, verifique!");
 }
 
 // The application's route table holds both screens.

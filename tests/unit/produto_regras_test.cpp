@@ -22,8 +22,13 @@ TEST(ProdutoRegras, PricesAreWrittenAsTheShortestDecimalWithAPoint) {
 TEST(ProdutoRegras, QuantityBoxTextsAndTheMultiple) {
   for (const char* valida : {"1", "24", " 7 ", "+3"})
     EXPECT_TRUE(quantidadeValida(valida)) << valida;
-  for (const char* invalida : {"", "0", "-2", "1.5", "2,0", "dez", "99999999999"})
+  for (const char* invalida :
+       {"", "0", "-2", "1.5", "2,0", "dez", "+", "1 2", "-99999999999999999999"})
     EXPECT_FALSE(quantidadeValida(invalida)) << invalida;
+  // Whole numbers past what the item record holds are read, to be refused as too large.
+  EXPECT_EQ(quantidadeValida("999999"), kQuantidadeMaxima);
+  EXPECT_EQ(quantidadeValida("99999999999"), 99999999999LL);
+  EXPECT_GT(quantidadeValida("123456789012345678901234567890").value_or(0), kQuantidadeMaxima);
 
   const struct {
     QVariantMap produto;
@@ -32,6 +37,10 @@ TEST(ProdutoRegras, QuantityBoxTextsAndTheMultiple) {
   } cases[] = {
       {{{"desc2", "12"}}, 12, "12"},
       {{{"desc2", "12"}, {"multi", "6"}}, 6, "12"},  // an edited item: desc2 is its quantity
+      // An edited item of a product without a multiple: never the item's quantity.
+      {{{"desc2", "7"}, {"multi", ""}}, 1, "7"},
+      {{{"desc2", "7"}, {"multi", QVariant()}}, 1, "7"},
+      {{{"desc2", "7"}, {"multi", "caixa"}}, 1, "7"},
       {{{"desc2", "000"}}, 1, "1"},
       {{{"desc2", ""}}, 1, "1"},
       {{}, 1, "1"},
@@ -85,6 +94,26 @@ TEST(ProdutoRegras, FiguresOfTheDescriptionAndTitleCase) {
   EXPECT_EQ(tituloCapitalizado("ARROZ TIPO 1  5KG"), "Arroz Tipo 1  5kg");
   EXPECT_EQ(tituloCapitalizado("ÁGUA d'ávila"), "Água D'ávila");
   EXPECT_EQ(tituloCapitalizado(""), "");
+}
+
+TEST(ProdutoRegras, TheOrderIdOfTheProductScreensIsTextAsStored) {
+  const struct {
+    QVariant argumento;
+    QString id;
+  } cases[] = {
+      {QVariant(), ""},
+      {QVariant(0), ""},  // the home menu's "no order"
+      {QVariant(QStringLiteral("0")), ""},
+      {QVariant(QStringLiteral("")), ""},
+      {QVariant(QStringLiteral("0120051")), "0120051"},  // the zero stays: another order
+      {QVariant(QStringLiteral("20261214080531123")), "20261214080531123"},
+      {QVariant(qlonglong(120051)), "120051"},
+      {QVariant(QStringLiteral(" 120051 ")), "120051"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argumento.toString().toStdString());
+    EXPECT_EQ(idPedido(c.argumento), c.id);
+  }
 }
 
 }  // namespace

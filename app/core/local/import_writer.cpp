@@ -9,6 +9,7 @@
 #include "exceptions/import_exceptions.h"
 #include "local/bulk_inserter.h"
 #include "local/database_helper.h"
+#include "local/schema.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 #include "local/sqlite_statement.h"
@@ -195,8 +196,16 @@ class Transacao {
 void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload& payload,
                               const std::atomic_bool& cancel,
                               const std::function<void(int)>& tabelaConcluida) {
-  QStringList tabelas;
+  QStringList tabelas;  // in payload order; empty for a key that is skipped
   for (const ImportPayload::Tabela& t : payload.tabelas) {
+    if (Schema::doRepresentante(t.nome)) {
+      // Unsent orders live there and exist nowhere else: replacing them would lose them.
+      DiagnosticLog::line(QStringLiteral("Importação: chave ignorada, a tabela guarda os pedidos "
+                                         "do representante"),
+                          t.nome);
+      tabelas.append(QString());
+      continue;
+    }
     const QString nome = tabelaDoEsquema(t.nome);
     if (nome.isEmpty())
       throw TabelaDesconhecidaException("a chave " + t.nome.toStdString() + " não é uma tabela");
@@ -207,6 +216,7 @@ void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload&
   // so a representative never works offline with half the company's data.
   Transacao transacao(connection);
   for (const QString& t : tabelas) {
+    if (t.isEmpty()) continue;
     SqliteStatement apagar = connection.prepare(QStringLiteral("DELETE FROM ") + aspas(t));
     apagar.run();
   }
@@ -214,7 +224,7 @@ void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload&
     if (cancel.load()) throw ImportacaoCanceladaException();
     const QString& tabela = tabelas.at(i);
     const QByteArray& valor = payload.tabelas.at(i).valor;
-    if (!TupleReader::vazio(valor)) {
+    if (!tabela.isEmpty() && !TupleReader::vazio(valor)) {
       const QStringList colunas = tabela == u"PRODUTOS" ? colunasProdutos(valor) : QStringList();
       if (!colunas.isEmpty()) {
         // The two known product layouts: a failure is logged and the import goes on, with the

@@ -32,7 +32,9 @@ class ImportWriter {
 
   // The whole replacement of the imported tables, in one transaction: every key must name a
   // table of the schema (else TabelaDesconhecidaException, before anything is touched); the
-  // tables are emptied in payload order and refilled in the same order. "PRODUTOS" in one of its
+  // tables are emptied in payload order and refilled in the same order. A key naming a table of
+  // the representative's own orders (Schema::doRepresentante) is skipped and logged: the
+  // company's data never replaces orders made on this machine. "PRODUTOS" in one of its
   // two known layouts is the exception the import tolerates: a failure there is logged and
   // leaves the products empty. Any other failure, or `cancel` set, rolls everything back and
   // throws. `tabelaConcluida(i)` is called after the i-th table (from 0) has been refilled.

@@ -45,6 +45,13 @@ const Schema::Tabela* Schema::tabela(const QString& nome) {
   return nullptr;
 }
 
+bool Schema::doRepresentante(const QString& nome) {
+  static const QStringList proprias = {QStringLiteral("pedidos"), QStringLiteral("pedidos_itens"),
+                                       QStringLiteral("OBSPEDIDO"), QStringLiteral("EPPPEDIDO"),
+                                       PedidoOutbox::kTabela};
+  return proprias.contains(nome.trimmed(), Qt::CaseInsensitive);
+}
+
 QString Schema::createTable(const Tabela& tabela) {
   QStringList colunas;
   // Quoted because some names ("desc") are SQL keywords.

@@ -22,6 +22,11 @@ class Schema {
   static const Tabela* tabela(const QString& nome);
   static QString createTable(const Tabela& tabela);
 
+  // Whether `nome` (letter case ignored) is a table that holds the representative's own orders,
+  // written on this machine only: the orders, their items, notes and delivery addresses, and the
+  // record of orders on their way to the server. No import may empty or fill them.
+  static bool doRepresentante(const QString& nome);
+
   // Creates a new file's tables or upgrades an older file, each in one transaction, and records
   // the version. A file of a newer version is left as it is.
   static void preparar(SqliteConnection& connection);

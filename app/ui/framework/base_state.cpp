@@ -34,6 +34,13 @@ Navigator* BasePage::navigator() const {
   return Navigator::of(this);
 }
 
+void BasePage::becameTopAgain() {
+  // Before its first frame the screen loads in onReady() anyway.
+  if (!ready_) return;
+  onTopAgain();
+  emit toppedAgain();
+}
+
 bool BasePage::event(QEvent* e) {
   if (e->type() == QEvent::Show && !readyScheduled_ && !watchingPaint_) {
     // A body that covers the screen with opaque widgets (a full-size list or scroll area) is

@@ -27,13 +27,23 @@ class BasePage : public QWidget {
   Navigator* navigator() const;
   bool ready() const { return ready_; }
 
+  // Called by the navigator when the screen is on top again after the screens above it left,
+  // whatever opened them.
+  void becameTopAgain();
+
  signals:
   // After onReady() has run (tests wait on it).
   void readied();
+  // After onTopAgain() has run.
+  void toppedAgain();
 
  protected:
   // Runs once, after the first frame of the screen has been drawn.
   virtual void onReady() {}
+  // Runs each time the screen is on top again. A screen whose data another screen can change
+  // loads it again here: a screen opened by anyone (a dialog's list, a pushed detail) may have
+  // changed or removed what this one shows.
+  virtual void onTopAgain() {}
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 

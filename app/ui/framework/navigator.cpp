@@ -6,6 +6,7 @@
 #include <QPropertyAnimation>
 #include <QStackedLayout>
 
+#include "framework/base_state.h"
 #include "util/diagnostic_log.h"
 
 // Completion of one visit: emitted once, when the route leaves the stack.
@@ -118,12 +119,34 @@ void Navigator::pop(const QVariant& result) {
     stack_->removeWidget(entry->page);
     entry->page->deleteLater();
   }
+  QPointer<QWidget> top;
   if (!entries_.isEmpty() && entries_.last()->page) {
-    stack_->setCurrentWidget(entries_.last()->page);
-    entries_.last()->page->setFocus();
+    top = entries_.last()->page;
+    stack_->setCurrentWidget(top);
+    top->setFocus();
   }
   emit routeChanged(currentRoute());
   finishEntry(*entry, result);
+  if (top) announceTopAgain(top);
+}
+
+void Navigator::announceTopAgain(QWidget* page) {
+  // Told once the opener's own code after the push has run (queued after the completion
+  // above), and only if the screen is still on top then: a screen that goes and at once puts
+  // another in its place (the customer detail opening the editor) does not make the one under
+  // it load for nothing.
+  if (topAgainPending_.contains(page)) return;
+  topAgainPending_.append(page);
+  QPointer<QWidget> target(page);
+  QMetaObject::invokeMethod(
+      this,
+      [this, target] {
+        topAgainPending_.removeAll(target);
+        topAgainPending_.removeAll(nullptr);
+        if (!target || currentPage() != target) return;
+        if (auto* base = qobject_cast<BasePage*>(target.data())) base->becameTopAgain();
+      },
+      Qt::QueuedConnection);
 }
 
 QString Navigator::currentRoute() const {

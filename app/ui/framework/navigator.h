@@ -41,6 +41,8 @@ class Navigator : public QWidget {
   // Replaces the whole stack with one route; nothing below it remains to go back to.
   void replaceAll(const QString& route, const QVariant& arguments = {});
   // Goes back one step with an optional result for the opener. Does nothing on the last route.
+  // The screen back on top is told so (BasePage::onTopAgain) once the opener has resumed, if
+  // it is still on top by then.
   void pop(const QVariant& result = {});
 
   bool canPop() const { return entries_.size() > 1; }
@@ -64,10 +66,13 @@ class Navigator : public QWidget {
   void show(QWidget* page);
   std::shared_ptr<Entry> enter(const QString& route, const QVariant& arguments, QWidget* page);
   void finishEntry(Entry& entry, const QVariant& result);
+  // Tells `page`, back on top after a pop, that it is (see BasePage::onTopAgain).
+  void announceTopAgain(QWidget* page);
 
   ApplicationBinding* binding_;
   QStackedLayout* stack_;
   QMap<QString, RouteFactory> routes_;
   QList<std::shared_ptr<Entry>> entries_;
   int transitionMs_ = 250;
+  QList<QPointer<QWidget>> topAgainPending_;
 };

@@ -58,7 +58,9 @@ void PedidoCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   const QFont titulo = TextStyles::textMedium(14);
   const QFontMetrics fm(titulo);
   const QRect tituloRect(texto.left(), texto.top(), texto.width(), fm.lineSpacing() * 3);
-  p->setPen(Qt::black);
+  // A customer no longer in the company's data is a notice: in red.
+  p->setPen(index.data(PedidoListModel::ClienteAusenteRole).toBool() ? cores.error
+                                                                     : QColor(Qt::black));
   p->setFont(titulo);
   QString cliente = index.data(PedidoListModel::TituloRole).toString();
   // At most three lines: what does not fit ends in an ellipsis.
@@ -67,6 +69,7 @@ void PedidoCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     cliente =
         fm.elidedText(cliente, Qt::ElideRight, tituloRect.width() * 3 - fm.averageCharWidth() * 4);
   p->drawText(tituloRect, Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft, cliente);
+  p->setPen(Qt::black);
   p->setFont(TextStyles::textBold(13));
   p->drawText(QRect(texto.left(), texto.bottom() - 18, texto.width(), 18),
               Qt::AlignLeft | Qt::AlignVCenter,

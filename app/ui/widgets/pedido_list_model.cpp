@@ -30,12 +30,18 @@ QVariant PedidoListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= pedidos_.size()) return {};
   const QVariantMap& p = pedidos_.at(index.row());
   const auto texto = [&p](const char* coluna) { return p.value(QLatin1String(coluna)).toString(); };
+  const bool semCliente = p.value(QStringLiteral("nome")).isNull();
   switch (role) {
     case Qt::DisplayRole:
     case NumeroRole:
       return QStringLiteral("Pedido\n") + texto("id");
     case TituloRole:
+      if (semCliente)
+        return QStringLiteral("Cliente: ") + texto("cliente") +
+               QStringLiteral(" (não consta mais nos dados da empresa)");
       return QStringLiteral("Cliente: ") + texto("nome");
+    case ClienteAusenteRole:
+      return semCliente;
     case SubtituloRole:
       return texto("situacao") == u"P" ? QStringLiteral("Proposta em Aberto")
                                        : QStringLiteral("Pedido em Venda");

@@ -11,11 +11,14 @@ class PedidoListModel : public QAbstractListModel {
  public:
   enum Role {
     NumeroRole = Qt::UserRole + 1,  // "Pedido\n" + id
-    TituloRole,                     // "Cliente: " + nome
+    TituloRole,                     // "Cliente: " + nome (see ClienteAusenteRole)
     SubtituloRole,                  // "Proposta em Aberto" or "Pedido em Venda"
     DataRole,                       // datapedido as "dd/MM/yyyy\nHH:mm"
     FitaRole,                       // "Em Aberto" or "Enviado"
     EnviadoRole,                    // envio is not "A"
+    // The row has no customer (nome NULL: a later import removed it). The title is then the
+    // stored customer code with a notice that the company's data no longer holds it.
+    ClienteAusenteRole,
   };
 
   explicit PedidoListModel(QObject* parent = nullptr);

@@ -30,6 +30,11 @@ QString motivo(const std::exception& e) {
   return QString::fromUtf8(e.what());
 }
 
+QString mensagemQuantidadeMaxima() {
+  return QStringLiteral("Quantidade máxima (%1) ultrapassada, verifique!")
+      .arg(ProdutoRegras::kQuantidadeMaxima);
+}
+
 }  // namespace
 
 ProdutoController::ProdutoController(std::shared_ptr<ProdutosRepository> repository,
@@ -123,7 +128,7 @@ bool ProdutoController::mostrarEstoque() const {
   }
 }
 
-QCoro::Task<void> ProdutoController::carregarDetalhe(Row produto, qint64 idPedido, bool edit) {
+QCoro::Task<void> ProdutoController::carregarDetalhe(Row produto, QString idPedido, bool edit) {
   QPointer<ProdutoController> self(this);
   const QString codigo = texto(produto, "codigo");
   co_await findNegociasByProduto(produto);
@@ -217,7 +222,7 @@ QCoro::Task<QStringList> ProdutoController::buscarAlertasProduto(QStringList err
   co_return errors;
 }
 
-QCoro::Task<void> ProdutoController::buscarNegociacaoPadrao(qint64 idPedido, bool edit,
+QCoro::Task<void> ProdutoController::buscarNegociacaoPadrao(QString idPedido, bool edit,
                                                             QString codigo) {
   QPointer<ProdutoController> self(this);
   emitState(state().copyWith({.status = ProdutoStatus::loading}));
@@ -299,10 +304,9 @@ QCoro::Task<int> ProdutoController::buscarValidacaoMininoPedido(Row produto, QSt
   emitState(state().copyWith({.status = ProdutoStatus::loading}));
   std::exception_ptr falha;
   int minimo = 0;
+  auto repository = repository_;
   try {
-    const QString sql = QStringLiteral("select * FROM TABPRECO WHERE idprod = ? and tbpreco = ?");
-    const QVariantList args{texto(produto, "codigo"), tabela};
-    const Row row = co_await DatabaseHelper::instance().queryFirstSelect(sql, args);
+    const Row row = co_await repository->buscarPrecoProduto(texto(produto, "codigo"), tabela);
     // A minimum with decimals asks for the next whole quantity.
     const std::optional<double> desc1 =
         ProdutoRegras::lerDecimal(row.value(QStringLiteral("desc1")));
@@ -375,10 +379,22 @@ QCoro::Task<ProdutoController::ResultadoAdicao> ProdutoController::confirmarAdic
     co_return r;
   }
   if (adicao.porEnter && adicao.quantidade.isEmpty()) co_return r;
-  const std::optional<int> quantidade = ProdutoRegras::quantidadeValida(adicao.quantidade);
+  const std::optional<qint64> quantidade = ProdutoRegras::quantidadeValida(adicao.quantidade);
   if (!quantidade) {
     r.tipo = Tipo::erro;
     r.mensagem = QStringLiteral("Favor informar uma quantidade válida");
+    co_return r;
+  }
+  if (*quantidade > ProdutoRegras::kQuantidadeMaxima) {
+    r.tipo = Tipo::erro;
+    r.mensagem = mensagemQuantidadeMaxima();
+    co_return r;
+  }
+  if (adicao.idPedido.isEmpty()) {
+    // Only an order's detail adds; without one there is nowhere to write the item.
+    DiagnosticLog::line(QStringLiteral("Produto sem pedido; item não gravado"));
+    r.tipo = Tipo::erro;
+    r.mensagem = QStringLiteral("Erro ao adicionar o produto ao pedido");
     co_return r;
   }
 
@@ -400,7 +416,7 @@ QCoro::Task<ProdutoController::ResultadoAdicao> ProdutoController::confirmarAdic
   }
 
   const ProdutoRegras::AjusteMultiplo ajuste =
-      ProdutoRegras::ajustarMultiplo(*quantidade, ProdutoRegras::multiplo(adicao.produto));
+      ProdutoRegras::ajustarMultiplo(int(*quantidade), ProdutoRegras::multiplo(adicao.produto));
   r.quantidade = ajuste.quantidade;
   if (!ajuste.adicionar) {
     r.tipo = Tipo::aviso;
@@ -429,12 +445,18 @@ QCoro::Task<ProdutoController::ResultadoAdicao> ProdutoController::confirmarAdic
     r.mensagem = QStringLiteral("Erro ao adicionar o produto ao pedido");
     co_return r;
   }
+  // A multiple larger than the field lifts a small quantity past it.
+  if (*qtde > double(ProdutoRegras::kQuantidadeMaxima)) {
+    r.tipo = Tipo::erro;
+    r.mensagem = mensagemQuantidadeMaxima();
+    co_return r;
+  }
 
   ItemPedido item;
   item.codigo = texto(adicao.produto, "codigo");
   item.custo = ProdutoRegras::decimalCurto(*custo);
   item.edit = adicao.edit;
-  item.idPedido = QString::number(adicao.idPedido);
+  item.idPedido = adicao.idPedido;
   item.qtde = ProdutoRegras::semDecimais(*qtde);
   item.tabela = tabela;
   item.valor = ProdutoRegras::decimalCurto(*valor + *st);

@@ -14,7 +14,7 @@
 
 // What the product list searches with.
 struct BuscaProdutos {
-  qint64 idPedido = 0;
+  QString idPedido;  // as stored; empty for none
   bool isAlfa = true;
   bool isInit = false;
   QString search;
@@ -58,7 +58,7 @@ class ProdutoController : public Controller<ProdutoState> {
   // What the detail does once it is on screen, each step after the previous one: the price
   // rows (and, beside the rest, the pending-issues check), the preselected table, the online
   // stock when the session asks for it, and the photo.
-  QCoro::Task<void> carregarDetalhe(Row produto, qint64 idPedido, bool edit);
+  QCoro::Task<void> carregarDetalhe(Row produto, QString idPedido, bool edit);
 
   QCoro::Task<void> findNegociasByProduto(Row produto);
   // The reasons not to sell the product as it is (no stock, no price, no negotiation, a
@@ -68,7 +68,7 @@ class ProdutoController : public Controller<ProdutoState> {
   QCoro::Task<QStringList> buscarAlertasProduto(QStringList errors, Row produto);
   // Publishes the preselected table as `precoSelecionado` (the table of the item itself when
   // `edit`, of the order's latest item otherwise, or the company's default).
-  QCoro::Task<void> buscarNegociacaoPadrao(qint64 idPedido, bool edit, QString codigo);
+  QCoro::Task<void> buscarNegociacaoPadrao(QString idPedido, bool edit, QString codigo);
   // Publishes `saldoEstoque` ("<n> Un.") from the server; any failure, or an answer about
   // another product, leaves it as it was.
   QCoro::Task<void> atualizarSaldoProduto(QString codigo);
@@ -76,7 +76,8 @@ class ProdutoController : public Controller<ProdutoState> {
   // there afterwards.
   QCoro::Task<void> requestPermission(QString nomeArquivo);
   void selecionarPreco(const QString& nome);
-  // The minimum quantity of the product in table `tabela` (TABPRECO.desc1), 0 for none.
+  // The minimum quantity of the product in table `tabela` (TABPRECO.desc1), 0 for none; the
+  // price row is found as the prices are (codes compared as integers).
   QCoro::Task<int> buscarValidacaoMininoPedido(Row produto, QString tabela);
 
   struct ItemPedido {
@@ -96,7 +97,7 @@ class ProdutoController : public Controller<ProdutoState> {
   // The detail's "Adicionar" / "Atualizar" (button, or Enter in the quantity box).
   struct Adicao {
     Row produto;
-    qint64 idPedido = 0;
+    QString idPedido;                  // as stored
     QString st = QStringLiteral("1");  // "1": the table's ST is added to the price
     bool edit = false;
     QString quantidade;  // the box's text

@@ -1,5 +1,6 @@
 #include "features/produto/produto_regras.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -31,18 +32,38 @@ std::optional<double> lerDecimal(const QVariant& value) {
   return DecimalReader::read(value);
 }
 
-std::optional<int> quantidadeValida(const QString& texto) {
+std::optional<qint64> quantidadeValida(const QString& texto) {
+  const QString t = texto.trimmed();
   bool ok = false;
-  const int q = texto.trimmed().toInt(&ok);
-  if (!ok || q < 1) return std::nullopt;
-  return q;
+  const qint64 q = t.toLongLong(&ok);
+  if (ok) return q >= 1 ? std::optional<qint64>(q) : std::nullopt;
+  // Only digits, and still not read: more than a qint64 holds.
+  const QString digitos = t.startsWith(u'+') ? t.mid(1) : t;
+  const bool soDigitos =
+      !digitos.isEmpty() &&
+      std::all_of(digitos.begin(), digitos.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  if (soDigitos) return std::numeric_limits<qint64>::max();
+  return std::nullopt;
 }
 
 double multiplo(const Row& produto) {
-  QVariant fonte = produto.value(QStringLiteral("multi"));
-  if (DecimalReader::isBlank(fonte)) fonte = produto.value(QStringLiteral("desc2"));
+  // An edited item carries its quantity in desc2: a product without a multiple must not take
+  // that quantity as one.
+  const QVariant fonte = produto.contains(QStringLiteral("multi"))
+                             ? produto.value(QStringLiteral("multi"))
+                             : produto.value(QStringLiteral("desc2"));
+  if (DecimalReader::isBlank(fonte)) return 1.0;
   const std::optional<double> m = DecimalReader::read(fonte);
   return m && *m > 0 ? *m : 1.0;
+}
+
+QString idPedido(const QVariant& argumento) {
+  if (!argumento.isValid() || argumento.isNull()) return {};
+  const QString id = argumento.toString().trimmed();
+  // The home menu opens the product screens with 0: no order.
+  if (id.isEmpty() || std::all_of(id.begin(), id.end(), [](QChar c) { return c == u'0'; }))
+    return {};
+  return id;
 }
 
 QString quantidadeInicial(const Row& produto) {

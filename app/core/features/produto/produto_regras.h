@@ -19,12 +19,23 @@ QString semDecimais(double value);
 // A decimal text with "," or "." as separator; absent when blank or not a number.
 std::optional<double> lerDecimal(const QVariant& value);
 
-// A whole number of 1 or more typed in a box (surrounding blanks ignored, no decimals).
-std::optional<int> quantidadeValida(const QString& texto);
+// The largest quantity an order item can carry: the item record's quantity field holds six
+// digits, and a larger number would reach the back office cut into another quantity.
+inline constexpr qint64 kQuantidadeMaxima = 999999;
 
-// The product's sales multiple: `multi` when the row has it (an order item being edited), else
-// `desc2`, else 1. A value that is not a positive number counts as 1.
+// A whole number of 1 or more typed in a box (surrounding blanks ignored, no decimals). A
+// number too long to be read at all answers the largest qint64, so that it is refused as too
+// large, not as unreadable.
+std::optional<qint64> quantidadeValida(const QString& texto);
+
+// The product's sales multiple: `multi` when the row has that key (an order item being edited,
+// whose `desc2` holds the item's quantity), else `desc2`; 1 when that value is blank or not a
+// positive number.
 double multiplo(const Row& produto);
+
+// The order a product screen works for, from its route argument: ids are text everywhere
+// ("0120051" keeps its zero). Empty for none: no argument, or the home menu's 0.
+QString idPedido(const QVariant& argumento);
 
 // What the quantity box starts with: desc2 without decimals, or "1" when desc2 is empty, "000",
 // not a number or below 1.

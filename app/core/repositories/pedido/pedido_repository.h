@@ -33,6 +33,7 @@ class PedidoRepository {
 
   // The orders kept on this machine that were not removed, newest first, with the customer's
   // nome, cpf_cnpj and DESC01 (as ST); with `search`, those whose customer name or tax number
-  // contains it (taken literally: "%" and "_" are not wildcards).
+  // contains it (taken literally: "%" and "_" are not wildcards). An order whose customer is no
+  // longer in CLIENTES is listed too, with those three NULL (found by its customer code).
   virtual QCoro::Task<QList<QVariantMap>> findAllPedidos(QString search) = 0;
 };

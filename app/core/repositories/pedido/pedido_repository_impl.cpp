@@ -55,13 +55,18 @@ QCoro::Task<QJsonObject> PedidoRepositoryImpl::buscarCep(QString cep) {
 }
 
 QCoro::Task<QList<QVariantMap>> PedidoRepositoryImpl::findAllPedidos(QString search) {
+  // An order whose customer a later import removed is still the representative's: it stays
+  // listed, with no customer columns (nome is NULL), so that it can be opened and deleted.
   QString sql = QStringLiteral(
-      "select distinct p.*,c.nome, c.cpf_cnpj,  c.DESC01 AS ST from pedidos p inner join clientes "
+      "select distinct p.*,c.nome, c.cpf_cnpj,  c.DESC01 AS ST from pedidos p left join clientes "
       "c on c.codcli = p.cliente WHERE situacao <> 'X' ");
   QVariantList args;
   if (!search.isEmpty()) {
-    sql += QStringLiteral(" and (c.nome like ? escape '\\' or c.cpf_cnpj like ? escape '\\') ");
-    args << contem(search) << contem(search);
+    // Such an order is found by the customer code it keeps, the one thing it still shows.
+    sql += QStringLiteral(
+        " and (c.nome like ? escape '\\' or c.cpf_cnpj like ? escape '\\' or (c.codcli is null "
+        "and p.cliente like ? escape '\\')) ");
+    args << contem(search) << contem(search) << contem(search);
   }
   sql += QStringLiteral(" order by p.datapedido desc");
   co_return co_await DatabaseHelper::instance().customQueryAllRows(sql, args);

@@ -1,6 +1,7 @@
 #include "repositories/produto/produtos_repository_impl.h"
 
 #include <exception>
+#include <optional>
 
 #include "exceptions/repository_exception.h"
 #include "local/box.h"
@@ -24,6 +25,14 @@ bool manterNegociacao() {
   return v.isValid() ? v.toBool() : true;
 }
 
+// A product code as TABPRECO rows are matched to it: its integer, so that "00123" and "123"
+// name the same product; absent for a code that is not a whole number.
+std::optional<qlonglong> codigoNumerico(const QString& codigo) {
+  bool numero = false;
+  const qlonglong id = codigo.trimmed().toLongLong(&numero);
+  return numero ? std::optional<qlonglong>(id) : std::nullopt;
+}
+
 bool nomePresente(const Row& row) {
   const QVariant nome = row.value(QStringLiteral("nometabpadrao"));
   return !nome.isNull() && !nome.toString().trimmed().isEmpty();
@@ -31,14 +40,11 @@ bool nomePresente(const Row& row) {
 
 }  // namespace
 
-QCoro::Task<RowTable> ProdutosRepositoryImpl::findAllProdutos(qint64 idPedido, bool isAlfa,
+QCoro::Task<RowTable> ProdutosRepositoryImpl::findAllProdutos(QString idPedido, bool isAlfa,
                                                               bool isInit, QString search,
                                                               QString filtro) {
   try {
-    if (filtro == u"M") {
-      const QString pedido = QString::number(idPedido);
-      co_return co_await DatabaseHelper::instance().obterMixProdutos(pedido);
-    }
+    if (filtro == u"M") co_return co_await DatabaseHelper::instance().obterMixProdutos(idPedido);
     QString classe;
     QVariantList classeArgs;
     if (filtro == u"P" || filtro == u"Q" || filtro == u"N") {
@@ -84,15 +90,14 @@ QCoro::Task<RowTable> ProdutosRepositoryImpl::findAllProdutos(qint64 idPedido, b
 }
 
 QCoro::Task<QList<Row>> ProdutosRepositoryImpl::findNegociasByProduto(QString codigo) {
-  bool numero = false;
-  const qlonglong id = codigo.trimmed().toLongLong(&numero);
-  if (!numero) co_return QList<Row>{};
+  const std::optional<qlonglong> id = codigoNumerico(codigo);
+  if (!id) co_return QList<Row>{};
   try {
     // Only tables that are also negotiations (names compared trimmed), one row per table.
     const QString sql = QStringLiteral(
         "select p.tbpreco,p.valor,p.custo, p.desc2 st from TABPRECO p inner join negocia n on "
         "trim(n.nome) = trim(p.tbpreco) where cast(idprod as int) = ? group by tbpreco");
-    const QVariantList args{id};
+    const QVariantList args{*id};
     const RowTable rows = co_await DatabaseHelper::instance().queryTable(sql, args);
     co_return rows.toRows();
   } catch (const std::exception& e) {
@@ -101,14 +106,23 @@ QCoro::Task<QList<Row>> ProdutosRepositoryImpl::findNegociasByProduto(QString co
   throw RepositoryException(QStringLiteral("Erro ao buscar prazos"));
 }
 
-QCoro::Task<Row> ProdutosRepositoryImpl::buscarNegociacaoPadrao(qint64 idPedido,
+QCoro::Task<Row> ProdutosRepositoryImpl::buscarPrecoProduto(QString codigo, QString tabela) {
+  const std::optional<qlonglong> id = codigoNumerico(codigo);
+  if (!id) co_return Row{};
+  const QString sql =
+      QStringLiteral("select * FROM TABPRECO WHERE cast(idprod as int) = ? and tbpreco = ?");
+  const QVariantList args{*id, tabela};
+  co_return co_await DatabaseHelper::instance().queryFirstSelect(sql, args);
+}
+
+QCoro::Task<Row> ProdutosRepositoryImpl::buscarNegociacaoPadrao(QString idPedido,
                                                                 QString idProduto) {
   try {
     DatabaseHelper& db = DatabaseHelper::instance();
     if (manterNegociacao()) {
       QString sql = QStringLiteral(
           "select nome_negoc as nometabpadrao , dt_lan FROM pedidos_itens WHERE id_pedido = ? ");
-      QVariantList args{QString::number(idPedido)};
+      QVariantList args{idPedido};
       if (!idProduto.isEmpty()) {
         sql += QStringLiteral(" and cod_produto =  ? ");
         args.append(idProduto);

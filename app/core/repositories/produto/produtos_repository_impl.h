@@ -9,10 +9,11 @@ class ProdutosRepositoryImpl : public ProdutosRepository {
  public:
   explicit ProdutosRepositoryImpl(std::shared_ptr<ApiClient> api) : api_(std::move(api)) {}
 
-  QCoro::Task<RowTable> findAllProdutos(qint64 idPedido, bool isAlfa, bool isInit, QString search,
+  QCoro::Task<RowTable> findAllProdutos(QString idPedido, bool isAlfa, bool isInit, QString search,
                                         QString filtro) override;
   QCoro::Task<QList<Row>> findNegociasByProduto(QString codigo) override;
-  QCoro::Task<Row> buscarNegociacaoPadrao(qint64 idPedido, QString idProduto = {}) override;
+  QCoro::Task<Row> buscarPrecoProduto(QString codigo, QString tabela) override;
+  QCoro::Task<Row> buscarNegociacaoPadrao(QString idPedido, QString idProduto = {}) override;
   QCoro::Task<QJsonObject> buscarSaldoProduto(QString codigo) override;
 
  private:

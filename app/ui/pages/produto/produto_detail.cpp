@@ -61,7 +61,7 @@ ProdutoDetail::ProdutoDetail(ProdutoController* controller, const QVariant& argu
   setAutoFillBackground(true);
   const QVariantMap args = arguments.toMap();
   produto_ = args.value(QStringLiteral("produto")).toMap();
-  idPedido_ = args.value(QStringLiteral("idPedido")).toLongLong();
+  idPedido_ = ProdutoRegras::idPedido(args.value(QStringLiteral("idPedido")));
   const QVariant st = args.value(QStringLiteral("st"));
   st_ = st.isNull() ? QStringLiteral("1") : st.toString();
   edit_ = args.value(QStringLiteral("edit")).toBool();
@@ -96,7 +96,7 @@ ProdutoDetail::ProdutoDetail(ProdutoController* controller, const QVariant& argu
   selecione_->setFont(TextStyles::textBold(15));
   selecione_->setMinimumHeight(36);
   selecione_->setStyleSheet("background:#424242;color:white;");
-  selecione_->setVisible(idPedido_ > 0);
+  selecione_->setVisible(paraPedido());
   v->addWidget(selecione_);
 
   precos_ = new QStackedWidget(corpo);
@@ -351,7 +351,7 @@ void ProdutoDetail::builder(const ProdutoState& s) {
     precos_->setCurrentWidget(produtoTabela_->isChecked() ? static_cast<QWidget*>(tabela_)
                                                           : comboBox_);
   marcarPrecoSelecionado(s);
-  blocoQuantidade_->setVisible(idPedido_ > 0 && !s.prazos.isEmpty());
+  blocoQuantidade_->setVisible(paraPedido() && !s.prazos.isEmpty());
   atualizarTotais();
 }
 

@@ -23,7 +23,8 @@ class QToolButton;
 // (or, with `edit`, updates the order's item), then closes.
 //
 // Arguments: a map with `produto` (the product row; when editing, `desc2` is the item's quantity
-// and `multi` the product's multiple), `idPedido` (the order id, 0 for none), `st` (the order's
+// and `multi` the product's multiple), `idPedido` (the order id as stored, text; 0 or absent for
+// none), `st` (the order's
 // ST flag, "1" when absent) and `edit` (false when absent).
 class ProdutoDetail : public BaseState<ProdutoController> {
   Q_OBJECT
@@ -32,7 +33,9 @@ class ProdutoDetail : public BaseState<ProdutoController> {
                 QWidget* parent = nullptr);
 
   const Row& produto() const { return produto_; }
-  qint64 idPedido() const { return idPedido_; }
+  // The order's id as stored; empty when the detail was opened without an order.
+  QString idPedido() const { return idPedido_; }
+  bool paraPedido() const { return !idPedido_.isEmpty(); }
   QString st() const { return st_; }
   bool edit() const { return edit_; }
   // The opening steps have run (tests wait on it).
@@ -62,7 +65,7 @@ class ProdutoDetail : public BaseState<ProdutoController> {
   double stDe(const Row& preco) const;
 
   Row produto_;
-  qint64 idPedido_ = 0;
+  QString idPedido_;
   QString st_ = QStringLiteral("1");
   bool edit_ = false;
   bool aberto_ = false;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "features/produto/produto_regras.h"
 #include "framework/navigator.h"
 #include "pages/produto/widgets/filtro_chip.h"
 #include "pages/produto/widgets/produto_tile.h"
@@ -57,8 +58,8 @@ ProdutoPage::ProdutoPage(ProdutoController* controller, const QVariant& argument
   setObjectName("produto_page");
   setAutoFillBackground(true);
   const QVariantMap args = arguments.toMap();
-  // A 17-digit local order id does not fit in an int.
-  idPedido_ = args.value(QStringLiteral("id")).toLongLong();
+  // Text as stored: a 17-digit local id, or a number with a leading zero, stays whole.
+  idPedido_ = ProdutoRegras::idPedido(args.value(QStringLiteral("id")));
   const QVariant st = args.value(QStringLiteral("ST"));
   st_ = st.isNull() ? QStringLiteral("1") : st.toString();
   isAlfa_ = this->controller().tipoTeclado();
@@ -158,7 +159,7 @@ QWidget* ProdutoPage::buildFiltros() {
                        {"Queima", "Q", QColor(0xFF, 0xCD, 0xD2)},
                        {"Novidades", "N", QColor(0xC8, 0xE6, 0xC9)}};
   // The mix comes from the order being edited: there is none from the home menu.
-  if (idPedido_ > 0) lista.append({"Mix", "M", QColor(0xE0, 0xE0, 0xE0)});
+  if (paraPedido()) lista.append({"Mix", "M", QColor(0xE0, 0xE0, 0xE0)});
   h->addStretch(1);
   for (const Chip& c : lista) {
     auto* chip =
@@ -295,7 +296,7 @@ void ProdutoPage::listener(const ProdutoState& s) {
                                .loaded =
                                    [this, s, abrirSozinho, focar] {
                                      hideLoader();
-                                     if (idPedido_ > 0 && abrirSozinho && s.produtos.size() == 1)
+                                     if (paraPedido() && abrirSozinho && s.produtos.size() == 1)
                                        abrirDetalhe(s.produtos.row(0), true);
                                      else if (focar)
                                        focarBusca();
@@ -327,8 +328,7 @@ QCoro::Task<void> ProdutoPage::abrirProduto(int row) {
   abrindo_ = true;
   const Row produto = model_->rows().row(row);
   const QString codigo = produto.value(QStringLiteral("codigo")).toString();
-  const QString pedido = QString::number(idPedido_);
-  const bool existe = co_await controller().existeProdutoPedido(codigo, pedido);
+  const bool existe = co_await controller().existeProdutoPedido(codigo, idPedido_);
   if (!self) co_return;
   if (!existe) co_await abrirDetalhe(produto, false);
   if (self) abrindo_ = false;

@@ -23,14 +23,16 @@ class RowTableModel;
 // fills the box from the scanner, and opens the detail of a product to look at it or, for an
 // order, to add it.
 //
-// Arguments: a map with `id` (the order id as an integer, 0 from the home menu) and `ST` (the
-// order's ST flag, "1" when absent).
+// Arguments: a map with `id` (the order id as stored, text; 0 or absent from the home menu) and
+// `ST` (the order's ST flag, "1" when absent).
 class ProdutoPage : public BaseState<ProdutoController> {
   Q_OBJECT
  public:
   ProdutoPage(ProdutoController* controller, const QVariant& arguments, QWidget* parent = nullptr);
 
-  qint64 idPedido() const { return idPedido_; }
+  // The order's id as stored; empty when the list was opened without an order.
+  QString idPedido() const { return idPedido_; }
+  bool paraPedido() const { return !idPedido_.isEmpty(); }
   QString st() const { return st_; }
   bool isAlfa() const { return isAlfa_; }
   bool isInit() const { return isInit_; }
@@ -65,7 +67,7 @@ class ProdutoPage : public BaseState<ProdutoController> {
   QCoro::Task<void> abrirProduto(int row);
   QCoro::Task<void> abrirDetalhe(Row produto, bool automatico);
 
-  qint64 idPedido_ = 0;
+  QString idPedido_;
   QString st_ = QStringLiteral("1");
   bool isAlfa_ = false;
   bool isInit_ = false;

@@ -182,15 +182,19 @@ void PedidoPage::build(const PedidoState& s) {
   caixaLista_->setVisible(!s.pedidos.isEmpty());
 }
 
+void PedidoPage::onTopAgain() {
+  // Whatever was over this screen (the editor opened from a card, or from the customer detail
+  // of "Criar Pedido") may have changed or removed orders: the whole list again, the field
+  // keeps its text.
+  controller().findAllPedidos();
+}
+
 QCoro::Task<void> PedidoPage::abrirPedido(QVariantMap pedido) {
   try {
-    QPointer<PedidoPage> self(this);
     QPointer<Navigator> nav = navigator();
     if (!nav) co_return;
+    // The list loads again when the editor leaves (onTopAgain).
     co_await nav->push(QStringLiteral("/pedido/new"), pedido);
-    if (!self) co_return;
-    // The editor may have changed anything: the whole list again (the field keeps its text).
-    controller().findAllPedidos();
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Falha ao abrir o pedido"), QString::fromUtf8(e.what()));
   }
@@ -214,7 +218,10 @@ void PedidoPage::fecharDialogoClientes() {
   dialogoClientes_->hide();
   dialogoClientes_->deleteLater();
   dialogoClientes_.clear();
-  controller().findAllPedidos();
+  // Closed by its back arrow: the list again now. Closed because an order was started: the
+  // editor is over this screen, and the list loads when it leaves.
+  QPointer<Navigator> nav = navigator();
+  if (!nav || nav->currentPage() == this) controller().findAllPedidos();
 }
 
 void PedidoPage::resizeEvent(QResizeEvent* event) {

@@ -36,7 +36,8 @@ class PedidoPage : public BaseState<PedidoController> {
   // The dialog holding the customer list, while it is open.
   QWidget* dialogoClientes() const { return dialogoClientes_; }
 
-  // What a tap on a card does: the editor on that order, then the list again (no search text).
+  // What a tap on a card does: the editor on that order; the list loads again whenever this
+  // screen is on top again (no search text).
   QCoro::Task<void> abrirPedido(QVariantMap pedido);
   // "Criar Pedido".
   void criarPedido();
@@ -50,6 +51,7 @@ class PedidoPage : public BaseState<PedidoController> {
 
  protected:
   void onReady() override;
+  void onTopAgain() override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -256,6 +256,12 @@ void PedidoNovoPage::onReady() {
   carregarEndereco();
 }
 
+void PedidoNovoPage::onTopAgain() {
+  // Back from the product screens (or any screen opened over the editor): the items as they
+  // are in the database now.
+  controller().buscarItemsPedido(id(), controller().state().orderSelecionado);
+}
+
 QCoro::Task<void> PedidoNovoPage::carregarEndereco() {
   try {
     QPointer<PedidoNovoPage> self(this);
@@ -349,16 +355,12 @@ QCoro::Task<void> PedidoNovoPage::adicionarProduto() {
       showError(kBloqueado);
       co_return;
     }
-    QPointer<PedidoNovoPage> self(this);
     QPointer<Navigator> nav = navigator();
     if (!nav) co_return;
-    bool numero = false;
-    const qint64 idPedido = id().toLongLong(&numero);
-    const QVariantMap args{{QStringLiteral("id"), numero ? idPedido : 0},
-                           {QStringLiteral("ST"), st()}};
+    // The id as it is stored: "0120051" read as a number would send the items elsewhere.
+    const QVariantMap args{{QStringLiteral("id"), id()}, {QStringLiteral("ST"), st()}};
+    // The items load again when the product screens leave (onTopAgain).
     co_await nav->push(QStringLiteral("/produto"), args, false);
-    if (!self) co_return;
-    controller().buscarItemsPedido(id(), controller().state().orderSelecionado);
   } catch (const std::exception& e) {
     registrarFalha(e);
   }
@@ -382,13 +384,13 @@ QCoro::Task<void> PedidoNovoPage::editarItem(QVariantMap item, bool doPainel) {
     QPointer<Navigator> nav = navigator();
     if (!nav) co_return;
     const QVariantMap args{{QStringLiteral("produto"), produto},
-                           {QStringLiteral("idPedido"), id().toLongLong()},
+                           {QStringLiteral("idPedido"), id()},
                            {QStringLiteral("st"), st()},
                            {QStringLiteral("edit"), true}};
     co_await nav->push(QStringLiteral("/produto/detail"), args);
     if (!self) co_return;
+    // The items load again right after this (onTopAgain).
     if (doPainel && isFilter_) filtering();
-    controller().buscarItemsPedido(id(), controller().state().orderSelecionado);
   } catch (const std::exception& e) {
     registrarFalha(e);
   }

@@ -66,6 +66,7 @@ class PedidoNovoPage : public BaseState<PedidoNovoController> {
 
  protected:
   void onReady() override;
+  void onTopAgain() override;
 
  private:
   void listener(const PedidoNovoState& s);
