@@ -401,11 +401,11 @@ QCoro::Task<PreparoRestauracao> BackupBD::baixarCopia(AcompanhamentoBD acompanha
   }
   QTemporaryFile reserva(
       QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".restaurando-XXXXXX")));
-  reserva.setAutoRemove(false);
   if (!criarPrivado(reserva)) {
     DiagnosticLog::line(kRestauro, QStringLiteral("arquivo temporário: ") + reserva.errorString());
     co_return preparo;
   }
+  reserva.setAutoRemove(false);  // from here on `copia` removes it
   auto copia = std::make_shared<CopiaRestauracao>(reserva.fileName(), destino, ResumoBackup{});
   const QString arquivo = copia->arquivo();
 
