@@ -4,17 +4,23 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 #include <optional>
 
+#include "backup/arquivo_anterior.h"
 #include "local/sqlite_connection.h"
 #include "support/database_fixture.h"
 #include "support/ftp_server.h"
 #include "support/stdout_capture.h"
 #include "util/install_settings.h"
+#include "util/paths.h"
+#include "util/sobre.h"
 
 namespace {
 
@@ -87,6 +93,58 @@ class BackupBDTest : public DatabaseFixture {
   }
 
   QString remoto() const { return ftp.filePath(QStringLiteral("backups/") + kArquivo); }
+
+  // The session's representative code, which a restored copy must share.
+  static void sessaoDoRepresentante(const QString& codigo) {
+    AuthModel auth = Util::AUTH();
+    auth.codigo = codigo;
+    Util::setAUTH(auth);
+  }
+
+  // An order with one item, a department note and a delivery address.
+  static void pedidoCompleto(const QString& id, const QString& cliente, const QString& data) {
+    await(db().insert("pedidos", {{"id", id},
+                                  {"cliente", cliente},
+                                  {"envio", "A"},
+                                  {"situacao", "V"},
+                                  {"datapedido", data}}));
+    await(db().insert("pedidos_itens", {{"id_pedido", id}, {"cod_produto", "9"}, {"qtde", "1"}}));
+    await(db().insert("OBSPEDIDO", {{"id_pedido", id}, {"sigla", "LOG"}, {"obs", "nota"}}));
+    await(db().insert("EPPPEDIDO", {{"id_pedido", id}, {"cep", "01310100"}}));
+  }
+  // What a send does to an order: its number in the four tables, then the outbox record while
+  // the post has no answer, or the sent state once the server accepted it.
+  static void numerar(const QString& antigo, const QString& novo) {
+    for (const char* sql : {"UPDATE pedidos SET id = ? WHERE id = ?",
+                            "UPDATE pedidos_itens SET id_pedido = ? WHERE id_pedido = ?",
+                            "UPDATE OBSPEDIDO SET id_pedido = ? WHERE id_pedido = ?",
+                            "UPDATE EPPPEDIDO SET id_pedido = ? WHERE id_pedido = ?"})
+      await(db().updateQuery(QString::fromLatin1(sql), {novo, antigo}));
+  }
+  static void emEnvio(const QString& numero) {
+    await(db().updateQuery("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) VALUES (?, ?)",
+                           {numero, "2026-02-10T12:00:00.000"}));
+  }
+  static void aceito(const QString& numero) {
+    await(db().updateQuery("UPDATE pedidos SET envio = 'E' WHERE id = ?", {numero}));
+  }
+  // id:envio of every order, in id order; and the ids a table holds.
+  static QStringList estados() {
+    QStringList out;
+    for (const Row& r : await(db().customQueryAllRows(
+             "SELECT id, envio FROM pedidos ORDER BY cast(id as integer), id")))
+      out << r.value("id").toString() + ':' + r.value("envio").toString();
+    return out;
+  }
+  static QStringList idsEm(const QString& tabela, const QString& coluna = "id_pedido") {
+    QStringList out;
+    for (const Row& r : await(
+             db().customQueryAllRows("SELECT " + coluna + " AS i FROM " + tabela + " ORDER BY 1")))
+      out << r.value("i").toString();
+    return out;
+  }
+
+  BackupBD backup() const { return BackupBD(db(), FtpSettings::from(InstallSettings::current())); }
 
   void escreverRemoto(const QByteArray& bytes) const {
     QDir().mkpath(ftp.filePath(QStringLiteral("backups")));
@@ -220,15 +278,20 @@ TEST_F(BackupBDTest, RestauraOQueFoiEnviadoEReabreABase) {
   EXPECT_EQ(await(db().restaurarBackupBD()), RestauracaoBD::restaurado);
   EXPECT_EQ(contar("CLIENTES"), 3);
   EXPECT_EQ(contar("pedidos"), 2);
-  EXPECT_EQ(arquivosDosDocumentos(), QStringList{kArquivo});  // no copy, no ".anterior" left
+  // No downloaded copy left; the replaced file kept aside.
+  const QStringList arquivos = arquivosDosDocumentos();
+  ASSERT_EQ(arquivos.size(), 2) << arquivos.join(", ").toStdString();
+  EXPECT_EQ(arquivos.first(), kArquivo);
+  EXPECT_TRUE(arquivos.last().startsWith(kArquivo + ".anterior-"));
   // The reopened connection writes to the restored file.
   semear(1);
   EXPECT_EQ(contar("CLIENTES"), 4);
 
-  // A machine without the file gets it back as well.
+  // A machine without the file gets it back as well (and has nothing to keep aside).
   await(db().deleteBase(kArquivo));
   EXPECT_EQ(await(db().restaurarBackupBD()), RestauracaoBD::restaurado);
   EXPECT_EQ(contar("CLIENTES"), 3);
+  EXPECT_EQ(arquivosDosDocumentos().size(), 2);
 }
 
 TEST_F(BackupBDTest, UmaCopiaRuimOuAusenteNaoTocaNoArquivoLocal) {
@@ -254,6 +317,18 @@ TEST_F(BackupBDTest, UmaCopiaRuimOuAusenteNaoTocaNoArquivoLocal) {
   const QByteArray versao1 = alterada("PRAGMA user_version = 1");
   const QByteArray semTabela = alterada("DROP TABLE EPPPEDIDO");
   const QByteArray semColuna = alterada("ALTER TABLE pedidos DROP COLUMN situacao");
+  // SQL of someone else's choosing, run when the restore writes to the copy or when the program
+  // reads it: this program never makes triggers or views.
+  const QByteArray comGatilho =
+      alterada("CREATE TRIGGER t AFTER UPDATE ON pedidos BEGIN DELETE FROM CLIENTES; END");
+  QStringList colunas;
+  for (const QString& c : DatabaseHelper::colunas("CLIENTES")) colunas << "'' AS \"" + c + '"';
+  const QByteArray visao =
+      alterada("DROP TABLE CLIENTES; CREATE VIEW CLIENTES AS SELECT " + colunas.join(", "));
+  // The copy of another representative (a shared FTP account and another e-mail typed).
+  sessaoDoRepresentante("7");
+  const QByteArray deOutro =
+      alterada("INSERT INTO PARAMETR (codigo, nome) VALUES ('8', 'Outro Representante')");
 
   await(db().deleteAll(QStringLiteral("PRODUTOS")));  // the local file now differs from the copy
   pedido(QStringLiteral("1003"), QStringLiteral("3"), QStringLiteral("E"), QStringLiteral("P"));
@@ -275,6 +350,9 @@ TEST_F(BackupBDTest, UmaCopiaRuimOuAusenteNaoTocaNoArquivoLocal) {
       {"versão 1", versao1, RestauracaoBD::backupInvalido, {}},
       {"sem tabela", semTabela, RestauracaoBD::backupInvalido, {}},
       {"sem coluna", semColuna, RestauracaoBD::backupInvalido, {}},
+      {"com gatilho", comGatilho, RestauracaoBD::backupInvalido, {}},
+      {"visão no lugar da tabela", visao, RestauracaoBD::backupInvalido, {}},
+      {"de outro representante", deOutro, RestauracaoBD::backupDeOutroRepresentante, {}},
       {"ausente", std::nullopt, RestauracaoBD::semBackupNoServidor, {}},
       {"senha errada", boa, RestauracaoBD::falhaServidor, QStringLiteral("errada")},
   };
@@ -319,6 +397,276 @@ TEST_F(BackupBDTest, PedidosNaoEnviadosBloqueiamARestauracaoSemSegundaConfirmaca
   EXPECT_EQ(await(db().restaurarBackupBD(true)), RestauracaoBD::restaurado);
   EXPECT_EQ(await(db().pedidosNaoEnviados()), QList<Row>{});
   EXPECT_EQ(contar("pedidos"), 2);
+}
+
+// Orders pending when the backup was taken and sent since come back as they are now: sent
+// under their number, or numbered and waiting for the server's answer, never pending again
+// (the bulk send would renumber them and the back office would receive them twice).
+TEST_F(BackupBDTest, PedidosEnviadosDepoisDoBackupVoltamEnviadosComSeuNumero) {
+  semear();
+  pedidoCompleto("20260210090000123", "2", "2026-02-10 09:00:00.123");
+  pedidoCompleto("20260210100000456", "3", "2026-02-10 10:00:00.456");
+  pedidoCompleto("20260210110000789", "1", "2026-02-10 11:00:00.789");
+  ASSERT_TRUE(await(db().backupBD()));
+
+  numerar("20260210090000123", "1005");  // accepted by the server
+  aceito("1005");
+  numerar("20260210100000456", "1006");  // posted, no answer yet
+  emEnvio("1006");
+
+  const ResultadoRestauracao r = await(backup().restaurar(true));
+  ASSERT_EQ(r.resultado, RestauracaoBD::restaurado);
+  EXPECT_EQ(r.enviadosMantidos, 1);
+  EXPECT_EQ(r.emEnvioMantidos, 1);
+  EXPECT_TRUE(r.enviadosConferidos);
+  EXPECT_EQ(estados(), QStringList({"1001:E", "1005:E", "1006:A", "20240131235959123:A",
+                                    "20260210110000789:A"}));
+  // The number moved with the order's items, note and address; the retry keeps the number.
+  for (const QString tabela : {"pedidos_itens", "OBSPEDIDO", "EPPPEDIDO"})
+    EXPECT_EQ(idsEm(tabela), QStringList({"1005", "1006", "20260210110000789"}))
+        << tabela.toStdString();
+  EXPECT_EQ(idsEm("app_envio_em_curso"), QStringList{"1006"});
+  // Only what is really unsent stays for the bulk send.
+  QStringList pendentes;
+  for (const Row& p : await(db().pedidosNaoEnviados())) pendentes << p.value("id").toString();
+  EXPECT_EQ(pendentes, QStringList({"1006", "20260210110000789"}));
+}
+
+TEST_F(BackupBDTest, OArquivoSubstituidoFicaGuardadoComDataESoOsUltimosFicam) {
+  semear();
+  ASSERT_TRUE(await(db().backupBD()));
+  pedido("1002", "1", "E", "V");  // work after the backup, which the restore takes away
+  await(db().fecharConexao());
+  const QByteArray antes = hashDe(docs(kArquivo));
+
+  const ResultadoRestauracao r = await(backup().restaurar(false));
+  ASSERT_EQ(r.resultado, RestauracaoBD::restaurado);
+  const QString nome = QFileInfo(r.arquivoAnterior).fileName();
+  EXPECT_TRUE(QRegularExpression("^rep@vendrix\\.test\\.db\\.anterior-\\d{8}-\\d{6}(-\\d+)?$")
+                  .match(nome)
+                  .hasMatch())
+      << nome.toStdString();
+  EXPECT_EQ(QFileInfo(r.arquivoAnterior).absolutePath(), QFileInfo(docs()).absolutePath());
+  EXPECT_EQ(hashDe(r.arquivoAnterior), antes);  // the file as it was, every order in it
+  const QFileDevice::Permissions outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther;
+  EXPECT_FALSE(QFile::permissions(r.arquivoAnterior) & outros);
+  EXPECT_EQ(contar("pedidos"), 2);
+
+  // "Sobre" names it, for the representative and for support.
+  bool nomeado = false;
+  for (const Sobre::Item& item : Sobre::itens())
+    nomeado = nomeado || (item.rotulo == "Banco anterior à restauração" &&
+                          item.valor == QDir::toNativeSeparators(r.arquivoAnterior));
+  EXPECT_TRUE(nomeado);
+
+  // Restore after restore: only the newest few stay.
+  QStringList guardados{r.arquivoAnterior};
+  for (int i = 0; i < ArquivoAnterior::kMantidos + 1; ++i) {
+    const ResultadoRestauracao outro = await(backup().restaurar(false));
+    ASSERT_EQ(outro.resultado, RestauracaoBD::restaurado);
+    guardados.prepend(outro.arquivoAnterior);
+  }
+  EXPECT_EQ(ArquivoAnterior::existentes(docs(kArquivo)),
+            guardados.mid(0, ArquivoAnterior::kMantidos));
+  EXPECT_EQ(arquivosDosDocumentos().size(), 1 + ArquivoAnterior::kMantidos);
+}
+
+// What the question shows before the answer: the copy's date on the server and its orders
+// against the current file's. Nothing local changes until the copy is applied.
+TEST_F(BackupBDTest, APreparacaoDescreveACopiaSemMudarNada) {
+  semear();
+  ASSERT_TRUE(await(db().backupBD()));
+  const QDateTime gravado(QDate(2026, 1, 15), QTime(10, 30), Qt::UTC);
+  {
+    QFile f(remoto());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(gravado, QFileDevice::FileModificationTime));
+  }
+  pedido("1002", "1", "E", "V");
+  pedido("20260211080000000", "2", "A", "P");
+  const QByteArray antes = hashDe(docs(kArquivo));
+
+  AcompanhamentoBD nenhum;
+  PreparoRestauracao preparo = await(backup().prepararRestauracao(nenhum));
+  ASSERT_TRUE(preparo.copia);
+  const ResumoBackup& resumo = preparo.copia->resumo();
+  EXPECT_EQ(resumo.dataServidor, gravado.toLocalTime());
+  EXPECT_FALSE(resumo.copiaAnterior);
+  EXPECT_TRUE(resumo.arquivoExiste && resumo.arquivoLegivel);
+  EXPECT_EQ(resumo.pedidosNoBackup, 1);      // 1001 (the removed one does not count)
+  EXPECT_EQ(resumo.pedidosNoArquivo, 3);     // 1001, 1002, the proposal
+  EXPECT_EQ(resumo.pedidosForaDoBackup, 2);  // 1002 and the proposal leave the active file
+  ASSERT_EQ(resumo.naoEnviados.size(), 1);
+  EXPECT_EQ(resumo.naoEnviados.first().value("id").toString(), "20260211080000000");
+  EXPECT_EQ(hashDe(docs(kArquivo)), antes);
+  EXPECT_EQ(contar("pedidos"), 4);
+
+  // Dropped without an answer: its private file goes with it.
+  EXPECT_EQ(arquivosDosDocumentos().size(), 2);
+  preparo.copia.reset();
+  EXPECT_EQ(arquivosDosDocumentos(), QStringList{kArquivo});
+  EXPECT_EQ(hashDe(docs(kArquivo)), antes);
+}
+
+// Representative "7" typed as "007" is still the same representative.
+TEST_F(BackupBDTest, OMesmoRepresentanteComZerosAEsquerdaRestaura) {
+  semear();
+  await(db().insert("PARAMETR", {{"codigo", "007"}}));
+  ASSERT_TRUE(await(db().backupBD()));
+  sessaoDoRepresentante("7");
+  EXPECT_EQ(await(db().restaurarBackupBD()), RestauracaoBD::restaurado);
+  sessaoDoRepresentante("70");
+  EXPECT_EQ(await(db().restaurarBackupBD()), RestauracaoBD::backupDeOutroRepresentante);
+}
+
+// The company's data in the copy is as old as the backup: the next home screen imports it again.
+TEST_F(BackupBDTest, ARestauracaoPedeANovaImportacao) {
+  semear();
+  ASSERT_TRUE(await(db().backupBD()));
+  const QString hoje = QDate::currentDate().toString("yyyy-MM-dd") + kEmail;
+  BOX.write("sync", hoje);
+  QFile::remove(remoto());
+  EXPECT_EQ(await(db().restaurarBackupBD()), RestauracaoBD::semBackupNoServidor);
+  EXPECT_EQ(BOX.read("sync").toString(), hoje);  // nothing restored, nothing to import
+  ASSERT_TRUE(await(db().backupBD()));
+  EXPECT_EQ(await(db().restaurarBackupBD()), RestauracaoBD::restaurado);
+  EXPECT_EQ(BOX.read("sync").toString(), "");
+}
+
+// A slow server: the representative sees how far a transfer got and can stop it; a stopped
+// upload leaves the server's copy, a stopped download the local file, as they were.
+TEST_F(BackupBDTest, EnvioERecebimentoMostramProgressoEPodemSerCancelados) {
+  semear();
+  QList<QVariantList> grandes;
+  for (int i = 0; i < 300; ++i) {
+    QVariantList linha(17);
+    linha[1] = QString(2000, QChar(u'a' + i % 26));
+    linha[16] = QString::number(1000 + i);
+    grandes.append(linha);
+  }
+  await(db().insertTable("CLIENTES", grandes));
+
+  // At full speed the progress ends at the whole size.
+  QObject contexto;
+  QList<QPair<qint64, qint64>> passos;
+  AcompanhamentoBD seguir;
+  seguir.contexto = &contexto;
+  seguir.progresso = [&](qint64 feitos, qint64 total) { passos.append({feitos, total}); };
+  ASSERT_EQ(await(backup().enviar(seguir)), EnvioBD::enviado);
+  QTRY_VERIFY(!passos.isEmpty() && passos.last().first == QFileInfo(remoto()).size());
+  EXPECT_EQ(passos.last().second, QFileInfo(remoto()).size());
+  EXPECT_GT(passos.last().second, 500 * 1024);
+
+  FtpServer lento(FtpServer::Options{.bytesPerSecond = 32 * 1024});
+  ASSERT_TRUE(lento.started()) << lento.startError().toStdString();
+  ASSERT_TRUE(QDir().mkpath(lento.filePath("backups")));
+  const QString remotoLento = lento.filePath("backups/" + kArquivo);
+  ASSERT_TRUE(QFile::copy(remoto(), remotoLento));
+  const QByteArray anterior = hashDe(remotoLento);
+  InstallSettings::setCurrent(lento.settings());
+
+  for (const bool subir : {true, false}) {
+    SCOPED_TRACE(subir ? "envio" : "recebimento");
+    CancelToken token;
+    passos.clear();
+    AcompanhamentoBD parar;
+    parar.contexto = &contexto;
+    parar.cancelar = &token;
+    parar.progresso = [&](qint64 feitos, qint64 total) {
+      passos.append({feitos, total});
+      if (feitos > 0) token.cancel();
+    };
+    const QByteArray local = hashDe(docs(kArquivo));
+    QElapsedTimer relogio;
+    relogio.start();
+    if (subir) {
+      EXPECT_EQ(await(backup().enviar(parar)), EnvioBD::cancelado);
+    } else {
+      const PreparoRestauracao p = await(backup().prepararRestauracao(parar));
+      EXPECT_FALSE(p.copia);
+      EXPECT_EQ(p.falha, RestauracaoBD::cancelado);
+    }
+    EXPECT_LT(relogio.elapsed(), 10000);  // the whole file would take about 20 s
+    ASSERT_FALSE(passos.isEmpty());
+    EXPECT_GT(passos.last().second, 500 * 1024);  // the size is known when the bytes move
+    EXPECT_EQ(hashDe(remotoLento), anterior);
+    EXPECT_EQ(hashDe(docs(kArquivo)), local);
+    EXPECT_EQ(arquivosDosDocumentos(), QStringList{kArquivo});
+    EXPECT_EQ(sobrasNoTemporario(), QStringList());
+  }
+}
+
+// The upload never leaves the server without a good copy: when it breaks after the old copy
+// was moved aside, a restore finds that one.
+TEST_F(BackupBDTest, DepoisDeUmEnvioInterrompidoARestauracaoTrazACopiaAnterior) {
+  FtpServer instavel(
+      FtpServer::Options{.refuseRenameOverFile = true, .goDownAfter = QStringLiteral("RNTO")});
+  ASSERT_TRUE(instavel.started()) << instavel.startError().toStdString();
+  InstallSettings::setCurrent(instavel.settings());
+  semear();
+  EXPECT_TRUE(await(db().backupBD()));  // the first copy's own rename drops the line after it
+  instavel.bringUp();
+  pedido("1002", "1", "E", "V");
+  EXPECT_FALSE(await(db().backupBD()));  // moved the first copy aside, then the line dropped
+  ASSERT_TRUE(instavel.isDown());
+  instavel.bringUp();
+  EXPECT_FALSE(QFileInfo::exists(instavel.filePath("backups/" + kArquivo)));
+
+  AcompanhamentoBD nenhum;
+  PreparoRestauracao preparo = await(backup().prepararRestauracao(nenhum));
+  ASSERT_TRUE(preparo.copia);
+  EXPECT_TRUE(preparo.copia->resumo().copiaAnterior);
+  const ResultadoRestauracao r = await(backup().aplicarRestauracao(preparo.copia, false));
+  EXPECT_EQ(r.resultado, RestauracaoBD::restaurado);
+  EXPECT_EQ(estados(), QStringList({"1001:E", "20240131235959123:A"}));
+}
+
+// vendrix.ini is read as written: a password with characters QSettings would take for list
+// separators, comments or escapes still opens the FTP account.
+TEST_F(BackupBDTest, UmaSenhaComVirgulaEPontoEVirgulaNoVendrixIniFunciona) {
+  const QString senha = QStringLiteral("p,a;s\\s\"w=o rd");
+  FtpServer servidor(FtpServer::Options{.user = "us;er", .password = senha});
+  ASSERT_TRUE(servidor.started()) << servidor.startError().toStdString();
+  const QString ini = tmp.filePath("vendrix.ini");
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QStringLiteral("[ftp]\nhost=127.0.0.1\nport=%1\nuser=us;er\npassword = %2\n"
+                         "folder=backups\n")
+              .arg(servidor.port())
+              .arg(senha)
+              .toUtf8());
+  f.close();
+  InstallSettings::setCurrent(InstallSettings::load(ini, QProcessEnvironment()));
+  semear();
+  StdoutCapture log;
+  EXPECT_TRUE(await(db().backupBD()));
+  EXPECT_TRUE(QFileInfo::exists(servidor.filePath("backups/" + kArquivo)));
+  EXPECT_FALSE(log.text().contains(senha));
+}
+
+// SQLite takes paths in UTF-8 whatever the system's code page (on Windows QFile::encodeName
+// gives the ANSI one): a profile folder with accents and letters outside Latin-1 opens, backs up
+// and restores.
+TEST_F(BackupBDTest, UmaPastaComAcentosEForaDoLatin1FazBackupERestaura) {
+  const QString pasta = tmp.filePath(QString::fromUtf8("Usuários/João ☃ Ωμέγα 𝄞/Documentos"));
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  await(db().fecharConexao());
+  Paths::setDocumentsOverride(pasta);
+  const QString email = QString::fromUtf8("joão.ñ@empresa.com.br");
+  login(email);
+  semear();
+  EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{email + ".db"});
+  ASSERT_TRUE(await(db().backupBD()));
+  EXPECT_TRUE(QFileInfo::exists(ftp.filePath("backups/" + email + ".db")));
+  pedido("1002", "1", "E", "V");
+  EXPECT_EQ(await(db().restaurarBackupBD()), RestauracaoBD::restaurado);
+  EXPECT_EQ(contar("pedidos"), 2);
+  EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 2);  // the file and the one kept aside
+#ifndef Q_OS_WIN
+  EXPECT_EQ(SqliteConnection::fileName(QString::fromUtf8("/home/João ☃/rep.db")),
+            QByteArray("/home/Jo\xc3\xa3o \xe2\x98\x83/rep.db"));
+#endif
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "features/configuracao/configuracao_controller.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimer>
 
 #include "fotos/fotos_produto.h"
@@ -58,7 +61,9 @@ TEST_F(ConfiguracaoControllerTest, ReadsTheParametersAndTheRange) {
   EXPECT_EQ(controller->state().dados->value("codigo").toString(), "7");
   EXPECT_EQ(controller->state().dados->value("proxped").toString(), "1500");
 
+  estados.clear();
   await(controller->findFaixa());
+  EXPECT_EQ(estados, QStringList({"loading", "loaded"}));
   EXPECT_EQ(controller->state().faixa, QVariantMap());
   EXPECT_EQ(ConfiguracaoController::textoFaixa(*controller->state().faixa), "0 - 0");
   faixa("1000", "1999");
@@ -167,7 +172,8 @@ TEST_F(ConfiguracaoControllerTest, OptionsAndSessionAreReadSavedAndSurviveAResta
   EXPECT_EQ(controller->salvar(vazio),
             "Informe o Usuário: ele dá nome ao banco local deste computador.");
   // Nor is one that cannot name the database file: the next start would find no database.
-  for (const char* email : {"../outro", ".", "rep\n@vendrix.test", "rep\t@vendrix.test"}) {
+  for (const char* email :
+       {"../outro", "a\\b", "c:rep", "rep\n@vendrix.test", "rep\t@vendrix.test"}) {
     vazio.email = QString::fromLatin1(email);
     EXPECT_TRUE(controller->salvar(vazio).has_value()) << email;
   }
@@ -357,8 +363,13 @@ TEST_F(ConfiguracaoBackupTest, BackupThenRestoreGivesBackTheSameRows) {
   semear();
   const QList<Row> clientes = linhas("CLIENTES");
   const QList<Row> pedidos = linhas("pedidos");
-  EXPECT_TRUE(await(controller->criarBackupBD()));
-  EXPECT_EQ(estados, QStringList({"loading", "loaded"}));
+  EXPECT_EQ(await(controller->criarBackupBD()), EnvioBD::enviado);
+  // The transfer's progress, then the list again.
+  ASSERT_GE(estados.size(), 2);
+  EXPECT_EQ(estados.first(), "sync");
+  EXPECT_EQ(estados.last(), "loaded");
+  EXPECT_EQ(controller->state().transferencia->sentido, TransferenciaBackup::Sentido::envio);
+  EXPECT_FALSE(controller->transferindo());
   ASSERT_TRUE(QFileInfo(remoto()).isFile());
 
   // Work after the backup: lost by the restore, as the representative was told.
@@ -370,7 +381,7 @@ TEST_F(ConfiguracaoBackupTest, BackupThenRestoreGivesBackTheSameRows) {
 
   estados.clear();
   EXPECT_EQ(await(controller->pedidosNaoEnviados()), QList<Row>());
-  EXPECT_EQ(await(controller->restaurarBackupBD(false)), RestauracaoBD::restaurado);
+  EXPECT_EQ(await(controller->restaurarBackupBD(false)).resultado, RestauracaoBD::restaurado);
   EXPECT_EQ(estados, QStringList({"loading", "loaded", "loading", "loaded"}));
   EXPECT_EQ(linhas("CLIENTES"), clientes);
   EXPECT_EQ(linhas("pedidos"), pedidos);
@@ -380,7 +391,7 @@ TEST_F(ConfiguracaoBackupTest, BackupThenRestoreGivesBackTheSameRows) {
 
 TEST_F(ConfiguracaoBackupTest, UnsentOrdersAreListedAndBlockTheRestoreUntilConfirmedTwice) {
   semear();
-  ASSERT_TRUE(await(controller->criarBackupBD()));
+  ASSERT_EQ(await(controller->criarBackupBD()), EnvioBD::enviado);
   pedido("20260201090000000", "A");
   const std::optional<QList<Row>> pendentes = await(controller->pedidosNaoEnviados());
   ASSERT_TRUE(pendentes.has_value());
@@ -389,16 +400,28 @@ TEST_F(ConfiguracaoBackupTest, UnsentOrdersAreListedAndBlockTheRestoreUntilConfi
   EXPECT_EQ(pendentes->first().value("nome").toString(), "Cliente 2");
 
   const QByteArray antes = hashLocal();
-  EXPECT_EQ(await(controller->restaurarBackupBD(false)), RestauracaoBD::pedidosNaoEnviados);
+  EXPECT_EQ(await(controller->restaurarBackupBD(false)).resultado,
+            RestauracaoBD::pedidosNaoEnviados);
   EXPECT_EQ(hashLocal(), antes);
   EXPECT_EQ(controller->state().status, ConfiguracaoStatus::loaded);
-  EXPECT_EQ(await(controller->restaurarBackupBD(true)), RestauracaoBD::restaurado);
+
+  // Prepared first, as the screen does: the question names the order, and a first "yes" alone
+  // does not replace the file.
+  const ConfiguracaoController::CopiaPreparada preparada = await(controller->prepararRestauracao());
+  ASSERT_TRUE(preparada.resumo.has_value());
+  EXPECT_TRUE(ConfiguracaoController::pedeSegundaConfirmacao(*preparada.resumo));
+  EXPECT_TRUE(ConfiguracaoController::textoConfirmacao(*preparada.resumo)
+                  .contains("Nº 20260201090000000, Cliente 2 (venda, 01/02/2026)"));
+  EXPECT_EQ(await(controller->restaurarBackupBD(false)).resultado,
+            RestauracaoBD::pedidosNaoEnviados);
+  EXPECT_EQ(hashLocal(), antes);
+  EXPECT_EQ(await(controller->restaurarBackupBD(true)).resultado, RestauracaoBD::restaurado);
   EXPECT_EQ(await(controller->pedidosNaoEnviados())->size(), 0);
 }
 
 TEST_F(ConfiguracaoBackupTest, ABrokenCopyLeavesTheLocalFileAsItWas) {
   semear();
-  ASSERT_TRUE(await(controller->criarBackupBD()));
+  ASSERT_EQ(await(controller->criarBackupBD()), EnvioBD::enviado);
   QFile enviado(remoto());
   ASSERT_TRUE(enviado.open(QIODevice::ReadOnly));
   const QByteArray boa = enviado.readAll();
@@ -412,23 +435,133 @@ TEST_F(ConfiguracaoBackupTest, ABrokenCopyLeavesTheLocalFileAsItWas) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(copia);
     f.close();
-    EXPECT_EQ(await(controller->restaurarBackupBD(false)), RestauracaoBD::backupInvalido);
+    EXPECT_EQ(await(controller->restaurarBackupBD(false)).resultado, RestauracaoBD::backupInvalido);
     EXPECT_EQ(hashLocal(), antes);
     EXPECT_EQ(linhas("CLIENTES").size(), 0);  // still the local file, still open
   }
 }
 
 TEST(ConfiguracaoMensagens, EveryRestoreOutcomeHasItsOwnMessage) {
+  using Tipo = ConfiguracaoController::Mensagem::Tipo;
   QSet<QString> textos;
   for (RestauracaoBD r : {RestauracaoBD::restaurado, RestauracaoBD::pedidosNaoEnviados,
                           RestauracaoBD::semBackupNoServidor, RestauracaoBD::backupInvalido,
-                          RestauracaoBD::falhaServidor, RestauracaoBD::falhaLocal}) {
-    const ConfiguracaoController::Mensagem m = ConfiguracaoController::mensagemRestauracao(r);
-    EXPECT_EQ(m.sucesso, r == RestauracaoBD::restaurado);
+                          RestauracaoBD::backupDeOutroRepresentante, RestauracaoBD::falhaServidor,
+                          RestauracaoBD::falhaLocal, RestauracaoBD::cancelado}) {
+    ResultadoRestauracao resultado;
+    resultado.resultado = r;
+    const ConfiguracaoController::Mensagem m =
+        ConfiguracaoController::mensagemRestauracao(resultado);
+    EXPECT_EQ(m.tipo, r == RestauracaoBD::restaurado  ? Tipo::sucesso
+                      : r == RestauracaoBD::cancelado ? Tipo::informacao
+                                                      : Tipo::erro);
     EXPECT_FALSE(m.texto.isEmpty());
     textos.insert(m.texto);
   }
-  EXPECT_EQ(textos.size(), 6);
+  EXPECT_EQ(textos.size(), 8);
+}
+
+// The result says where the replaced file went, what kept its sent state and that the company's
+// data comes again with the next import.
+TEST(ConfiguracaoMensagens, TheRestoreResultTellsWhatWasKept) {
+  ResultadoRestauracao r;
+  r.resultado = RestauracaoBD::restaurado;
+  r.arquivoAnterior = "/docs/rep@vendrix.test.db.anterior-20260214-101500";
+  r.enviadosMantidos = 2;
+  const QString texto = ConfiguracaoController::mensagemRestauracao(r).texto;
+  EXPECT_EQ(texto,
+            "Backup restaurado! Banco anterior guardado como "
+            "rep@vendrix.test.db.anterior-20260214-101500.");
+  QString detalhes = ConfiguracaoController::detalhesRestauracao(r).join('\n');
+  EXPECT_TRUE(detalhes.contains("rep@vendrix.test.db.anterior-20260214-101500"));
+  EXPECT_FALSE(detalhes.contains("/docs/"));
+  EXPECT_TRUE(detalhes.contains("2 pedido(s) enviado(s) depois do backup seguem como enviados"));
+  EXPECT_TRUE(detalhes.contains("importados de novo"));
+  EXPECT_FALSE(detalhes.contains("confira"));
+  r.enviadosConferidos = false;
+  r.emEnvioMantidos = 1;
+  detalhes = ConfiguracaoController::detalhesRestauracao(r).join('\n');
+  EXPECT_TRUE(detalhes.contains("confira a lista de pedidos")) << detalhes.toStdString();
+  EXPECT_TRUE(detalhes.contains("1 pedido(s) que aguardavam a resposta do servidor"));
+  r.resultado = RestauracaoBD::falhaLocal;
+  EXPECT_TRUE(ConfiguracaoController::detalhesRestauracao(r).isEmpty());
+
+  EXPECT_EQ(ConfiguracaoController::mensagemEnvio(EnvioBD::enviado).texto,
+            "Sucesso ao enviar o BACKUP!");
+  EXPECT_EQ(ConfiguracaoController::mensagemEnvio(EnvioBD::falhou).texto,
+            "Falha ao enviar o BACKUP, tente novamente!");
+  EXPECT_EQ(ConfiguracaoController::mensagemEnvio(EnvioBD::cancelado).tipo,
+            ConfiguracaoController::Mensagem::Tipo::informacao);
+}
+
+TEST(ConfiguracaoMensagens, TheQuestionSaysWhatComesBackAndWhatLeaves) {
+  ResumoBackup r;
+  r.dataServidor = QDateTime(QDate(2026, 1, 15), QTime(10, 30));
+  r.arquivoExiste = true;
+  r.pedidosNoBackup = 12;
+  r.pedidosNoArquivo = 15;
+  r.pedidosForaDoBackup = 3;
+  QString texto = ConfiguracaoController::textoConfirmacao(r);
+  for (const char* parte :
+       {"Backup no servidor: 15/01/2026 10:30", "Pedidos no backup: 12; neste computador: 15",
+        "3 pedido(s) deste computador são mais novos que o backup"}) {
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte << "\n" << texto.toStdString();
+  }
+  EXPECT_FALSE(ConfiguracaoController::pedeSegundaConfirmacao(r));
+
+  r.dataServidor = {};
+  r.copiaAnterior = true;
+  r.arquivoLegivel = false;
+  texto = ConfiguracaoController::textoConfirmacao(r);
+  EXPECT_TRUE(texto.contains("data não informada pelo servidor"));
+  EXPECT_TRUE(texto.contains("cópia anterior"));
+  EXPECT_TRUE(texto.contains("não foi possível conferir"));
+  EXPECT_TRUE(ConfiguracaoController::pedeSegundaConfirmacao(r));
+
+  using S = TransferenciaBackup::Sentido;
+  EXPECT_EQ(ConfiguracaoController::textoTransferencia({S::envio, 0, 0}), "Enviando backup…");
+  EXPECT_EQ(ConfiguracaoController::textoTransferencia({S::envio, 512 * 1024, 2 * 1024 * 1024}),
+            "Enviando backup: 25%\n512 KB de 2,0 MB");
+  EXPECT_EQ(ConfiguracaoController::textoTransferencia({S::recebimento, 3 * 1024 * 1024 / 2, 0}),
+            "Baixando backup: 1,5 MB");
+  EXPECT_EQ(ConfiguracaoController::textoTransferencia({S::envio, 4096, 4096}),
+            "Enviando backup: 100%\nAguardando o servidor…");
+}
+
+// "Usuário" follows the database's own rule for file names: dots are ordinary characters.
+TEST(ConfiguracaoUsuario, TheUserFollowsTheDatabasesRuleForFileNames) {
+  for (const QString email : {"joao..silva@empresa.com.br", "..", "fim..", "rep@vendrix.test",
+                              "../fora", "a/b", "a\\b", "c:d", "linha\nquebrada", ""}) {
+    SCOPED_TRACE(email.toStdString());
+    EXPECT_EQ(ConfiguracaoController::usuarioInvalido(email).isEmpty(),
+              DatabaseHelper::usuarioNomeiaArquivo(email));
+  }
+  EXPECT_EQ(ConfiguracaoController::usuarioInvalido("joao..silva@empresa.com.br"), QString());
+}
+
+// Saving another "Usuário" keeps this session on its own file; the new one opens at the next
+// login. Otherwise another representative's pending orders would be sent with this session.
+TEST_F(ConfiguracaoControllerTest, AnotherUserTakesEffectAtTheNextLogin) {
+  AuthModel auth;
+  auth.codigo = "7";
+  auth.email = "rep@vendrix.test";
+  Util::salvarSessao(auth);
+  db().iniciarSessao();
+  await(db().insert("pedidos", {{"id", "1001"}, {"envio", "A"}, {"situacao", "V"}}));
+
+  ConfiguracaoDados d = controller->lerDados();
+  d.email = "joao..silva@empresa.com.br";
+  ASSERT_EQ(controller->salvar(d), std::nullopt);
+  EXPECT_EQ(Util::AUTH().email, "joao..silva@empresa.com.br");
+  EXPECT_EQ(await(db().queryAllRows("pedidos")).size(), 1);
+  EXPECT_EQ(db().caminhoBase(), docs("rep@vendrix.test.db"));
+  EXPECT_FALSE(QFileInfo::exists(docs("joao..silva@empresa.com.br.db")));
+
+  // Logout and login: the new e-mail's file.
+  await(db().fecharConexao());
+  db().iniciarSessao();
+  EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(docs("joao..silva@empresa.com.br.db")));
 }
 
 }  // namespace

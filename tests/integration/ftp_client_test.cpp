@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -113,6 +115,91 @@ TEST_F(FtpClientTest, ServidorMudoTerminaNoTempoLimite) {
   EXPECT_EQ(subida.failure, FtpFailure::timeout) << subida.describe().toStdString();
   EXPECT_EQ(descida.failure, FtpFailure::timeout) << descida.describe().toStdString();
   EXPECT_LT(relogio.elapsed(), 20000);
+}
+
+// A download replaces the local file only whole: a failed or stopped one leaves it as it was, a
+// complete one is private from its first byte.
+TEST_F(FtpClientTest, UmRecebimentoIncompletoNaoTocaNoArquivoLocal) {
+  const FtpClient client(settings("backups"));
+  const QByteArray remoto = aleatorio(200 * 1024);
+  ASSERT_TRUE(await(client.upload(escrever("a", remoto), "x.db")).ok());
+
+  const QString destino = escrever("destino", "o que havia antes");
+  EXPECT_EQ(await(client.download("ausente.db", destino)).failure, FtpFailure::remoteMissing);
+  EXPECT_EQ(ler(destino), "o que havia antes");
+
+  auto parar = std::make_shared<FtpObserver>();
+  parar->stop = true;
+  EXPECT_EQ(await(client.download("x.db", destino, parar)).failure, FtpFailure::cancelled);
+  EXPECT_EQ(ler(destino), "o que havia antes");
+  EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"a", "destino"}));
+
+  const QString novo = local.filePath("novo.db");
+  const FtpResult r = await(client.download("x.db", novo));
+  ASSERT_TRUE(r.ok()) << r.describe().toStdString();
+  EXPECT_EQ(ler(novo), remoto);
+  EXPECT_FALSE(QFile::permissions(novo) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  // The server's time of the file, for the question before a restore.
+  EXPECT_LT(qAbs(r.remoteTime.secsTo(QFileInfo(ftp.filePath("backups/x.db")).lastModified())), 2);
+}
+
+// Whatever the server refuses and wherever the line drops, the server keeps a good copy: the
+// new one when the upload says yes, the previous one (under its name, or aside where a restore
+// looks for it) when it says no.
+TEST(FtpClientServidores, UmEnvioQueFalhaNuncaDeixaOServidorSemUmaCopiaBoa) {
+  struct Caso {
+    const char* nome;
+    FtpServer::Options opcoes;
+    bool enviado;
+  };
+  const Caso casos[] = {
+      {"servidor comum", {}, true},
+      {"recusa renomear por cima", {.refuseRenameOverFile = true}, true},
+      {"recusa renomear", {.refuseRename = true}, false},
+      {"linha cai depois de um DELE", {.goDownAfter = "DELE"}, true},
+      {"recusa por cima e a linha cai depois do DELE",
+       {.refuseRenameOverFile = true, .goDownAfter = "DELE"},
+       true},
+      {"recusa por cima e a linha cai depois do RNTO",
+       {.refuseRenameOverFile = true, .goDownAfter = "RNTO"},
+       false},
+  };
+  QTemporaryDir local;
+  const auto escrever = [&](const QString& nome, const QByteArray& bytes) {
+    QFile f(local.filePath(nome));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  };
+  const auto ler = [](const QString& arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray anterior = QByteArray("cópia anterior ").repeated(100);
+  const QByteArray nova = QByteArray("cópia nova ").repeated(300);
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    FtpServer ftp(caso.opcoes);
+    ASSERT_TRUE(ftp.started()) << ftp.startError().toStdString();
+    ASSERT_TRUE(QDir().mkpath(ftp.filePath("backups")));
+    const QString nome = ftp.filePath("backups/rep.db");
+    {
+      QFile f(nome);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(anterior);
+    }
+    const FtpClient client(FtpSettings::from(ftp.settings("backups")), FtpLimits{5, 5, 60});
+    const FtpResult r = QCoro::waitFor(client.upload(escrever("nova", nova), "rep.db"));
+    EXPECT_EQ(r.ok(), caso.enviado) << r.describe().toStdString();
+    const QString aside = ftp.filePath("backups/" + FtpClient::asideName("rep.db"));
+    const QByteArray restauravel = QFileInfo::exists(nome) ? ler(nome) : ler(aside);
+    EXPECT_EQ(restauravel, r.ok() ? nova : anterior);
+    if (r.ok()) {
+      EXPECT_FALSE(QFileInfo::exists(nome + ".part"));
+      if (!ftp.isDown()) EXPECT_FALSE(QFileInfo::exists(aside));
+    }
+  }
 }
 
 }  // namespace

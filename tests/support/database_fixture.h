@@ -32,11 +32,13 @@ class DatabaseFixture : public ::testing::Test {
 
   static DatabaseHelper& db() { return DatabaseHelper::instance(); }
 
-  // Sets the in-memory session's e-mail (absent when `email` is nullopt).
+  // A login: sets the in-memory session's e-mail (absent when `email` is nullopt), whose file
+  // the next database operation opens.
   static void login(std::optional<QString> email) {
     AuthModel auth;
     auth.email = std::move(email);
     Util::setAUTH(auth);
+    db().iniciarSessao();
   }
 
   QString docs(const QString& name = {}) const { return tmp.filePath("docs/" + name); }

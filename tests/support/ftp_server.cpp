@@ -14,6 +14,71 @@ namespace {
 // Debian's interpreter: the python3 first on PATH may be another one, without pyftpdlib.
 constexpr auto kPython = "/usr/bin/python3";
 constexpr int kStartMs = 20000;
+
+// pyftpdlib's own server, with the behaviours of FtpServer::Options. The "down" state is a file,
+// so that the test can end it.
+constexpr auto kScript = R"PY(
+import argparse, logging, os
+from pyftpdlib import handlers
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.log import config_logging
+from pyftpdlib.servers import FTPServer
+
+p = argparse.ArgumentParser()
+p.add_argument("--root")
+p.add_argument("--user")
+p.add_argument("--password")
+p.add_argument("--rate", type=int, default=0)
+p.add_argument("--refuse-rename-over", action="store_true")
+p.add_argument("--refuse-rename", action="store_true")
+p.add_argument("--down-after", default="")
+p.add_argument("--down-file")
+a = p.parse_args()
+config_logging(level=logging.INFO)
+
+class Handler(FTPHandler):
+    def handle(self):
+        if a.down_file and os.path.exists(a.down_file):
+            self.push("421 Service not available.\r\n")
+            self.close_when_done()
+            return
+        FTPHandler.handle(self)
+
+    def _went(self, verb):
+        if a.down_after == verb and not os.path.exists(a.down_file):
+            open(a.down_file, "w").close()
+            self.log("line down after " + verb)
+            self.close_when_done()
+
+    def ftp_RNTO(self, path):
+        if a.refuse_rename or (a.refuse_rename_over and os.path.exists(path)):
+            self._rnfr = None
+            self.respond("550 Rename refused.")
+            return
+        before = self._rnfr
+        FTPHandler.ftp_RNTO(self, path)
+        if before and not os.path.exists(before) and os.path.exists(path):
+            self._went("RNTO")
+
+    def ftp_DELE(self, path):
+        existed = os.path.exists(path)
+        FTPHandler.ftp_DELE(self, path)
+        if existed and not os.path.exists(path):
+            self._went("DELE")
+
+if a.rate > 0:
+    ThrottledDTPHandler.read_limit = a.rate
+    ThrottledDTPHandler.write_limit = a.rate
+    handlers.FileProducer.buffer_size = min(65536, max(512, a.rate // 4))
+    Handler.dtp_handler = ThrottledDTPHandler
+
+authorizer = DummyAuthorizer()
+authorizer.add_user(a.user, a.password, a.root, perm="elradfmwMT")
+Handler.authorizer = authorizer
+server = FTPServer(("127.0.0.1", 0), Handler)
+server.serve_forever()
+)PY";
 }  // namespace
 
 FtpServer::FtpServer(const Options& options) : options_(options) {
@@ -30,11 +95,24 @@ FtpServer::FtpServer(const Options& options) : options_(options) {
   // A test process that crashes does not leave the server behind.
   process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
-  process_.start(QString::fromLatin1(kPython),
-                 {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                  QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("0"),
-                  QStringLiteral("-w"), QStringLiteral("-d"), root_.path(), QStringLiteral("-u"),
-                  options_.user, QStringLiteral("-P"), options_.password});
+  QStringList args = {QStringLiteral("-u"),
+                      QStringLiteral("-c"),
+                      QString::fromUtf8(kScript),
+                      QStringLiteral("--root"),
+                      root_.path(),
+                      QStringLiteral("--user"),
+                      options_.user,
+                      QStringLiteral("--password"),
+                      options_.password,
+                      QStringLiteral("--rate"),
+                      QString::number(options_.bytesPerSecond),
+                      QStringLiteral("--down-after"),
+                      options_.goDownAfter,
+                      QStringLiteral("--down-file"),
+                      work_.filePath(QStringLiteral("down"))};
+  if (options_.refuseRenameOverFile) args << QStringLiteral("--refuse-rename-over");
+  if (options_.refuseRename) args << QStringLiteral("--refuse-rename");
+  process_.start(QString::fromLatin1(kPython), args);
   if (!process_.waitForStarted(kStartMs)) {
     error_ =
         QStringLiteral("cannot start %1: %2").arg(QLatin1String(kPython), process_.errorString());
@@ -85,4 +163,12 @@ QString FtpServer::log() const {
 
 int FtpServer::sessions() const {
   return int(log().count(QStringLiteral("FTP session opened")));
+}
+
+bool FtpServer::isDown() const {
+  return QFile::exists(work_.filePath(QStringLiteral("down")));
+}
+
+void FtpServer::bringUp() {
+  QFile::remove(work_.filePath(QStringLiteral("down")));
 }

@@ -13,9 +13,19 @@
 // about 3 s.
 class FtpServer {
  public:
+  // Besides the account, the ways of real servers (and real lines) that the backup must survive.
   struct Options {
     QString user = QStringLiteral("vendrix");
     QString password = QStringLiteral("Bk#pa55-teste");
+    // Every data connection moves at most this many bytes a second (0: as fast as it can).
+    int bytesPerSecond = 0;
+    // RNTO onto a name that exists is refused (550), as some servers do.
+    bool refuseRenameOverFile = false;
+    // Every RNTO is refused.
+    bool refuseRename = false;
+    // After the first successful command with this verb ("DELE", "RNTO") the line drops: that
+    // connection closes and every new one is turned away (421) until bringUp().
+    QString goDownAfter;
   };
 
   FtpServer() : FtpServer(Options{}) {}
@@ -42,6 +52,10 @@ class FtpServer {
   // The server's log so far, and how many control connections it has accepted.
   QString log() const;
   int sessions() const;
+
+  // Whether the line is down (Options::goDownAfter), and bringing it back.
+  bool isDown() const;
+  void bringUp();
 
  private:
   Options options_;

@@ -2,12 +2,15 @@
 
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QToolButton>
 
+#include "framework/notice_dialog.h"
 #include "support/ftp_server.h"
 #include "support/sessao_app_fixture.h"
 #include "widgets/top_bar.h"
@@ -297,11 +300,11 @@ TEST_F(ConfiguracaoPageTest, RestoreListsUnsentOrdersAsksTwiceAndSaysWhatHappene
   QCoro::waitFor(db().insertTable("CLIENTES", clientes));
   abrirConfiguracao();
 
-  // No copy on the server yet.
+  // No copy on the server yet: said before any question.
   clicar("restaurar_backup");
-  responderDialogo("Restaurar Backup Local", true);
   QTRY_COMPARE_WITH_TIMEOUT(bannerText(),
                             "Não há backup deste usuário no servidor. Nada foi alterado.", 20000);
+  EXPECT_EQ(dialogo("Restaurar Backup Local"), nullptr);
 
   clicar("enviar_backup");
   QTRY_COMPARE_WITH_TIMEOUT(bannerText(), "Sucesso ao enviar o BACKUP!", 20000);
@@ -318,6 +321,12 @@ TEST_F(ConfiguracaoPageTest, RestoreListsUnsentOrdersAsksTwiceAndSaysWhatHappene
   clicar("restaurar_backup");
   QTRY_VERIFY_WITH_TIMEOUT(dialogo("Restaurar Backup Local") != nullptr, 10000);
   const QString texto = textoDe(dialogo("Restaurar Backup Local"));
+  EXPECT_TRUE(texto.contains(
+      "Backup no servidor: " +
+      QFileInfo(ftp.filePath("backups/rep@vendrix.test.db")).lastModified().toString("dd/MM/yyyy")))
+      << texto.toStdString();
+  EXPECT_TRUE(texto.contains("Pedidos no backup: 0; neste computador: 1")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("1 pedido(s) deste computador são mais novos que o backup"));
   EXPECT_TRUE(texto.contains("1 pedido(s) NÃO ENVIADO(S)")) << texto.toStdString();
   EXPECT_TRUE(texto.contains("Nº 20260201090000000, Cliente 2 (venda, 01/02/2026)"))
       << texto.toStdString();
@@ -345,12 +354,11 @@ TEST_F(ConfiguracaoPageTest, RestoreListsUnsentOrdersAsksTwiceAndSaysWhatHappene
     f.write(boa.left(boa.size() / 2));
   }
   clicar("restaurar_backup");
-  responderDialogo("Restaurar Backup Local", true);
-  responderDialogo("Pedidos não enviados", true);
   QTRY_COMPARE_WITH_TIMEOUT(bannerText(),
                             "O backup do servidor está incompleto ou inválido e não foi "
                             "restaurado. Nada foi alterado.",
                             20000);
+  EXPECT_EQ(dialogo("Restaurar Backup Local"), nullptr);
   EXPECT_EQ(hashDe(arquivoLocal()), antes);
 
   // Both yeses with a good copy: the server's rows are back, the unsent order is gone.
@@ -362,11 +370,76 @@ TEST_F(ConfiguracaoPageTest, RestoreListsUnsentOrdersAsksTwiceAndSaysWhatHappene
   clicar("restaurar_backup");
   responderDialogo("Restaurar Backup Local", true);
   responderDialogo("Pedidos não enviados", true);
-  QTRY_COMPARE_WITH_TIMEOUT(bannerText(),
-                            "Backup restaurado! O banco local agora é a cópia do servidor.", 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(bannerText().startsWith("Backup restaurado!"), 20000);
+  // The banner names the file kept aside, which is really there; the notice that follows says
+  // the rest, and closes on its button.
+  const QStringList guardados =
+      QDir(store_->path("documents")).entryList({"rep@vendrix.test.db.anterior-*"}, QDir::Files);
+  ASSERT_EQ(guardados.size(), 1);
+  EXPECT_TRUE(bannerText().contains(guardados.first())) << bannerText().toStdString();
+  QTRY_VERIFY(find<NoticeDialog>("notice_dialog") != nullptr);
+  auto* aviso = find<NoticeDialog>("notice_dialog");
+  QStringList linhas;
+  for (QLabel* l : aviso->findChildren<QLabel*>("notice_dialog_line")) linhas << l->text();
+  EXPECT_TRUE(linhas.join('\n').contains("Importar Dados")) << linhas.join('\n').toStdString();
+  QTest::mouseClick(aviso->findChild<QPushButton*>("notice_dialog_close"), Qt::LeftButton);
+  QTRY_VERIFY(find<NoticeDialog>("notice_dialog") == nullptr);
   EXPECT_EQ(contar("CLIENTES"), 3);
   EXPECT_EQ(contar("pedidos"), 0);
   EXPECT_FALSE(page<ConfiguracaoPage>()->loaderOpen());
+}
+
+// A slow server: the body shows how far the backup got, and "Cancelar" stops it with nothing
+// changed on either side.
+TEST_F(ConfiguracaoPageTest, BackupTransfersShowTheirProgressAndCanBeCancelled) {
+  FtpServer lento(FtpServer::Options{.bytesPerSecond = 16 * 1024});
+  ASSERT_TRUE(lento.started()) << lento.startError().toStdString();
+  entrarComSessao();
+  QList<QVariantList> clientes;
+  for (int i = 0; i < 300; ++i) {
+    QVariantList c(17);
+    c[1] = QString(2000, QChar(u'a' + i % 26));
+    c[16] = QString::number(i);
+    clientes.append(c);
+  }
+  QCoro::waitFor(db().insertTable("CLIENTES", clientes));
+  ConfiguracaoPage* p = abrirConfiguracao();
+  auto* corpo = p->findChild<QStackedWidget*>();
+  ASSERT_NE(corpo, nullptr);
+  usarFtp(lento.settings());
+  const QString remoto = lento.filePath("backups/rep@vendrix.test.db");
+  ASSERT_TRUE(QDir().mkpath(lento.filePath("backups")));
+  {
+    QFile f(remoto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a cópia anterior");
+  }
+
+  clicar("enviar_backup");
+  QTRY_VERIFY_WITH_TIMEOUT(p->textoProgresso().startsWith("Enviando backup: "), 10000);
+  EXPECT_EQ(corpo->currentWidget()->objectName(), "progresso_fotos");
+  EXPECT_FALSE(p->loaderOpen());
+  clicar("cancelar_fotos");
+  QTRY_COMPARE_WITH_TIMEOUT(
+      bannerText(), "Envio do backup cancelado. O backup anterior continua no servidor.", 10000);
+  EXPECT_EQ(corpo->currentWidget()->objectName(), "lista_configuracao");
+  QFile anterior(remoto);
+  ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+  EXPECT_EQ(anterior.readAll(), "a cópia anterior");
+  anterior.close();
+
+  // The download of a restore, the same way.
+  const QByteArray local = hashDe(arquivoLocal());
+  ASSERT_TRUE(QFile::remove(remoto));
+  ASSERT_TRUE(QFile::copy(arquivoLocal(), remoto));
+  clicar("restaurar_backup");
+  QTRY_VERIFY_WITH_TIMEOUT(p->textoProgresso().startsWith("Baixando backup: "), 10000);
+  clicar("cancelar_fotos");
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), "Restauração cancelada. Nada foi alterado.", 10000);
+  EXPECT_EQ(dialogo("Restaurar Backup Local"), nullptr);
+  EXPECT_EQ(hashDe(arquivoLocal()), local);
+  EXPECT_EQ(QDir(store_->path("documents")).entryList(QDir::Files),
+            QStringList{"rep@vendrix.test.db"});
 }
 
 }  // namespace

@@ -97,4 +97,33 @@ TEST(InstallSettingsTest, TheShippedFileReadsAsTheDefaults) {
   EXPECT_EQ(shipped.ftpHost(), builtIn.ftpHost());
 }
 
+// The file is read as it is written: QSettings would turn "a,b" into a list, stop at ";", and
+// read backslashes and quotes as escapes, and a backup account with such a password would fail
+// with nothing on screen saying why.
+TEST(InstallSettingsTest, ValuesAreReadAsWritten) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("vendrix.ini");
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "\xEF\xBB\xBF; comentário\r\n"
+      "[FTP]\r\n"
+      "Host = ftp.empresa.com.br \r\n"
+      "user=us;er\r\n"
+      "password=\tp,a;s\\s\"w=o rd \r\n"
+      "# outro comentário\n"
+      "folder=C:\\backups\\vendrix\n"
+      "port=2121\n"
+      "[server]\n"
+      "url=http://10.0.0.5/api,dados/\n");
+  f.close();
+  const InstallSettings s = InstallSettings::load(ini, QProcessEnvironment());
+  EXPECT_EQ(s.ftpHost(), "ftp.empresa.com.br");
+  EXPECT_EQ(s.ftpUser(), "us;er");
+  EXPECT_EQ(s.ftpPassword(), "p,a;s\\s\"w=o rd");
+  EXPECT_EQ(s.ftpFolder(), "C:\\backups\\vendrix");
+  EXPECT_EQ(s.ftpPort(), 2121);
+  EXPECT_EQ(s.serverUrl(), "http://10.0.0.5/api,dados/");
+}
+
 }  // namespace

@@ -4,7 +4,10 @@
 #include <qcoro/qcorofuture.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
+#include <QStringList>
 #include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -14,6 +17,7 @@
 #include <optional>
 
 #include "util/install_settings.h"
+#include "util/private_files.h"
 
 namespace {
 
@@ -52,15 +56,22 @@ bool safeSegment(const QString& name) {
   return true;
 }
 
-// ftp://host:port/<folder segments>/<name>, each segment percent-encoded (libcurl decodes them
-// again, one CWD per segment). No user information: the credentials travel as options.
-std::optional<QByteArray> buildUrl(const FtpSettings& s, const QString& name) {
+// ftp://host:port, or empty when the host cannot be an address. No user information: the
+// credentials travel as options.
+QByteArray serverUrl(const FtpSettings& s) {
   QUrl base;
   base.setScheme(QStringLiteral("ftp"));
   base.setHost(s.host.trimmed(), QUrl::StrictMode);
   base.setPort(s.port);
-  if (!base.isValid() || base.host().isEmpty() || !safeSegment(name)) return std::nullopt;
-  QByteArray url = base.toEncoded();
+  if (!base.isValid() || base.host().isEmpty()) return {};
+  return base.toEncoded();
+}
+
+// ftp://host:port/<folder segments>/<name>, each segment percent-encoded (libcurl decodes them
+// again, one CWD per segment).
+std::optional<QByteArray> buildUrl(const FtpSettings& s, const QString& name) {
+  QByteArray url = serverUrl(s);
+  if (url.isEmpty() || !safeSegment(name)) return std::nullopt;
   for (const QString& segment : s.folder.split(u'/', Qt::SkipEmptyParts)) {
     if (segment == u".") continue;
     if (!safeSegment(segment) && segment != u"..") return std::nullopt;
@@ -115,101 +126,254 @@ size_t readChunk(char* buffer, size_t size, size_t count, void* data) {
   return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
+// What the commands and the existence check answer besides their codes (libcurl would print
+// the size it learnt to standard output).
+size_t discard(char*, size_t size, size_t count, void*) {
+  return size * count;
+}
+
 size_t writeChunk(char* buffer, size_t size, size_t count, void* data) {
-  auto* file = static_cast<QFile*>(data);
+  auto* file = static_cast<QSaveFile*>(data);
   const qint64 wanted = qint64(size * count);
   return file->write(buffer, wanted) == wanted ? size_t(wanted) : 0;  // 0: libcurl stops
 }
 
-int progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return workers().closing ? 1 : 0;
-}
-
 enum class Direction { up, down };
 
-FtpResult transfer(const FtpSettings& s, const FtpLimits& limits, Direction direction,
-                   const QString& localPath, const QString& remoteName) {
-  if (!s.configured()) return {FtpFailure::notConfigured, {}};
-  if (!safeSegment(remoteName)) return {FtpFailure::invalidName, {}};
-  const QString partName = remoteName + QStringLiteral(".part");
-  const std::optional<QByteArray> url =
-      buildUrl(s, direction == Direction::up ? partName : remoteName);
-  if (!url) return {FtpFailure::invalidName, {}};
+// What libcurl's progress function looks at: whether to stop, and where progress goes.
+struct Watch {
+  const FtpObserver* observer = nullptr;
+  Direction direction = Direction::up;
+  qint64 knownTotal = 0;  // the upload's file size: libcurl may not pass it on
+  bool cancellable = true;
+  QElapsedTimer sinceReport;
+  qint64 reportedDone = -1;
+  qint64 reportedTotal = -1;
 
-  QFile file(localPath);
-  const bool opened = direction == Direction::up
-                          ? file.open(QIODevice::ReadOnly)
-                          : file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  if (!opened) return {FtpFailure::localFile, file.errorString()};
+  void report(qint64 done, qint64 total, bool force) {
+    if (!observer || !observer->progress) return;
+    // Nothing known yet (the connection and the login), or nothing new.
+    if ((done <= 0 && total <= 0) || (done == reportedDone && total == reportedTotal)) return;
+    if (!force && sinceReport.isValid() && sinceReport.elapsed() < 100) return;
+    sinceReport.start();
+    reportedDone = done;
+    reportedTotal = total;
+    observer->progress(done, total);
+  }
+};
 
-  initCurl();
-  std::unique_ptr<CURL, CurlDeleter> easy(curl_easy_init());
-  if (!easy) return {FtpFailure::transfer, QStringLiteral("libcurl não iniciou")};
-  CURL* h = easy.get();
-  const QByteArray user = s.user.toUtf8();
-  const QByteArray password = s.password.toUtf8();
-  curl_easy_setopt(h, CURLOPT_URL, url->constData());
+// Called by libcurl about once a second while nothing moves, and after every chunk.
+int progress(void* data, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+             curl_off_t ulnow) {
+  if (workers().closing) return 1;
+  auto* watch = static_cast<Watch*>(data);
+  if (!watch || !watch->observer) return 0;
+  if (watch->cancellable && watch->observer->stop) return 1;
+  const bool up = watch->direction == Direction::up;
+  const qint64 done = up ? qint64(ulnow) : qint64(dlnow);
+  qint64 total = up ? qint64(ultotal) : qint64(dltotal);
+  if (total <= 0) total = watch->knownTotal;
+  watch->report(done, total, total > 0 && done >= total);
+  return 0;
+}
+
+// The remote file's path from the login folder, as FTP commands name it ("a/b/name"); empty
+// when a segment could not travel inside a command.
+QByteArray commandPath(const FtpSettings& s, const QString& name) {
+  if (!safeSegment(name)) return {};
+  QStringList parts;
+  for (const QString& segment : s.folder.split(u'/', Qt::SkipEmptyParts)) {
+    if (segment == u".") continue;
+    if (!safeSegment(segment) && segment != u"..") return {};
+    parts.append(segment);
+  }
+  parts.append(name);
+  return parts.join(u'/').toUtf8();
+}
+
+// The parts of a libcurl handle every step of a transfer shares: the account, passive mode, the
+// time limits, the progress check. Each step takes a connection of its own: commands sent
+// before a transfer run in the login folder only on a fresh connection.
+struct Session {
+  Session(const FtpSettings& s, const FtpLimits& limits)
+      : user(s.user.toUtf8()), password(s.password.toUtf8()) {
+    initCurl();
+    easy.reset(curl_easy_init());
+    if (!easy) return;
+    CURL* h = easy.get();
 #if LIBCURL_VERSION_NUM >= 0x075500
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
 #else
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_FTP));
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_FTP));
 #endif
-  curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-  curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
-  curl_easy_setopt(h, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
-  curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
-  curl_easy_setopt(h, CURLOPT_VERBOSE, 0L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker thread: no SIGALRM for time-outs
-  // Passive mode (no CURLOPT_FTPPORT): EPSV first, PASV when the server lacks it, and the data
-  // connection always to the control connection's address.
-  curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
-  curl_easy_setopt(h, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-  curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(limits.connectSeconds));
-  curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(limits.stallSeconds));
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, long(limits.totalSeconds));
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &progress);
+    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(h, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
+    curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker thread: no SIGALRM for time-outs
+    // Passive mode (no CURLOPT_FTPPORT): EPSV first, PASV when the server lacks it, and the data
+    // connection always to the control connection's address.
+    curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
+    curl_easy_setopt(h, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(limits.connectSeconds));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(limits.stallSeconds));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, long(limits.totalSeconds));
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &discard);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &discard);
+  }
 
-  std::unique_ptr<curl_slist, CurlDeleter> after;
-  if (direction == Direction::up) {
-    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, &readChunk);
-    curl_easy_setopt(h, CURLOPT_READDATA, &file);
-    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    curl_easy_setopt(h, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
-    // Complete copy in place: drop the old one (some servers refuse to rename over a file; "*"
-    // lets the sequence go on when there is none), then rename. These run in the upload's folder.
-    const QByteArray name = remoteName.toUtf8();
+  FtpResult result(CURLcode code) const {
+    if (code == CURLE_OK) return {};
+    long reply = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &reply);
+    QString detail = QString::fromUtf8(curl_easy_strerror(code));
+    if (reply > 0) detail += QStringLiteral(", resposta %1").arg(reply);
+    return {failureOf(code), detail, {}};
+  }
+
+  // Sends `commands` right after the login, in the login folder, and moves no file. A command
+  // written with a leading "*" may fail without stopping the others.
+  FtpResult commands(const QByteArray& rootUrl, const QList<QByteArray>& commands) {
     curl_slist* list = nullptr;
-    for (const QByteArray& command :
-         {QByteArray("*DELE ") + name, "RNFR " + partName.toUtf8(), "RNTO " + name}) {
+    for (const QByteArray& command : commands) {
       curl_slist* grown = curl_slist_append(list, command.constData());
       if (!grown) {
         curl_slist_free_all(list);
-        return {FtpFailure::transfer, QStringLiteral("sem memória")};
+        return {FtpFailure::transfer, QStringLiteral("sem memória"), {}};
       }
       list = grown;
     }
-    after.reset(list);
-    curl_easy_setopt(h, CURLOPT_POSTQUOTE, list);
-  } else {
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeChunk);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &file);
+    std::unique_ptr<curl_slist, CurlDeleter> owned(list);
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, rootUrl.constData());
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(h, CURLOPT_QUOTE, list);
+    const CURLcode code = curl_easy_perform(h);
+    curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
+    return result(code);
   }
 
-  const CURLcode code = curl_easy_perform(h);
-  long reply = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
-  if (direction == Direction::down && code == CURLE_OK && !file.flush()) {
-    return {FtpFailure::localFile, file.errorString()};
+  // Whether the file at `url` exists: none when it does, remoteMissing when it does not, any
+  // other failure when the server could not be asked.
+  FtpResult exists(const QByteArray& url) {
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    return result(curl_easy_perform(h));
   }
-  if (code == CURLE_OK) return {};
-  QString detail = QString::fromUtf8(curl_easy_strerror(code));
-  if (reply > 0) detail += QStringLiteral(", resposta %1").arg(reply);
-  return {failureOf(code), detail};
+
+  QByteArray user;
+  QByteArray password;
+  std::unique_ptr<CURL, CurlDeleter> easy;
+  Watch watch;
+};
+
+FtpResult runUpload(const FtpSettings& s, const FtpLimits& limits, const QString& localPath,
+                    const QString& remoteName, const FtpObserver* observer) {
+  if (!s.configured()) return {FtpFailure::notConfigured, {}, {}};
+  const QString partName = remoteName + QStringLiteral(".part");
+  const QString asideName = FtpClient::asideName(remoteName);
+  const std::optional<QByteArray> partUrl = buildUrl(s, partName);
+  const std::optional<QByteArray> finalUrl = buildUrl(s, remoteName);
+  const QByteArray finalPath = commandPath(s, remoteName);
+  if (!safeSegment(remoteName) || !partUrl || !finalUrl || finalPath.isEmpty())
+    return {FtpFailure::invalidName, {}, {}};
+  const QByteArray partPath = commandPath(s, partName);
+  const QByteArray asidePath = commandPath(s, asideName);
+  // The commands are sent in the login folder: the server's address without a path.
+  const QByteArray rootAddress = serverUrl(s) + '/';
+
+  QFile file(localPath);
+  if (!file.open(QIODevice::ReadOnly)) return {FtpFailure::localFile, file.errorString(), {}};
+
+  Session session(s, limits);
+  if (!session.easy) return {FtpFailure::transfer, QStringLiteral("libcurl não iniciou"), {}};
+  CURL* h = session.easy.get();
+  session.watch = {observer, Direction::up, file.size(), true, {}, -1, -1};
+  curl_easy_setopt(h, CURLOPT_URL, partUrl->constData());
+  curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(h, CURLOPT_READFUNCTION, &readChunk);
+  curl_easy_setopt(h, CURLOPT_READDATA, &file);
+  curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+  curl_easy_setopt(h, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+  const FtpResult sent = session.result(curl_easy_perform(h));
+  if (!sent.ok()) return sent;
+  session.watch.report(file.size(), file.size(), true);
+  curl_easy_setopt(h, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+
+  // The bytes are all there: from here on the server's copies are being moved, and a half-done
+  // sequence is worse than a slow one, so only the program's end stops it.
+  session.watch.cancellable = false;
+  const QByteArray rnfrPart = "RNFR " + partPath;
+  const QByteArray rntoFinal = "RNTO " + finalPath;
+  // Most servers rename over an existing file, which replaces the copy in one step.
+  if (session.commands(rootAddress, {rnfrPart, rntoFinal}).ok()) return {};
+
+  // This one refuses (as some do when the name is taken). Only a copy that is known to be
+  // there is moved aside, and an older copy aside is dropped only then.
+  const FtpResult there = session.exists(*finalUrl);
+  if (there.failure == FtpFailure::remoteMissing) {
+    return {
+        FtpFailure::transfer, QStringLiteral("o servidor recusou renomear a cópia enviada"), {}};
+  }
+  if (!there.ok()) return there;
+  const FtpResult aside = session.commands(
+      rootAddress, {"*DELE " + asidePath, "RNFR " + finalPath, "RNTO " + asidePath});
+  if (!aside.ok()) return aside;
+  const FtpResult placed = session.commands(rootAddress, {rnfrPart, rntoFinal});
+  if (!placed.ok()) {
+    // The previous copy goes back to its name; if even that fails it stays aside, where a
+    // restore still finds it.
+    session.commands(rootAddress, {"RNFR " + asidePath, rntoFinal});
+    return placed;
+  }
+  // The new copy is in place; an old one left aside only takes room.
+  session.commands(rootAddress, {"DELE " + asidePath});
+  return {};
+}
+
+FtpResult runDownload(const FtpSettings& s, const FtpLimits& limits, const QString& remoteName,
+                      const QString& localPath, const FtpObserver* observer) {
+  if (!s.configured()) return {FtpFailure::notConfigured, {}, {}};
+  if (!safeSegment(remoteName)) return {FtpFailure::invalidName, {}, {}};
+  const std::optional<QByteArray> url = buildUrl(s, remoteName);
+  if (!url) return {FtpFailure::invalidName, {}, {}};
+
+  // Written whole or not at all: unbuffered (every write's failure is seen), private from the
+  // first byte, flushed to the disk and renamed over the old file only when complete.
+  QSaveFile file(localPath);
+  QString error;
+  if (!PrivateFiles::openReplacement(file, &error)) return {FtpFailure::localFile, error, {}};
+
+  Session session(s, limits);
+  if (!session.easy) return {FtpFailure::transfer, QStringLiteral("libcurl não iniciou"), {}};
+  CURL* h = session.easy.get();
+  session.watch = {observer, Direction::down, 0, true, {}, -1, -1};
+  curl_easy_setopt(h, CURLOPT_URL, url->constData());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeChunk);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &file);
+  curl_easy_setopt(h, CURLOPT_FILETIME, 1L);
+  const CURLcode code = curl_easy_perform(h);
+  FtpResult r = session.result(code);
+  if (!r.ok()) return r;  // the temporary file goes with `file`
+  curl_off_t when = -1;
+  if (curl_easy_getinfo(h, CURLINFO_FILETIME_T, &when) == CURLE_OK && when >= 0)
+    r.remoteTime = QDateTime::fromSecsSinceEpoch(qint64(when), Qt::UTC);
+  const qint64 size = file.size();
+  if (!PrivateFiles::commitReplacement(file, &error)) return {FtpFailure::localFile, error, {}};
+  session.watch.report(size, size, true);
+  return r;
 }
 
 }  // namespace
@@ -262,29 +426,36 @@ QString FtpResult::describe() const {
 FtpClient::FtpClient(FtpSettings settings, FtpLimits limits)
     : settings_(std::move(settings)), limits_(limits) {}
 
-FtpResult FtpClient::uploadNow(const QString& localPath, const QString& remoteName) const {
-  return transfer(settings_, limits_, Direction::up, localPath, remoteName);
+QString FtpClient::asideName(const QString& remoteName) {
+  return remoteName + QStringLiteral(".anterior");
 }
 
-FtpResult FtpClient::downloadNow(const QString& remoteName, const QString& localPath) const {
-  return transfer(settings_, limits_, Direction::down, localPath, remoteName);
+FtpResult FtpClient::uploadNow(const QString& localPath, const QString& remoteName,
+                               const std::shared_ptr<FtpObserver>& observer) const {
+  return runUpload(settings_, limits_, localPath, remoteName, observer.get());
 }
 
-QCoro::Task<FtpResult> FtpClient::upload(const QString& localPath,
-                                         const QString& remoteName) const {
-  // Built before the co_await: g++ 12 mishandles a capturing lambda written inside one.
+FtpResult FtpClient::downloadNow(const QString& remoteName, const QString& localPath,
+                                 const std::shared_ptr<FtpObserver>& observer) const {
+  return runDownload(settings_, limits_, remoteName, localPath, observer.get());
+}
+
+QCoro::Task<FtpResult> FtpClient::upload(const QString& localPath, const QString& remoteName,
+                                         std::shared_ptr<FtpObserver> observer) const {
+  // Built before the co_await: g++ 12 mishandles a capturing lambda written inside one. The
+  // worker holds the observer as long as it runs, even if the caller is gone.
   auto future = QtConcurrent::run(
-      &workers().pool, [settings = settings_, limits = limits_, localPath, remoteName] {
-        return transfer(settings, limits, Direction::up, localPath, remoteName);
+      &workers().pool, [settings = settings_, limits = limits_, localPath, remoteName, observer] {
+        return runUpload(settings, limits, localPath, remoteName, observer.get());
       });
   co_return co_await future;
 }
 
-QCoro::Task<FtpResult> FtpClient::download(const QString& remoteName,
-                                           const QString& localPath) const {
+QCoro::Task<FtpResult> FtpClient::download(const QString& remoteName, const QString& localPath,
+                                           std::shared_ptr<FtpObserver> observer) const {
   auto future = QtConcurrent::run(
-      &workers().pool, [settings = settings_, limits = limits_, localPath, remoteName] {
-        return transfer(settings, limits, Direction::down, localPath, remoteName);
+      &workers().pool, [settings = settings_, limits = limits_, localPath, remoteName, observer] {
+        return runDownload(settings, limits, remoteName, localPath, observer.get());
       });
   co_return co_await future;
 }

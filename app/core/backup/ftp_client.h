@@ -2,7 +2,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QDateTime>
 #include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
 
 class InstallSettings;
 
@@ -38,7 +42,7 @@ enum class FtpFailure {
   transfer,       // the transfer or the final rename broke off
   localFile,      // the local file could not be read or written
   timeout,
-  cancelled,  // the program is closing
+  cancelled,  // the caller stopped it, or the program is closing
 };
 
 struct FtpResult {
@@ -46,10 +50,24 @@ struct FtpResult {
   // libcurl's fixed text for the failure and the server's last reply code: never a URL, a user
   // name or a password.
   QString detail;
+  // A download's modification time on the server (UTC), when the server told it.
+  QDateTime remoteTime;
 
   bool ok() const { return failure == FtpFailure::none; }
   // The kind of failure in Portuguese, with the detail, for the diagnostic log.
   QString describe() const;
+};
+
+// What a caller sees of a transfer under way, and how it stops one. Shared with the worker
+// thread that runs the transfer.
+struct FtpObserver {
+  // Bytes moved so far and the file's size (0 while the server has not told it). Called on the
+  // worker thread, at most about ten times a second, and once more when the data is complete.
+  std::function<void(qint64 done, qint64 total)> progress;
+  // Set from any thread: the transfer stops at its next check (about once a second even while
+  // no byte moves) and answers `cancelled`. A stopped upload leaves the server's copy as it was;
+  // a stopped download leaves the local file as it was.
+  std::atomic_bool stop{false};
 };
 
 // Plain FTP in passive mode through libcurl, one transfer per call. Each transfer runs on a worker
@@ -60,15 +78,27 @@ class FtpClient {
   explicit FtpClient(FtpSettings settings, FtpLimits limits = {});
 
   // Sends `localPath` into the settings' folder as `remoteName`, creating missing folders. The
-  // bytes go to "<remoteName>.part", which is renamed to `remoteName` only once complete, so a
-  // broken upload never replaces the previous copy on the server.
-  QCoro::Task<FtpResult> upload(const QString& localPath, const QString& remoteName) const;
-  // Fetches `remoteName` from the settings' folder into `localPath` (truncated first).
-  QCoro::Task<FtpResult> download(const QString& remoteName, const QString& localPath) const;
+  // bytes go to "<remoteName>.part", which takes the final name only once complete; the copy
+  // already there is never deleted before the new one has its name: the part is renamed over it
+  // where the server allows, and otherwise the old copy is first renamed aside to
+  // "<remoteName>.anterior" (put back if the new one cannot take its place) and deleted last.
+  // A broken upload therefore leaves the previous copy under one of those two names.
+  QCoro::Task<FtpResult> upload(const QString& localPath, const QString& remoteName,
+                                std::shared_ptr<FtpObserver> observer = {}) const;
+  // Fetches `remoteName` from the settings' folder into `localPath`. The bytes go to a private
+  // temporary file beside it that replaces `localPath` only when the transfer is complete and
+  // on the disk; on any failure `localPath` stays as it was.
+  QCoro::Task<FtpResult> download(const QString& remoteName, const QString& localPath,
+                                  std::shared_ptr<FtpObserver> observer = {}) const;
 
   // The same transfers, blocking the calling thread (never the GUI thread).
-  FtpResult uploadNow(const QString& localPath, const QString& remoteName) const;
-  FtpResult downloadNow(const QString& remoteName, const QString& localPath) const;
+  FtpResult uploadNow(const QString& localPath, const QString& remoteName,
+                      const std::shared_ptr<FtpObserver>& observer = {}) const;
+  FtpResult downloadNow(const QString& remoteName, const QString& localPath,
+                        const std::shared_ptr<FtpObserver>& observer = {}) const;
+
+  // The name the previous copy is kept under while a new one takes its place.
+  static QString asideName(const QString& remoteName);
 
  private:
   FtpSettings settings_;

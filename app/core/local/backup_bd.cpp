@@ -3,57 +3,32 @@
 #include <qcoro/qcorofuture.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QMetaObject>
 #include <QTemporaryFile>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <exception>
 #include <functional>
 
+#include "backup/arquivo_anterior.h"
+#include "backup/copia_backup.h"
+#include "local/box.h"
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
+#include "util/private_files.h"
 #include "util/util.h"
 
 namespace {
 
 const QString kEnvio = QStringLiteral("Backup não enviado");
 const QString kRestauro = QStringLiteral("Backup não restaurado");
-
-// A database file opened only for reading: the copy's source when it is not the cached
-// connection's file, and the downloaded copy while it is checked.
-class LeituraSqlite {
- public:
-  explicit LeituraSqlite(const QString& caminho) {
-    const QByteArray arquivo = QFile::encodeName(caminho);
-    const int rc = sqlite3_open_v2(arquivo.constData(), &db_,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-      const QString motivo =
-          db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-      sqlite3_close_v2(db_);
-      db_ = nullptr;
-      throw DatabaseException(QStringLiteral("Não foi possível abrir %1: %2")
-                                  .arg(QFileInfo(caminho).fileName(), motivo)
-                                  .toStdString());
-    }
-    sqlite3_busy_timeout(db_, 5000);
-  }
-  ~LeituraSqlite() {
-    if (db_) sqlite3_close_v2(db_);
-  }
-  LeituraSqlite(const LeituraSqlite&) = delete;
-  LeituraSqlite& operator=(const LeituraSqlite&) = delete;
-  sqlite3* handle() const { return db_; }
-
- private:
-  sqlite3* db_ = nullptr;
-};
 
 // Database thread: runs `fn` on the file `caminho`. The cached connection serves when it is that
 // file; after the session's e-mail changed (settings screen) it still holds the previous
@@ -65,7 +40,7 @@ void comArquivo(SqliteConnection& c, const QString& caminho,
     fn(c.handle());
     return;
   }
-  LeituraSqlite propria(caminho);
+  ReadOnlyDatabase propria(caminho);
   fn(propria.handle());
 }
 
@@ -108,15 +83,181 @@ bool moverBase(const QString& de, const QString& para, QString* erro) {
 }
 
 // A private, empty temporary file (owner read/write only), closed so that SQLite and libcurl can
-// open it by name on any platform. Removed when the object goes.
+// open it by name on any platform.
 bool criarPrivado(QTemporaryFile& arquivo) {
   if (!arquivo.open()) return false;
-  const bool privado = arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const bool privado = PrivateFiles::restrict(arquivo);
   arquivo.close();
   return privado;
 }
 
+// A transfer's observer fed from the GUI side: its progress reaches `contexto` on the GUI thread,
+// and the screen's token stops it.
+class Observacao {
+ public:
+  explicit Observacao(const AcompanhamentoBD& a) : observer(std::make_shared<FtpObserver>()) {
+    if (a.progresso && a.contexto && QCoreApplication::instance()) {
+      const QPointer<QObject> contexto = a.contexto;
+      const std::function<void(qint64, qint64)> progresso = a.progresso;
+      observer->progress = [contexto, progresso](qint64 feitos, qint64 total) {
+        // The application object carries the call to the GUI thread; a screen gone meanwhile
+        // is simply skipped there.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [contexto, progresso, feitos, total] {
+              if (contexto) progresso(feitos, total);
+            },
+            Qt::QueuedConnection);
+      };
+    }
+    if (CancelToken* token = a.cancelar.data()) {
+      const std::shared_ptr<FtpObserver> alvo = observer;
+      if (token->isCancelled()) alvo->stop = true;
+      ligacoes.append(
+          QObject::connect(token, &CancelToken::cancelled, [alvo] { alvo->stop = true; }));
+      ligacoes.append(QObject::connect(token, &QObject::destroyed, [alvo] { alvo->stop = true; }));
+    }
+  }
+  ~Observacao() {
+    for (const QMetaObject::Connection& l : ligacoes) QObject::disconnect(l);
+  }
+  Observacao(const Observacao&) = delete;
+  Observacao& operator=(const Observacao&) = delete;
+
+  bool cancelado() const { return observer->stop; }
+
+  std::shared_ptr<FtpObserver> observer;
+  QList<QMetaObject::Connection> ligacoes;
+};
+
+QString nomeDe(const QString& caminho) {
+  return QFileInfo(caminho).fileName();
+}
+
+// Database thread, no connection open: the swap of aplicarRestauracao.
+void trocarArquivos(ResultadoRestauracao& r, const QString& destino, const QString& copia,
+                    bool confirmadoDuasVezes, const QDateTime& agora) {
+  r = ResultadoRestauracao{};
+  const bool existe = QFileInfo(destino).isFile();
+  QList<CopiaBackup::Pedido> atuais;
+  bool legivel = true;
+  if (existe) {
+    try {
+      ReadOnlyDatabase atual(destino);
+      atuais = CopiaBackup::lerPedidos(atual.handle());
+    } catch (const std::exception& e) {
+      DiagnosticLog::line(QStringLiteral("Pedidos do banco local não puderam ser lidos"),
+                          QString::fromUtf8(e.what()));
+      legivel = false;
+    }
+  }
+  // Read now, with nothing else running: what the question was about may have changed since.
+  const auto pendentes = std::count_if(atuais.cbegin(), atuais.cend(),
+                                       [](const CopiaBackup::Pedido& p) { return p.pendente(); });
+  if ((pendentes > 0 || !legivel) && !confirmadoDuasVezes) {
+    DiagnosticLog::line(kRestauro,
+                        legivel ? QStringLiteral("%1 pedido(s) não enviado(s)").arg(pendentes)
+                                : QStringLiteral("pedidos locais não conferidos"));
+    r.resultado = RestauracaoBD::pedidosNaoEnviados;
+    return;
+  }
+  r.enviadosConferidos = legivel;
+
+  try {
+    SqliteConnection c(copia);
+    // Checked to hold no trigger or view; and none of the copy's own SQL runs anyway.
+    c.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    const CopiaBackup::Transporte t = CopiaBackup::levarEstadoDeEnvio(c, atuais);
+    r.enviadosMantidos = t.enviados;
+    r.emEnvioMantidos = t.emEnvio;
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(kRestauro, QStringLiteral("pedidos enviados não levados à cópia: ") +
+                                       QString::fromUtf8(e.what()));
+    r.resultado = RestauracaoBD::falhaLocal;
+    return;
+  }
+
+  const QString pasta = QFileInfo(destino).absolutePath();
+  const QString anterior = existe ? ArquivoAnterior::novo(destino, agora) : QString();
+  QString erro;
+  // Side files without their database would be replayed into the copy: they go too.
+  if (existe ? !moverBase(destino, anterior, &erro) : !removerBase(destino, &erro)) {
+    DiagnosticLog::line(kRestauro, erro);
+    r.resultado = RestauracaoBD::falhaLocal;
+    return;
+  }
+  if (!QFile::rename(copia, destino)) {
+    erro = QStringLiteral("não foi possível colocar a cópia no lugar");
+    QString desfazer;
+    if (existe && !moverBase(anterior, destino, &desfazer))
+      erro += QStringLiteral("; ") + desfazer + QStringLiteral(" (arquivo anterior em ") +
+              nomeDe(anterior) + u')';
+    DiagnosticLog::line(kRestauro, erro);
+    r.resultado = RestauracaoBD::falhaLocal;
+    return;
+  }
+  PrivateFiles::restrict(destino);
+  if (!PrivateFiles::syncFolder(pasta, &erro))
+    DiagnosticLog::line(QStringLiteral("Pasta do banco local não gravada no disco"), erro);
+
+  // The restored file must open as the program opens it (its bookkeeping tables created).
+  try {
+    SqliteConnection aberto(destino);
+    Schema::preparar(aberto);
+  } catch (const std::exception& e) {
+    erro = QString::fromUtf8(e.what());
+    QString desfazer;
+    if (!removerBase(destino, &desfazer) || (existe && !moverBase(anterior, destino, &desfazer)))
+      erro += QStringLiteral("; ") + desfazer + QStringLiteral(" (arquivo anterior em ") +
+              nomeDe(anterior) + u')';
+    PrivateFiles::syncFolder(pasta);
+    DiagnosticLog::line(kRestauro, erro);
+    r.resultado = RestauracaoBD::falhaLocal;
+    return;
+  }
+  if (existe) PrivateFiles::restrict(anterior);
+  for (const QString& falha : ArquivoAnterior::podar(destino))
+    DiagnosticLog::line(QStringLiteral("Banco anterior não apagado"), falha);
+  r.arquivoAnterior = anterior;
+  r.resultado = RestauracaoBD::restaurado;
+}
+
+// What the checks of a downloaded copy found (worker thread).
+struct Conferencia {
+  QString motivo;  // why the copy is not a database of this schema
+  bool outroRepresentante = false;
+  QList<CopiaBackup::Pedido> pedidos;
+};
+
+Conferencia conferir(const QString& arquivo, const QString& codigoSessao) {
+  Conferencia c;
+  c.motivo = CopiaBackup::motivoInvalido(arquivo);
+  if (!c.motivo.isEmpty()) return c;
+  try {
+    ReadOnlyDatabase copia(arquivo);
+    const std::optional<QString> codigo = CopiaBackup::codigoRepresentante(copia.handle());
+    // Only two codes that are both known can differ.
+    if (codigo && !codigoSessao.trimmed().isEmpty() &&
+        !CopiaBackup::mesmoRepresentante(*codigo, codigoSessao)) {
+      c.outroRepresentante = true;
+      return c;
+    }
+    c.pedidos = CopiaBackup::lerPedidos(copia.handle());
+  } catch (const std::exception& e) {
+    c.motivo = QString::fromUtf8(e.what());
+  }
+  return c;
+}
+
 }  // namespace
+
+CopiaRestauracao::CopiaRestauracao(QString arquivo, QString destino, ResumoBackup resumo)
+    : arquivo_(std::move(arquivo)), destino_(std::move(destino)), resumo_(std::move(resumo)) {}
+
+CopiaRestauracao::~CopiaRestauracao() {
+  // Gone already when it took the database's place.
+  for (const QString& sufixo : sufixos()) QFile::remove(arquivo_ + sufixo);
+}
 
 BackupBD::BackupBD(DatabaseHelper& db, FtpSettings settings, FtpLimits limits)
     : db_(db), settings_(settings), ftp_(std::move(settings), limits) {}
@@ -124,45 +265,43 @@ BackupBD::BackupBD(DatabaseHelper& db, FtpSettings settings, FtpLimits limits)
 QString BackupBD::arquivoDaSessao(const QString& acao) const {
   try {
     // Nothing opens, sends or replaces a database for an empty e-mail (".db").
-    if (Util::AUTH().email.value_or(QString()).trimmed().isEmpty()) {
+    const QString email = Util::AUTH().email.value_or(QString());
+    if (email.trimmed().isEmpty()) {
       DiagnosticLog::line(acao, QStringLiteral("sem e-mail na sessão"));
       return {};
     }
-    const QString caminho = db_.caminhoBase();
-    if (caminho.isEmpty())
-      DiagnosticLog::line(acao, QStringLiteral("nome do banco local inválido"));
-    return caminho;
+    return DatabaseHelper::caminhoDoUsuario(email);
   } catch (const std::exception& e) {
     DiagnosticLog::line(acao, QString::fromUtf8(e.what()));
     return {};
   }
 }
 
-QCoro::Task<bool> BackupBD::enviar() {
+QCoro::Task<EnvioBD> BackupBD::enviar(AcompanhamentoBD acompanhamento) {
   try {
-    co_return co_await enviarCopia();
+    co_return co_await enviarCopia(std::move(acompanhamento));
   } catch (const std::exception& e) {
     DiagnosticLog::line(kEnvio, QString::fromUtf8(e.what()));
   }
-  co_return false;
+  co_return EnvioBD::falhou;
 }
 
-QCoro::Task<bool> BackupBD::enviarCopia() {
+QCoro::Task<EnvioBD> BackupBD::enviarCopia(AcompanhamentoBD acompanhamento) {
   const QString atual = arquivoDaSessao(kEnvio);
-  if (atual.isEmpty()) co_return false;
+  if (atual.isEmpty()) co_return EnvioBD::falhou;
   if (!QFileInfo(atual).isFile()) {
     DiagnosticLog::line(kEnvio, QStringLiteral("banco local inexistente"));
-    co_return false;
+    co_return EnvioBD::falhou;
   }
   if (!settings_.configured()) {
-    DiagnosticLog::line(kEnvio, FtpResult{FtpFailure::notConfigured, {}}.describe());
-    co_return false;
+    DiagnosticLog::line(kEnvio, FtpResult{FtpFailure::notConfigured, {}, {}}.describe());
+    co_return EnvioBD::falhou;
   }
 
   QTemporaryFile copia(QDir(QDir::tempPath()).filePath(QStringLiteral("vendrix-backup-XXXXXX")));
   if (!criarPrivado(copia)) {
     DiagnosticLog::line(kEnvio, QStringLiteral("arquivo temporário: ") + copia.errorString());
-    co_return false;
+    co_return EnvioBD::falhou;
   }
   const QString destino = copia.fileName();
 
@@ -182,16 +321,22 @@ QCoro::Task<bool> BackupBD::enviarCopia() {
   } catch (const std::exception& e) {
     DiagnosticLog::line(
         kEnvio, QStringLiteral("cópia do banco local falhou: ") + QString::fromUtf8(e.what()));
-    co_return false;
+    co_return EnvioBD::falhou;
   }
 
-  const FtpResult enviado = co_await ftp_.upload(destino, QFileInfo(atual).fileName());
+  const Observacao observacao(acompanhamento);
+  if (observacao.cancelado()) {
+    DiagnosticLog::line(kEnvio, QStringLiteral("cancelado antes do envio"));
+    co_return EnvioBD::cancelado;
+  }
+  const FtpResult enviado = co_await ftp_.upload(destino, nomeDe(atual), observacao.observer);
   if (!enviado.ok()) {
     DiagnosticLog::line(kEnvio, enviado.describe());
-    co_return false;
+    co_return enviado.failure == FtpFailure::cancelled&& observacao.cancelado() ? EnvioBD::cancelado
+                                                                                : EnvioBD::falhou;
   }
   DiagnosticLog::line(QStringLiteral("Backup enviado ao servidor FTP"));
-  co_return true;
+  co_return EnvioBD::enviado;
 }
 
 QCoro::Task<QList<Row>> BackupBD::pedidosNaoEnviados() {
@@ -221,153 +366,224 @@ QCoro::Task<QList<Row>> BackupBD::pedidosNaoEnviados() {
   co_return pedidos;
 }
 
-QCoro::Task<RestauracaoBD> BackupBD::restaurar(bool confirmadoDuasVezes) {
+QCoro::Task<PreparoRestauracao> BackupBD::prepararRestauracao(AcompanhamentoBD acompanhamento) {
   try {
-    co_return co_await trocarPelaCopia(confirmadoDuasVezes);
+    co_return co_await baixarCopia(std::move(acompanhamento));
   } catch (const std::exception& e) {
     DiagnosticLog::line(kRestauro, QString::fromUtf8(e.what()));
   }
-  co_return RestauracaoBD::falhaLocal;
+  co_return PreparoRestauracao{};
 }
 
-QCoro::Task<RestauracaoBD> BackupBD::trocarPelaCopia(bool confirmadoDuasVezes) {
-  const QString atual = arquivoDaSessao(kRestauro);
-  if (atual.isEmpty()) co_return RestauracaoBD::falhaLocal;
+QCoro::Task<PreparoRestauracao> BackupBD::baixarCopia(AcompanhamentoBD acompanhamento) {
+  PreparoRestauracao preparo;
+  const QString destino = arquivoDaSessao(kRestauro);
+  if (destino.isEmpty()) co_return preparo;
   if (!settings_.configured()) {
-    DiagnosticLog::line(kRestauro, FtpResult{FtpFailure::notConfigured, {}}.describe());
-    co_return RestauracaoBD::falhaServidor;
+    DiagnosticLog::line(kRestauro, FtpResult{FtpFailure::notConfigured, {}, {}}.describe());
+    preparo.falha = RestauracaoBD::falhaServidor;
+    co_return preparo;
   }
-
-  // Orders written on this machine and not sent exist nowhere else.
-  qsizetype pendentes = 0;
-  bool ilegivel = false;
+  QString codigoSessao;
   try {
-    pendentes = (co_await pedidosNaoEnviados()).size();
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Pedidos não enviados não puderam ser lidos"),
-                        QString::fromUtf8(e.what()));
-    ilegivel = true;
-  }
-  if ((pendentes > 0 || ilegivel) && !confirmadoDuasVezes) {
-    DiagnosticLog::line(kRestauro,
-                        ilegivel ? QStringLiteral("pedidos locais não conferidos")
-                                 : QStringLiteral("%1 pedido(s) não enviado(s)").arg(pendentes));
-    co_return RestauracaoBD::pedidosNaoEnviados;
+    codigoSessao = Util::AUTH().codigo.value_or(QString());
+  } catch (const std::exception&) {
+    // Unreadable: no code to compare the copy's with.
   }
 
-  // Beside the database: the final rename stays on one file system.
-  const QFileInfo info(atual);
-  QTemporaryFile baixado(
-      QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".baixando-XXXXXX")));
-  if (!criarPrivado(baixado)) {
-    DiagnosticLog::line(kRestauro, QStringLiteral("arquivo temporário: ") + baixado.errorString());
-    co_return RestauracaoBD::falhaLocal;
+  // Beside the database: the final rename stays on one file system. The name is reserved here;
+  // the download replaces the empty file whole, and the object removes it unless it took the
+  // database's place.
+  const QFileInfo info(destino);
+  if (!PrivateFiles::makeFolder(info.absolutePath())) {
+    DiagnosticLog::line(kRestauro, QStringLiteral("pasta dos bancos indisponível"));
+    co_return preparo;
   }
-  const QString copia = baixado.fileName();
+  QTemporaryFile reserva(
+      QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".restaurando-XXXXXX")));
+  if (!criarPrivado(reserva)) {
+    DiagnosticLog::line(kRestauro, QStringLiteral("arquivo temporário: ") + reserva.errorString());
+    co_return preparo;
+  }
+  reserva.setAutoRemove(false);  // from here on `copia` removes it
+  auto copia = std::make_shared<CopiaRestauracao>(reserva.fileName(), destino, ResumoBackup{});
+  const QString arquivo = copia->arquivo();
 
-  const FtpResult recebido = co_await ftp_.download(info.fileName(), copia);
+  const Observacao observacao(acompanhamento);
+  FtpResult recebido = co_await ftp_.download(info.fileName(), arquivo, observacao.observer);
+  bool anterior = false;
+  if (recebido.failure == FtpFailure::remoteMissing) {
+    // A backup interrupted while the new copy took the old one's place leaves that one aside.
+    const QString aside = FtpClient::asideName(info.fileName());
+    recebido = co_await ftp_.download(aside, arquivo, observacao.observer);
+    anterior = recebido.ok();
+    if (anterior)
+      DiagnosticLog::line(QStringLiteral("Restauração usa a cópia anterior do servidor"));
+  }
   if (!recebido.ok()) {
     DiagnosticLog::line(kRestauro, recebido.describe());
     switch (recebido.failure) {
       case FtpFailure::remoteMissing:
       case FtpFailure::remoteRefused:
-        co_return RestauracaoBD::semBackupNoServidor;
+        preparo.falha = RestauracaoBD::semBackupNoServidor;
+        break;
       case FtpFailure::localFile:
-        co_return RestauracaoBD::falhaLocal;
+        preparo.falha = RestauracaoBD::falhaLocal;
+        break;
+      case FtpFailure::cancelled:
+        preparo.falha =
+            observacao.cancelado() ? RestauracaoBD::cancelado : RestauracaoBD::falhaServidor;
+        break;
       default:
-        co_return RestauracaoBD::falhaServidor;
+        preparo.falha = RestauracaoBD::falhaServidor;
     }
+    co_return preparo;
   }
 
-  auto conferencia = QtConcurrent::run([copia] { return motivoInvalido(copia); });
-  const QString motivo = co_await conferencia;
-  if (!motivo.isEmpty()) {
-    DiagnosticLog::line(kRestauro, QStringLiteral("cópia do servidor inválida: ") + motivo);
-    co_return RestauracaoBD::backupInvalido;
+  auto tarefa =
+      QtConcurrent::run([arquivo, codigoSessao] { return conferir(arquivo, codigoSessao); });
+  const Conferencia conferencia = co_await tarefa;
+  if (!conferencia.motivo.isEmpty()) {
+    DiagnosticLog::line(kRestauro,
+                        QStringLiteral("cópia do servidor inválida: ") + conferencia.motivo);
+    preparo.falha = RestauracaoBD::backupInvalido;
+    co_return preparo;
+  }
+  if (conferencia.outroRepresentante) {
+    DiagnosticLog::line(kRestauro, QStringLiteral("a cópia do servidor é de outro representante"));
+    preparo.falha = RestauracaoBD::backupDeOutroRepresentante;
+    co_return preparo;
   }
 
-  // The swap. The connection is closed first (and again after the renames, should anything
-  // have reopened it meanwhile), so that the next operation opens the restored file.
-  const QString anterior = atual + QStringLiteral(".anterior");
-  QString erro;
-  bool trocado = false;  // the downloaded copy stands where the database was
-  bool abriu = false;
-  try {
-    co_await db_.fecharConexao();
-    if (!removerBase(anterior, &erro) || !moverBase(atual, anterior, &erro)) {
-      DiagnosticLog::line(kRestauro, erro);
-      co_return RestauracaoBD::falhaLocal;
-    }
-    if (!QFile::rename(copia, atual)) {
-      QString desfazer;
-      erro = QStringLiteral("não foi possível colocar a cópia no lugar");
-      if (!moverBase(anterior, atual, &desfazer)) erro += QStringLiteral("; ") + desfazer;
-      DiagnosticLog::line(kRestauro, erro);
-      co_return RestauracaoBD::falhaLocal;
-    }
-    trocado = true;
-    co_await db_.fecharConexao();
-    co_await db_.database();
-    abriu = true;
-  } catch (const std::exception& e) {
-    erro = QString::fromUtf8(e.what());
-  }
-  if (!abriu) {
-    // Back to the file as it was (none, on a machine that had none). Closing only drops the
-    // connection.
+  ResumoBackup resumo;
+  resumo.dataServidor =
+      recebido.remoteTime.isValid() ? recebido.remoteTime.toLocalTime() : QDateTime();
+  resumo.copiaAnterior = anterior;
+  resumo.arquivoExiste = QFileInfo(destino).isFile();
+  QList<CopiaBackup::Pedido> atuais;
+  if (resumo.arquivoExiste) {
     try {
-      co_await db_.fecharConexao();
-    } catch (const std::exception&) {
+      auto lidos = std::make_shared<QList<CopiaBackup::Pedido>>();
+      std::function<QVariant(SqliteConnection&)> ler = [destino, lidos](SqliteConnection& c) {
+        comArquivo(c, destino, [&lidos](sqlite3* h) { *lidos = CopiaBackup::lerPedidos(h); });
+        return QVariant();
+      };
+      auto leitura = db_.run(std::move(ler));
+      co_await leitura;
+      atuais = *lidos;
+      resumo.naoEnviados = co_await pedidosNaoEnviados();
+    } catch (const std::exception& e) {
+      DiagnosticLog::line(QStringLiteral("Pedidos do banco local não puderam ser lidos"),
+                          QString::fromUtf8(e.what()));
+      resumo.arquivoLegivel = false;
     }
-    QString desfazer;
-    if (trocado && (!removerBase(atual, &desfazer) || !moverBase(anterior, atual, &desfazer))) {
-      erro += QStringLiteral("; ") + desfazer + QStringLiteral(" (arquivo anterior em ") +
-              QFileInfo(anterior).fileName() + u')';
-    }
-    DiagnosticLog::line(kRestauro, erro);
-    co_return RestauracaoBD::falhaLocal;
   }
+  const CopiaBackup::Comparacao comparacao = CopiaBackup::comparar(conferencia.pedidos, atuais);
+  resumo.pedidosNoBackup = comparacao.noBackup;
+  resumo.pedidosNoArquivo = comparacao.noArquivo;
+  resumo.pedidosForaDoBackup = comparacao.foraDoBackup;
+  if (observacao.cancelado()) {
+    preparo.falha = RestauracaoBD::cancelado;
+    co_return preparo;
+  }
+  copia->descrever(std::move(resumo));
+  preparo.copia = std::move(copia);
+  co_return preparo;
+}
 
-  if (!removerBase(anterior, &erro)) DiagnosticLog::line(QStringLiteral("Backup restaurado"), erro);
-  DiagnosticLog::line(QStringLiteral("Backup restaurado do servidor FTP"));
-  co_return RestauracaoBD::restaurado;
+QCoro::Task<ResultadoRestauracao> BackupBD::aplicarRestauracao(
+    std::shared_ptr<CopiaRestauracao> copia, bool confirmadoDuasVezes) {
+  try {
+    co_return co_await trocarPelaCopia(std::move(copia), confirmadoDuasVezes);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(kRestauro, QString::fromUtf8(e.what()));
+  }
+  co_return ResultadoRestauracao{};
+}
+
+QCoro::Task<ResultadoRestauracao> BackupBD::trocarPelaCopia(std::shared_ptr<CopiaRestauracao> copia,
+                                                            bool confirmadoDuasVezes) {
+  if (!copia || !QFileInfo(copia->arquivo()).isFile()) {
+    DiagnosticLog::line(kRestauro, QStringLiteral("cópia baixada ausente"));
+    co_return ResultadoRestauracao{};
+  }
+  auto resultado = std::make_shared<ResultadoRestauracao>();
+  const QString destino = copia->destino();
+  const QString arquivo = copia->arquivo();
+  const QDateTime agora = QDateTime::currentDateTime();
+  std::function<QVariant()> trocar = [resultado, destino, arquivo, confirmadoDuasVezes, agora] {
+    trocarArquivos(*resultado, destino, arquivo, confirmadoDuasVezes, agora);
+    return QVariant();
+  };
+  auto tarefa = db_.runWithoutConnection(std::move(trocar));
+  co_await tarefa;
+  if (resultado->resultado != RestauracaoBD::restaurado) co_return *resultado;
+
+  // The company's data in the copy (prices, range, parameters) is as old as the backup: the
+  // next start of the home screen imports it again.
+  BOX.write(QStringLiteral("sync"), QString());
+  QString detalhe =
+      resultado->arquivoAnterior.isEmpty()
+          ? QStringLiteral("não havia banco local")
+          : QStringLiteral("banco anterior guardado como ") + nomeDe(resultado->arquivoAnterior);
+  detalhe += QStringLiteral("; %1 pedido(s) mantidos como enviados, %2 aguardando o servidor")
+                 .arg(resultado->enviadosMantidos)
+                 .arg(resultado->emEnvioMantidos);
+  if (!resultado->enviadosConferidos)
+    detalhe += QStringLiteral("; pedidos do banco anterior não conferidos");
+  DiagnosticLog::line(QStringLiteral("Backup restaurado do servidor FTP"), detalhe);
+  co_return *resultado;
+}
+
+QCoro::Task<ResultadoRestauracao> BackupBD::restaurar(bool confirmadoDuasVezes) {
+  ResultadoRestauracao r;
+  if (arquivoDaSessao(kRestauro).isEmpty()) co_return r;
+  if (!settings_.configured()) {
+    DiagnosticLog::line(kRestauro, FtpResult{FtpFailure::notConfigured, {}, {}}.describe());
+    r.resultado = RestauracaoBD::falhaServidor;
+    co_return r;
+  }
+  // Orders written on this machine and not sent exist nowhere else: refused before the server
+  // is asked for anything.
+  if (!confirmadoDuasVezes) {
+    qsizetype pendentes = 0;
+    bool ilegivel = false;
+    try {
+      pendentes = (co_await pedidosNaoEnviados()).size();
+    } catch (const std::exception& e) {
+      DiagnosticLog::line(QStringLiteral("Pedidos não enviados não puderam ser lidos"),
+                          QString::fromUtf8(e.what()));
+      ilegivel = true;
+    }
+    if (pendentes > 0 || ilegivel) {
+      DiagnosticLog::line(kRestauro,
+                          ilegivel ? QStringLiteral("pedidos locais não conferidos")
+                                   : QStringLiteral("%1 pedido(s) não enviado(s)").arg(pendentes));
+      r.resultado = RestauracaoBD::pedidosNaoEnviados;
+      co_return r;
+    }
+  }
+  AcompanhamentoBD semAcompanhamento;
+  auto preparando = prepararRestauracao(std::move(semAcompanhamento));
+  const PreparoRestauracao preparo = co_await preparando;
+  if (!preparo.copia) {
+    r.resultado = preparo.falha;
+    co_return r;
+  }
+  co_return co_await aplicarRestauracao(preparo.copia, confirmadoDuasVezes);
 }
 
 QString BackupBD::motivoInvalido(const QString& arquivo) {
-  try {
-    LeituraSqlite base(arquivo);
-    SqliteStatement integridade(base.handle(), QStringLiteral("PRAGMA integrity_check"));
-    if (!integridade.step()) return QStringLiteral("verificação de integridade sem resposta");
-    const QString resultado = integridade.value(0).toString();
-    if (resultado != u"ok") return QStringLiteral("integridade: ") + resultado.left(200);
-
-    SqliteStatement versao(base.handle(), QStringLiteral("PRAGMA user_version"));
-    const int numero = versao.step() ? versao.value(0).toInt() : 0;
-    if (numero != Schema::kVersion) return QStringLiteral("versão %1 do esquema").arg(numero);
-
-    for (const Schema::Tabela& tabela : Schema::tabelas()) {
-      SqliteStatement st(base.handle(), QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-      st.bind(1, tabela.nome);
-      QSet<QString> colunas;
-      while (st.step()) colunas.insert(st.value(0).toString().toLower());
-      if (colunas.isEmpty()) return QStringLiteral("tabela %1 ausente").arg(tabela.nome);
-      for (const QString& coluna : tabela.colunas) {
-        if (!colunas.contains(coluna.toLower())) {
-          return QStringLiteral("coluna %1.%2 ausente").arg(tabela.nome, coluna);
-        }
-      }
-    }
-    return {};
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  }
+  return CopiaBackup::motivoInvalido(arquivo);
 }
 
 // DatabaseHelper's backup operations, with the installation's FTP settings of this moment.
 
 QCoro::Task<bool> DatabaseHelper::backupBD() {
   BackupBD backup(*this, FtpSettings::from(InstallSettings::current()));
-  co_return co_await backup.enviar();
+  AcompanhamentoBD semAcompanhamento;
+  auto envio = backup.enviar(std::move(semAcompanhamento));
+  co_return (co_await envio) == EnvioBD::enviado;
 }
 
 QCoro::Task<QList<Row>> DatabaseHelper::pedidosNaoEnviados() {
@@ -377,5 +593,6 @@ QCoro::Task<QList<Row>> DatabaseHelper::pedidosNaoEnviados() {
 
 QCoro::Task<RestauracaoBD> DatabaseHelper::restaurarBackupBD(bool confirmadoDuasVezes) {
   BackupBD backup(*this, FtpSettings::from(InstallSettings::current()));
-  co_return co_await backup.restaurar(confirmadoDuasVezes);
+  auto restauracao = backup.restaurar(confirmadoDuasVezes);
+  co_return (co_await restauracao).resultado;
 }

@@ -40,9 +40,10 @@ QString quoted(const QString& name) {
   return '"' + q + '"';
 }
 
-// The database file name comes from outside text (the e-mail, the login screen's field): it must
-// name a file directly inside the documents folder. Only what could leave it is refused; dots
-// inside a name ("joao..silva@empresa.com.br") are ordinary characters of a file name.
+// The database file name comes from outside text (the e-mail, the login screen's field, the
+// settings screen's "Usuário"): it must name a file directly inside the documents folder. Only
+// what could leave it is refused; dots inside a name ("joao..silva@empresa.com.br") are ordinary
+// characters of a file name.
 bool nomeSeguro(const QString& nome) {
   if (nome.isEmpty() || nome == u"." || nome == u"..") return false;
   for (const QChar c : nome) {
@@ -84,19 +85,25 @@ struct DatabaseHelper::Impl {
     connection.reset();
   }
 
-  // The file the current session opens, or why it cannot be opened. Read on the GUI thread
-  // (session record, folders) when an operation is asked for, and handed to the database
-  // thread with it: an operation always works on the file of the session that asked for it.
+  // The file the session works on, or why it cannot be opened. Read on the GUI thread (session
+  // record, folders) when an operation is asked for, and handed to the database thread with it:
+  // an operation always works on the file of the session that asked for it.
   struct Target {
     QString path;
     QString error;
   };
-  static Target currentTarget() {
+  // The first operation of a session binds it to the e-mail of the session record; the binding
+  // lasts until logout (or the next login), so that editing the e-mail in the settings does not
+  // move the open session to another representative's file.
+  Target currentTarget(bool bind) {
     try {
       const QString email = Util::AUTH().email.value_or(QString());
       // Without a representative there is no file to work on: never ".db".
       if (email.isEmpty()) return {{}, QStringLiteral("Nenhum representante conectado")};
-      return {arquivoDaBase(email + QStringLiteral(".db")), {}};
+      const QString dono = boundEmail.value_or(email);
+      const QString path = arquivoDaBase(dono + QStringLiteral(".db"));
+      if (bind) boundEmail = dono;
+      return {path, {}};
     } catch (const std::exception& e) {
       return {{}, QString::fromUtf8(e.what())};
     }
@@ -139,7 +146,7 @@ struct DatabaseHelper::Impl {
   // Starts `fn(connection)` on the database thread with the current session's connection.
   template <typename F>
   auto withConnection(F fn) {
-    return onDatabaseThread([this, target = currentTarget(), fn = std::move(fn)]() mutable {
+    return onDatabaseThread([this, target = currentTarget(true), fn = std::move(fn)]() mutable {
       return fn(open(target));
     });
   }
@@ -152,6 +159,7 @@ struct DatabaseHelper::Impl {
   }
 
   QThreadPool pool;
+  std::optional<QString> boundEmail;             // GUI thread only
   std::unique_ptr<SqliteConnection> connection;  // database thread only
   QString connectionPath;                        // database thread only
   // Stop flags of the long work under way (the data import), set when the connection is dropped
@@ -171,7 +179,19 @@ DatabaseHelper::DatabaseHelper() : d(std::make_unique<Impl>()) {}
 DatabaseHelper::~DatabaseHelper() = default;
 
 QString DatabaseHelper::caminhoBase() const {
-  return Impl::currentTarget().path;
+  return d->currentTarget(false).path;
+}
+
+QString DatabaseHelper::caminhoDoUsuario(const QString& email) {
+  return arquivoDaBase(email + QStringLiteral(".db"));
+}
+
+bool DatabaseHelper::usuarioNomeiaArquivo(const QString& email) {
+  return !email.isEmpty() && nomeSeguro(email + QStringLiteral(".db"));
+}
+
+void DatabaseHelper::iniciarSessao() {
+  d->boundEmail.reset();
 }
 
 QCoro::Task<void> DatabaseHelper::database() {
@@ -183,11 +203,21 @@ QCoro::Task<void> DatabaseHelper::fecharConexao() {
   // Said at once, before anything is awaited: work still running for the old session sees it at
   // its next check, rolls back on its own connection, and only then is the connection dropped.
   for (const auto& stop : d->running) stop->store(true);
+  d->boundEmail.reset();
   auto futuro = d->onDatabaseThread([this] {
     d->connection.reset();
     d->connectionPath.clear();
   });
   Impl::unwrap(co_await futuro);
+}
+
+QCoro::Task<QVariant> DatabaseHelper::runWithoutConnection(std::function<QVariant()> work) {
+  auto futuro = d->onDatabaseThread([this, work = std::move(work)] {
+    d->connection.reset();
+    d->connectionPath.clear();
+    return work();
+  });
+  co_return Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<qint64> DatabaseHelper::insert(const QString& table, const QVariantMap& values) {

@@ -32,17 +32,31 @@ class DatabaseHelper {
  public:
   static DatabaseHelper& instance();
 
-  // Opens (creating or upgrading) the database of the current session's e-mail, if not open.
-  // Every operation works on the file of the session that asked for it: a session without an
-  // e-mail has no database (DatabaseException), and another representative's login opens that
+  // Opens (creating or upgrading) the database of the session, if not open. The file belongs to
+  // the session that logged in: the first operation after a login (or after the program starts
+  // with a stored session) takes the e-mail of the session record, and every operation works on
+  // that file until logout, also when the settings screen changes the record's e-mail meanwhile
+  // (the new e-mail's file is opened from the next login on). A session without an e-mail has no
+  // database (DatabaseException), and another representative's login opens that
   // representative's own file.
   QCoro::Task<void> database();
-  // Drops the cached connection (logout). Long work still running for the old session (the data
-  // import) is told to stop at once and rolls back on its own connection before the connection
-  // goes; the next operation opens the current session's file.
+  // Drops the cached connection (logout) and lets the next operation take the e-mail of the
+  // session record again. Long work still running for the old session (the data import) is told
+  // to stop at once and rolls back on its own connection before the connection goes.
   QCoro::Task<void> fecharConexao();
-  // Full path of the file that `database()` opens for the current session.
+  // A representative has just logged in: the next operation takes the e-mail of the session
+  // record, as after fecharConexao().
+  void iniciarSessao();
+  // Full path of the file the operations work on (the one `database()` opens).
   QString caminhoBase() const;
+  // Full path of the database file of `email` (`email` + ".db" in the documents folder). Throws
+  // InvalidDatabaseNameException when the e-mail cannot name a file there, DatabaseException
+  // when there is no documents folder.
+  static QString caminhoDoUsuario(const QString& email);
+  // The one rule for what may name a database file: a non-empty e-mail that, with ".db", names a
+  // file directly inside the documents folder. Dots inside a name ("joao..silva@empresa.com.br")
+  // are ordinary characters; separators, ":" and control characters are not.
+  static bool usuarioNomeiaArquivo(const QString& email);
 
   QCoro::Task<qint64> insert(const QString& table, const QVariantMap& values);
   // Inserts whole rows (values in the table's column order, or in `columns` when given) as
@@ -96,9 +110,15 @@ class DatabaseHelper {
   QCoro::Task<bool> backupBD();
   // The session file's unsent orders (envio "A", situacao not "X") with the customer's nome.
   QCoro::Task<QList<Row>> pedidosNaoEnviados();
-  // Replaces the session's file by the server's copy; refused while unsent orders exist unless
-  // `confirmadoDuasVezes`.
+  // Replaces the session's file by the server's copy (BackupBD::restaurar: the copy checked,
+  // the orders' sending state carried over, the replaced file kept aside); refused while unsent
+  // orders exist unless `confirmadoDuasVezes`.
   QCoro::Task<RestauracaoBD> restaurarBackupBD(bool confirmadoDuasVezes = false);
+
+  // Runs `work` on the database thread after closing the cached connection, without opening
+  // another: for work on the database file itself (replacing it with a restored copy), which no
+  // other operation may see half done. The next operation opens the session's file again.
+  QCoro::Task<QVariant> runWithoutConnection(std::function<QVariant()> work);
 
   // Runs `work` on the database thread with the open connection (for bulk work that must not
   // cross threads row by row, and for several statements that must run as one unit: a

@@ -2,14 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "local/database_helper.h"
 #include "util/private_files.h"
 
+QByteArray SqliteConnection::fileName(const QString& path) {
+  return QDir::toNativeSeparators(path).toUtf8();
+}
+
 SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
-  const QByteArray file = QFile::encodeName(path);
+  const QByteArray file = fileName(path);
   // The connection is confined to the database thread: no locking on every call.
   const int rc =
       sqlite3_open_v2(file.constData(), &db_,

@@ -16,6 +16,9 @@ class SqliteConnection {
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
   const QString& path() const { return path_; }
+  // `path` as sqlite3_open_v2 takes it: UTF-8 on every system (on Windows QFile::encodeName
+  // would give the ANSI code page, and a profile folder such as "C:\Users\João" would not open).
+  static QByteArray fileName(const QString& path);
   sqlite3* handle() const { return db_; }
 
   // Runs one or more statements without parameters (schema, transactions, pragmas).

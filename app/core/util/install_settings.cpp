@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QHash>
 #include <optional>
 
 #include "util/diagnostic_log.h"
@@ -54,6 +55,47 @@ QString argName(const Key& k) {
                                        QString::fromLatin1(k.key).replace(u'_', u'-'));
 }
 
+// vendrix.ini as it is written, line by line: "[section]" starts a section; "key=value" sets a
+// value, which is everything after the first "=" with the spaces and tabs around it removed and
+// nothing else touched (commas, semicolons, backslashes, quotes and further "=" are part of it:
+// QSettings would turn "a,b" into a list, cut "a;b" at the ";" and read "\" as an escape, and a
+// password with any of them would silently stop the backup); a line whose first character is
+// ";" or "#" is a comment. Section and key names are read without regard to letter case. Keys
+// are answered as "section/key" in lower case.
+QHash<QString, QString> readIni(const QString& path) {
+  QHash<QString, QString> values;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    DiagnosticLog::line(QStringLiteral("Configuração da instalação não lida"),
+                        QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString());
+    return values;
+  }
+  QString text = QString::fromUtf8(file.readAll());
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // a byte-order mark from Notepad
+  QString section;
+  for (QString line : text.split(u'\n')) {
+    if (line.endsWith(u'\r')) line.chop(1);
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#')) continue;
+    if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+      section = trimmed.mid(1, trimmed.size() - 2).trimmed().toLower();
+      continue;
+    }
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0) continue;
+    const QString key = line.left(equals).trimmed().toLower();
+    if (key.isEmpty()) continue;
+    // Spaces and tabs only: any other character around the value is part of it.
+    QString value = line.mid(equals + 1);
+    qsizetype from = 0;
+    qsizetype to = value.size();
+    while (from < to && (value.at(from) == u' ' || value.at(from) == u'\t')) ++from;
+    while (to > from && (value.at(to - 1) == u' ' || value.at(to - 1) == u'\t')) --to;
+    values.insert(section + u'/' + key, value.mid(from, to - from));
+  }
+  return values;
+}
+
 std::optional<InstallSettings>& currentSlot() {
   static std::optional<InstallSettings> slot;
   return slot;
@@ -85,11 +127,12 @@ QString InstallSettings::defaultIniPath() {
 InstallSettings InstallSettings::load(const QString& iniPath, const QProcessEnvironment& env) {
   InstallSettings s;
   if (!iniPath.isEmpty() && QFileInfo::exists(iniPath)) {
-    QSettings ini(iniPath, QSettings::IniFormat);
+    const QHash<QString, QString> ini = readIni(iniPath);
     for (const Key& k : kKeys) {
       const QString name =
           QStringLiteral("%1/%2").arg(QString::fromLatin1(k.section), QString::fromLatin1(k.key));
-      if (ini.contains(name)) s.set(k.section, k.key, ini.value(name).toString());
+      const auto value = ini.constFind(name);
+      if (value != ini.cend()) s.set(k.section, k.key, *value);
     }
   }
   for (const Key& k : kKeys) {

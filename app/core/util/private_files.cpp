@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,7 +70,26 @@ bool commitReplacement(QSaveFile& file, QString* error) {
     if (error) *error = file.errorString();
     return false;
   }
+  return syncFolder(QFileInfo(file.fileName()).absolutePath(), error);
+}
+
+bool syncFolder(const QString& folder, QString* error) {
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0;
+  if (!ok && error) *error = QString::fromLocal8Bit(std::strerror(errno));
+  ::close(fd);
+  return ok;
+#else
+  // Windows keeps a rename in the file system's journal; there is no folder to flush.
+  Q_UNUSED(folder);
+  Q_UNUSED(error);
   return true;
+#endif
 }
 
 bool saveWhole(const QString& path, const QByteArray& bytes, QString* error) {

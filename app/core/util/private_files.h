@@ -27,8 +27,9 @@ bool restrict(const QString& path);
 
 // A file that replaces another piece by piece (a download): open() opens `file` unbuffered, so
 // that every write's failure is seen by the caller, and private before the first byte; commit()
-// flushes the data to the disk and renames it over the old file. When either fails the old file
-// stays as it was (the temporary one is dropped) and `error` tells why. Check every write().
+// flushes the data to the disk, renames it over the old file and flushes the folder, so that the
+// new name survives a power cut too. When either fails the old file stays as it was (the
+// temporary one is dropped) and `error` tells why. Check every write().
 bool openReplacement(QSaveFile& file, QString* error = nullptr);
 bool commitReplacement(QSaveFile& file, QString* error = nullptr);
 
@@ -36,6 +37,11 @@ bool commitReplacement(QSaveFile& file, QString* error = nullptr);
 // to a private temporary file beside it, every write checked and the data flushed to the disk;
 // only then is it renamed over the old file. When anything fails (a full disk, a file-size
 // limit, no permission) the old file stays exactly as it was and `error` tells why.
+// Makes the names in `folder` (files renamed or moved into it) durable: after a power cut the
+// folder lists what it listed when this returned. Where the system has no such call it does
+// nothing and answers true.
+bool syncFolder(const QString& folder, QString* error = nullptr);
+
 bool saveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace PrivateFiles

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "backup/arquivo_anterior.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
 #include "util/paths.h"
@@ -45,8 +46,12 @@ QList<Item> itens() {
   if (email.isEmpty()) {
     out.append({QStringLiteral("Pasta dos bancos de dados"), nativo(Paths::documents())});
   } else {
-    out.append({QStringLiteral("Banco de dados"),
-                nativo(QDir(Paths::documents()).filePath(email + QStringLiteral(".db")))});
+    const QString banco = QDir(Paths::documents()).filePath(email + QStringLiteral(".db"));
+    out.append({QStringLiteral("Banco de dados"), nativo(banco)});
+    // The file the last restore replaced, kept in case the backup was the wrong one.
+    const QStringList anteriores = ArquivoAnterior::existentes(banco);
+    if (!anteriores.isEmpty())
+      out.append({QStringLiteral("Banco anterior à restauração"), nativo(anteriores.first())});
   }
   out.append({QStringLiteral("Pasta de dados"), nativo(Paths::appData())});
   out.append({QStringLiteral("Configuração da instalação"),

@@ -16,7 +16,8 @@ struct Item {
 // "1.0.51+52".
 QString versao();
 // The rows of the dialog, in order: version, diagnostic log, the representative's database (or
-// the folder of the databases when nobody is logged in), data folder, installation settings.
+// the folder of the databases when nobody is logged in) and, after a restore, the database it
+// replaced (kept beside it), data folder, installation settings.
 // Paths are in the system's own notation.
 QList<Item> itens();
 

@@ -1,6 +1,10 @@
 #include "features/configuracao/configuracao_controller.h"
 
+#include <QDate>
+#include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
@@ -8,6 +12,7 @@
 #include "local/database_helper.h"
 #include "pedido/numeracao_pedido.h"
 #include "util/diagnostic_log.h"
+#include "util/install_settings.h"
 #include "util/util.h"
 
 namespace {
@@ -109,14 +114,11 @@ std::optional<QString> ConfiguracaoController::salvar(const ConfiguracaoDados& d
 QString ConfiguracaoController::usuarioInvalido(const QString& email) {
   const QString e = email.trimmed();
   // The e-mail names the database file of this machine: without one there is no database, and
-  // one that is not a plain file name would point outside the documents folder.
+  // one the database layer would refuse would leave the next login without one.
   if (e.isEmpty())
     return QStringLiteral("Informe o Usuário: ele dá nome ao banco local deste computador.");
-  bool controle = false;  // line breaks, tabs and the like: no file name may hold them
-  for (const QChar c : e) controle = controle || c.unicode() < 0x20 || c.unicode() == 0x7F;
-  if (e == u"." || controle || e.contains(u'/') || e.contains(u'\\') || e.contains(u':') ||
-      e.contains(QStringLiteral("..")))
-    return QStringLiteral("Usuário inválido: não use / \\ : nem .. no Usuário.");
+  if (!DatabaseHelper::usuarioNomeiaArquivo(e))
+    return QStringLiteral("Usuário inválido: não use / \\ : nem quebras de linha no Usuário.");
   return {};
 }
 
@@ -226,19 +228,48 @@ void ConfiguracaoController::cancelarFotos() {
   if (fotos_) fotos_->cancel();
 }
 
-QCoro::Task<bool> ConfiguracaoController::criarBackupBD() {
+void ConfiguracaoController::publicarTransferencia(TransferenciaBackup::Sentido sentido,
+                                                   qint64 feitos, qint64 total) {
+  emitState(state().copyWith({.status = ConfiguracaoStatus::sync,
+                              .transferencia = TransferenciaBackup{sentido, feitos, total}}));
+}
+
+AcompanhamentoBD ConfiguracaoController::acompanhar(TransferenciaBackup::Sentido sentido,
+                                                    CancelToken* token) {
+  AcompanhamentoBD a;
+  a.contexto = this;
+  a.cancelar = token;
+  // Runs on this thread, and only while the controller lives (contexto).
+  a.progresso = [this, sentido](qint64 feitos, qint64 total) {
+    if (transferindo()) publicarTransferencia(sentido, feitos, total);
+  };
+  return a;
+}
+
+QCoro::Task<EnvioBD> ConfiguracaoController::criarBackupBD() {
+  if (transferindo()) co_return EnvioBD::falhou;
   QPointer<ConfiguracaoController> self(this);
-  emitState(state().copyWith({.status = ConfiguracaoStatus::loading}));
-  bool enviado = false;
+  auto* token = new CancelToken(this);  // goes with the screen, which stops the transfer
+  transferencia_ = token;
+  publicarTransferencia(TransferenciaBackup::Sentido::envio, 0, 0);
+  EnvioBD enviado = EnvioBD::falhou;
   try {
-    enviado = co_await DatabaseHelper::instance().backupBD();
+    BackupBD backup(DatabaseHelper::instance(), FtpSettings::from(InstallSettings::current()));
+    auto envio = backup.enviar(acompanhar(TransferenciaBackup::Sentido::envio, token));
+    enviado = co_await envio;
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Backup não enviado"), detalhe(e));
   } catch (...) {
     DiagnosticLog::line(QStringLiteral("Backup não enviado"));
   }
-  if (self) emitState(state().copyWith({.status = ConfiguracaoStatus::loaded}));
+  if (!self) co_return enviado;
+  delete token;  // also clears transferencia_
+  emitState(state().copyWith({.status = ConfiguracaoStatus::loaded}));
   co_return enviado;
+}
+
+void ConfiguracaoController::cancelarBackup() {
+  if (transferencia_) transferencia_->cancel();
 }
 
 QCoro::Task<std::optional<QList<Row>>> ConfiguracaoController::pedidosNaoEnviados() {
@@ -256,16 +287,62 @@ QCoro::Task<std::optional<QList<Row>>> ConfiguracaoController::pedidosNaoEnviado
   co_return pedidos;
 }
 
-QCoro::Task<RestauracaoBD> ConfiguracaoController::restaurarBackupBD(bool confirmadoDuasVezes) {
+QCoro::Task<ConfiguracaoController::CopiaPreparada> ConfiguracaoController::prepararRestauracao() {
+  CopiaPreparada preparada;
+  if (transferindo()) co_return preparada;
+  copia_.reset();
+  QPointer<ConfiguracaoController> self(this);
+  auto* token = new CancelToken(this);
+  transferencia_ = token;
+  publicarTransferencia(TransferenciaBackup::Sentido::recebimento, 0, 0);
+  PreparoRestauracao preparo;
+  try {
+    BackupBD backup(DatabaseHelper::instance(), FtpSettings::from(InstallSettings::current()));
+    auto baixando =
+        backup.prepararRestauracao(acompanhar(TransferenciaBackup::Sentido::recebimento, token));
+    preparo = co_await baixando;
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Restauração do backup"), detalhe(e));
+  } catch (...) {
+    DiagnosticLog::line(QStringLiteral("Restauração do backup"));
+  }
+  if (!self) co_return preparada;  // the copy goes with `preparo`
+  delete token;
+  if (preparo.copia) {
+    copia_ = preparo.copia;
+    preparada.resumo = copia_->resumo();
+  } else {
+    preparada.falha = preparo.falha;
+  }
+  emitState(state().copyWith({.status = ConfiguracaoStatus::loaded}));
+  co_return preparada;
+}
+
+void ConfiguracaoController::descartarRestauracao() {
+  copia_.reset();
+}
+
+QCoro::Task<ResultadoRestauracao> ConfiguracaoController::restaurarBackupBD(
+    bool confirmadoDuasVezes) {
   QPointer<ConfiguracaoController> self(this);
   emitState(state().copyWith({.status = ConfiguracaoStatus::loading}));
-  RestauracaoBD resultado = RestauracaoBD::falhaLocal;
+  ResultadoRestauracao resultado;
   std::optional<QVariantMap> dados;
   auto repository = repository_;
+  const std::shared_ptr<CopiaRestauracao> copia = std::move(copia_);
+  copia_.reset();
   try {
-    resultado = co_await DatabaseHelper::instance().restaurarBackupBD(confirmadoDuasVezes);
+    BackupBD backup(DatabaseHelper::instance(), FtpSettings::from(InstallSettings::current()));
+    if (copia) {
+      auto aplicando = backup.aplicarRestauracao(copia, confirmadoDuasVezes);
+      resultado = co_await aplicando;
+    } else {
+      auto restaurando = backup.restaurar(confirmadoDuasVezes);
+      resultado = co_await restaurando;
+    }
     // The screen's PARAMETR row now comes from the restored file.
-    if (resultado == RestauracaoBD::restaurado) dados = co_await repository->findConfiguracao();
+    if (resultado.resultado == RestauracaoBD::restaurado)
+      dados = co_await repository->findConfiguracao();
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Restauração do backup"), detalhe(e));
   } catch (...) {
@@ -298,26 +375,213 @@ QString ConfiguracaoController::textoFaixaInvalido(const QString& texto) {
                    .arg(largura);
 }
 
-ConfiguracaoController::Mensagem ConfiguracaoController::mensagemRestauracao(
-    RestauracaoBD resultado) {
+namespace {
+
+using Mensagem = ConfiguracaoController::Mensagem;
+
+Mensagem erro(const QString& texto) {
+  return {Mensagem::Tipo::erro, texto};
+}
+
+// "1,5 MB", "820 KB".
+QString tamanho(qint64 bytes) {
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  if (bytes >= 1024 * 1024) return br.toString(double(bytes) / (1024 * 1024), 'f', 1) + " MB";
+  return br.toString(qMax<qint64>(1, (bytes + 1023) / 1024)) + " KB";
+}
+
+QString situacao(const QString& s) {
+  if (s == u"V") return QStringLiteral("venda");
+  if (s == u"P") return QStringLiteral("proposta");
+  return s;
+}
+
+// "Nº 20240201090000000, Cliente 2 (venda, 01/02/2024)".
+QString descreverPedido(const Row& pedido) {
+  const QString nome = pedido.value("nome").toString().trimmed();
+  const QString cliente =
+      nome.isEmpty() ? QStringLiteral("cliente ") + pedido.value("cliente").toString() : nome;
+  QStringList detalhes;
+  const QString tipo = situacao(pedido.value("situacao").toString());
+  if (!tipo.isEmpty()) detalhes << tipo;
+  const QDate data = QDate::fromString(pedido.value("datapedido").toString().left(10),
+                                       QStringLiteral("yyyy-MM-dd"));
+  if (data.isValid()) detalhes << data.toString(QStringLiteral("dd/MM/yyyy"));
+  QString texto =
+      QStringLiteral("Nº ") + pedido.value("id").toString() + QStringLiteral(", ") + cliente;
+  if (!detalhes.isEmpty())
+    texto += QStringLiteral(" (") + detalhes.join(QStringLiteral(", ")) + u')';
+  return texto;
+}
+
+// How many unsent orders the restore's question names before it only counts the rest.
+constexpr int kPedidosListados = 6;
+
+}  // namespace
+
+ConfiguracaoController::Mensagem ConfiguracaoController::mensagemEnvio(EnvioBD resultado) {
   switch (resultado) {
-    case RestauracaoBD::restaurado:
-      return {true,
-              QStringLiteral("Backup restaurado! O banco local agora é a cópia do servidor.")};
+    case EnvioBD::enviado:
+      return {Mensagem::Tipo::sucesso, QStringLiteral("Sucesso ao enviar o BACKUP!")};
+    case EnvioBD::cancelado:
+      return {Mensagem::Tipo::informacao,
+              QStringLiteral("Envio do backup cancelado. O backup anterior continua no servidor.")};
+    case EnvioBD::falhou:
+      break;
+  }
+  return erro(QStringLiteral("Falha ao enviar o BACKUP, tente novamente!"));
+}
+
+ConfiguracaoController::Mensagem ConfiguracaoController::mensagemRestauracao(
+    const ResultadoRestauracao& r) {
+  switch (r.resultado) {
+    case RestauracaoBD::restaurado: {
+      // The banner holds a few lines: the file kept aside is what must not be missed; the rest
+      // is in detalhesRestauracao().
+      QString texto = QStringLiteral("Backup restaurado!");
+      if (!r.arquivoAnterior.isEmpty())
+        texto += QStringLiteral(" Banco anterior guardado como ") +
+                 QFileInfo(r.arquivoAnterior).fileName() + u'.';
+      return {Mensagem::Tipo::sucesso, texto};
+    }
     case RestauracaoBD::pedidosNaoEnviados:
-      return {false, QStringLiteral("Restauração recusada: há pedidos não enviados neste "
-                                    "computador. Nada foi alterado.")};
+      return erro(
+          QStringLiteral("Restauração recusada: há pedidos não enviados neste "
+                         "computador. Nada foi alterado."));
     case RestauracaoBD::semBackupNoServidor:
-      return {false, QStringLiteral("Não há backup deste usuário no servidor. Nada foi alterado.")};
+      return erro(QStringLiteral("Não há backup deste usuário no servidor. Nada foi alterado."));
     case RestauracaoBD::backupInvalido:
-      return {false, QStringLiteral("O backup do servidor está incompleto ou inválido e não foi "
-                                    "restaurado. Nada foi alterado.")};
+      return erro(
+          QStringLiteral("O backup do servidor está incompleto ou inválido e não foi "
+                         "restaurado. Nada foi alterado."));
+    case RestauracaoBD::backupDeOutroRepresentante:
+      return erro(
+          QStringLiteral("O backup do servidor é de outro representante e não foi "
+                         "restaurado. Nada foi alterado."));
     case RestauracaoBD::falhaServidor:
-      return {false, QStringLiteral("Falha ao acessar o servidor de backup. Nada foi alterado; "
-                                    "tente novamente.")};
+      return erro(
+          QStringLiteral("Falha ao acessar o servidor de backup. Nada foi alterado; "
+                         "tente novamente."));
+    case RestauracaoBD::cancelado:
+      return {Mensagem::Tipo::informacao,
+              QStringLiteral("Restauração cancelada. Nada foi alterado.")};
     case RestauracaoBD::falhaLocal:
       break;
   }
-  return {false, QStringLiteral("Falha ao gravar o banco local neste computador: o backup não "
-                                "foi restaurado.")};
+  return erro(
+      QStringLiteral("Falha ao gravar o banco local neste computador: o backup não "
+                     "foi restaurado."));
+}
+
+QStringList ConfiguracaoController::detalhesRestauracao(const ResultadoRestauracao& r) {
+  QStringList linhas;
+  if (r.resultado != RestauracaoBD::restaurado) return linhas;
+  if (!r.arquivoAnterior.isEmpty())
+    linhas << QStringLiteral(
+                  "O banco anterior foi guardado como %1, na pasta dos bancos (veja "
+                  "em Sobre).")
+                  .arg(QFileInfo(r.arquivoAnterior).fileName());
+  if (r.enviadosMantidos > 0)
+    linhas << QStringLiteral(
+                  "%1 pedido(s) enviado(s) depois do backup seguem como enviados, com "
+                  "o mesmo número: não serão enviados de novo.")
+                  .arg(r.enviadosMantidos);
+  if (r.emEnvioMantidos > 0)
+    linhas << QStringLiteral(
+                  "%1 pedido(s) que aguardavam a resposta do servidor mantêm o número "
+                  "e serão reenviados com ele.")
+                  .arg(r.emEnvioMantidos);
+  if (!r.enviadosConferidos)
+    linhas << QStringLiteral(
+        "O banco anterior não pôde ser lido: confira a lista de pedidos antes "
+        "de enviar.");
+  linhas << QStringLiteral(
+      "Preços, faixa e parâmetros são os do backup: eles serão importados de "
+      "novo na próxima entrada no sistema, ou agora em \"Importar Dados\" "
+      "na tela inicial.");
+  return linhas;
+}
+
+QString ConfiguracaoController::textoConfirmacao(const ResumoBackup& r) {
+  QStringList partes;
+  partes << QStringLiteral(
+      "O banco local deste computador será substituído pelo backup do "
+      "servidor.");
+  QStringList fatos;
+  fatos << QStringLiteral("Backup no servidor: ") +
+               (r.dataServidor.isValid()
+                    ? r.dataServidor.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                    : QStringLiteral("data não informada pelo servidor"));
+  if (r.copiaAnterior)
+    fatos << QStringLiteral(
+        "(o último envio de backup não terminou: esta é a cópia anterior a ele)");
+  if (!r.arquivoExiste) {
+    fatos << QStringLiteral("Pedidos no backup: %1 (não há banco local neste computador)")
+                 .arg(r.pedidosNoBackup);
+  } else if (!r.arquivoLegivel) {
+    fatos << QStringLiteral("Pedidos no backup: %1 (o banco deste computador não pôde ser lido)")
+                 .arg(r.pedidosNoBackup);
+  } else {
+    fatos << QStringLiteral("Pedidos no backup: %1; neste computador: %2")
+                 .arg(r.pedidosNoBackup)
+                 .arg(r.pedidosNoArquivo);
+    if (r.pedidosForaDoBackup > 0)
+      fatos << QStringLiteral(
+                   "%1 pedido(s) deste computador são mais novos que o backup e "
+                   "sairão do banco em uso.")
+                   .arg(r.pedidosForaDoBackup);
+  }
+  partes << fatos.join(u'\n');
+  if (r.arquivoExiste)
+    partes << QStringLiteral(
+        "O banco atual fica guardado nesta pasta, com a data de hoje no nome "
+        "(veja em Sobre). Pedidos já enviados continuam como enviados.");
+  if (!r.arquivoLegivel) {
+    partes << QStringLiteral(
+        "ATENÇÃO: não foi possível conferir se há pedidos não enviados neste "
+        "computador.");
+  } else if (!r.naoEnviados.isEmpty()) {
+    QString lista = QStringLiteral(
+                        "ATENÇÃO: %1 pedido(s) NÃO ENVIADO(S) deste computador voltam "
+                        "ao estado do backup ou saem do banco em uso:")
+                        .arg(r.naoEnviados.size());
+    for (int i = 0; i < r.naoEnviados.size() && i < kPedidosListados; ++i)
+      lista += QStringLiteral("\n• ") + descreverPedido(r.naoEnviados.at(i));
+    if (r.naoEnviados.size() > kPedidosListados)
+      lista += QStringLiteral("\n• e mais %1").arg(r.naoEnviados.size() - kPedidosListados);
+    partes << lista;
+  }
+  return partes.join(QStringLiteral("\n\n"));
+}
+
+bool ConfiguracaoController::pedeSegundaConfirmacao(const ResumoBackup& r) {
+  return !r.arquivoLegivel || !r.naoEnviados.isEmpty();
+}
+
+QString ConfiguracaoController::textoSegundaConfirmacao(const ResumoBackup& r) {
+  if (!r.arquivoLegivel)
+    return QStringLiteral(
+        "Tem certeza? Pedidos ainda não enviados, se houver, ficam só no banco "
+        "guardado.");
+  return QStringLiteral(
+             "Tem certeza? Os %1 pedido(s) não enviado(s) ficam, como estão agora, só "
+             "no banco guardado: no banco em uso voltam ao estado do backup ou deixam "
+             "de existir.")
+      .arg(r.naoEnviados.size());
+}
+
+QString ConfiguracaoController::textoTransferencia(const TransferenciaBackup& t) {
+  const bool envio = t.sentido == TransferenciaBackup::Sentido::envio;
+  const QString acao =
+      envio ? QStringLiteral("Enviando backup") : QStringLiteral("Baixando backup");
+  // All the bytes are out: the server still has to take the copy and give it its name.
+  if (envio && t.total > 0 && t.feitos >= t.total)
+    return acao + QStringLiteral(": 100%\nAguardando o servidor…");
+  if (t.total > 0) {
+    const qint64 pct = qBound(qint64(0), t.feitos * 100 / t.total, qint64(100));
+    return acao + QStringLiteral(": %1%").arg(pct) + u'\n' + tamanho(t.feitos) +
+           QStringLiteral(" de ") + tamanho(t.total);
+  }
+  if (t.feitos > 0) return acao + QStringLiteral(": ") + tamanho(t.feitos);
+  return acao + QStringLiteral("…");
 }

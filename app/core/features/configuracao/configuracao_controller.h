@@ -33,7 +33,8 @@ class ConfiguracaoController : public Controller<ConfiguracaoState> {
   // Whether `email` differs from the session's: the local database then becomes another file.
   bool mudaBanco(const QString& email) const;
   // Why `email` cannot be saved as the session's e-mail, which names the local database file
-  // (empty, or not a plain file name); empty when it can.
+  // (empty, or not a file name the database accepts: DatabaseHelper::usuarioNomeiaArquivo);
+  // empty when it can.
   static QString usuarioInvalido(const QString& email);
   // "Salvar": writes the options "adddireto", "novopedido", "faixaonline", "negociacao" and
   // "produtoTabela", and the session with the edited codigo, nome, email, host and ftpfotos
@@ -61,14 +62,33 @@ class ConfiguracaoController : public Controller<ConfiguracaoState> {
   // Stops the photo download (the photo in flight is abandoned, stored photos stay).
   void cancelarFotos();
   bool baixandoFotos() const { return !fotos_.isNull(); }
-  // "Enviar Backup Local": `loading`, the backup, `loaded`; true when the copy arrived whole.
-  QCoro::Task<bool> criarBackupBD();
+  // "Enviar Backup Local": `sync` with the upload's progress in `transferencia` (the
+  // copy is taken first), then `loaded`. `cancelado` when cancelarBackup() stopped it.
+  QCoro::Task<EnvioBD> criarBackupBD();
+  // Stops the running upload or download of a backup; the server's copy and the local file stay
+  // as they were.
+  void cancelarBackup();
+  bool transferindo() const { return !transferencia_.isNull(); }
   // The unsent orders that a restore would lose (`loading`, then `loaded`); nothing when they
   // could not be read.
   QCoro::Task<std::optional<QList<Row>>> pedidosNaoEnviados();
-  // "Restaurar Backup Local": `loading`, the restore, then `loaded` (with `dados` read again
-  // from the restored file). Refused while unsent orders exist unless `confirmadoDuasVezes`.
-  QCoro::Task<RestauracaoBD> restaurarBackupBD(bool confirmadoDuasVezes);
+
+  // What "Restaurar Backup Local" found before asking anything: the copy's description, or why
+  // there is none.
+  struct CopiaPreparada {
+    std::optional<ResumoBackup> resumo;
+    RestauracaoBD falha = RestauracaoBD::falhaLocal;
+  };
+  // First step of "Restaurar Backup Local": `sync` with the download's progress, then `loaded`.
+  // The checked copy waits in the controller for restaurarBackupBD() or descartarRestauracao()
+  // (or the screen's end, which drops it). Nothing local changes.
+  QCoro::Task<CopiaPreparada> prepararRestauracao();
+  void descartarRestauracao();
+  // "Restaurar Backup Local" once answered: `loading`, the copy prepared before takes the local
+  // file's place (without one, the whole restore runs here), then `loaded` (with `dados` read
+  // again from the restored file). Refused while unsent orders exist unless
+  // `confirmadoDuasVezes`.
+  QCoro::Task<ResultadoRestauracao> restaurarBackupBD(bool confirmadoDuasVezes);
 
   // --- Texts ---
 
@@ -78,15 +98,33 @@ class ConfiguracaoController : public Controller<ConfiguracaoState> {
   // order number field holds with the stored "novopedido", or empty).
   static QString textoFaixaInvalido(const QString& texto);
   struct Mensagem {
-    bool sucesso = false;
+    enum class Tipo { sucesso, informacao, erro };
+    Tipo tipo = Tipo::erro;
     QString texto;
   };
-  // What the representative is told about a restore.
-  static Mensagem mensagemRestauracao(RestauracaoBD resultado);
+  // What the representative is told about a backup upload.
+  static Mensagem mensagemEnvio(EnvioBD resultado);
+  // What the representative is told about a restore: the banner, and for a restore done, the
+  // lines of the notice that follows it (the file kept aside, the orders that kept their sent
+  // state, the import that brings the company's data up to date again).
+  static Mensagem mensagemRestauracao(const ResultadoRestauracao& resultado);
+  static QStringList detalhesRestauracao(const ResultadoRestauracao& resultado);
+  // The first question of a restore: what comes back and what leaves the active file.
+  static QString textoConfirmacao(const ResumoBackup& resumo);
+  // The second question, asked while unsent orders exist (or could not be checked).
+  static bool pedeSegundaConfirmacao(const ResumoBackup& resumo);
+  static QString textoSegundaConfirmacao(const ResumoBackup& resumo);
+  // The progress text of a backup's transfer ("Enviando backup: 45%").
+  static QString textoTransferencia(const TransferenciaBackup& t);
 
  private:
   void falhar(const QString& mensagem);
 
+  void publicarTransferencia(TransferenciaBackup::Sentido sentido, qint64 feitos, qint64 total);
+  AcompanhamentoBD acompanhar(TransferenciaBackup::Sentido sentido, CancelToken* token);
+
   std::shared_ptr<ConfiguracaoRepository> repository_;
-  QPointer<CancelToken> fotos_;  // the running photo download's token
+  QPointer<CancelToken> fotos_;              // the running photo download's token
+  QPointer<CancelToken> transferencia_;      // the running backup transfer's token
+  std::shared_ptr<CopiaRestauracao> copia_;  // a restore's copy waiting for the answer
 };

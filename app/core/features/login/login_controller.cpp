@@ -21,6 +21,8 @@ QCoro::Task<void> LoginController::login(QString usuario, QString senha) {
     AuthModel auth = co_await repository->login(usuario, senha);
     if (!self) co_return;
     Util::salvarSessao(auth);
+    // The local database is this representative's from the next operation on.
+    DatabaseHelper::instance().iniciarSessao();
     emitState(state().copyWith({.status = LoginStatus::success}));
   } catch (const UnauthorizedException&) {
     DiagnosticLog::line("Login ou senha inválidos");

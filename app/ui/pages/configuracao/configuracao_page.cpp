@@ -18,6 +18,7 @@
 
 #include "framework/confirm_dialog.h"
 #include "framework/navigator.h"
+#include "framework/notice_dialog.h"
 #include "theme/colors_app.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
@@ -27,9 +28,6 @@
 namespace {
 
 const QColor kVerde(0x43, 0xA0, 0x47);
-
-// How many unsent orders the restore's question names before it only counts the rest.
-constexpr int kPedidosListados = 6;
 
 QLabel* titulo(const QString& texto, QWidget* parent) {
   auto* label = new QLabel(texto, parent);
@@ -69,30 +67,6 @@ QPushButton* botao(const QString& texto, const QString& nome, QWidget* parent) {
   b->setCursor(Qt::PointingHandCursor);
   b->setFixedSize(220, 40);
   return b;
-}
-
-QString situacao(const QString& s) {
-  if (s == u"V") return QStringLiteral("venda");
-  if (s == u"P") return QStringLiteral("proposta");
-  return s;
-}
-
-// "Nº 20240201090000000, Cliente 2 (venda, 01/02/2024)".
-QString descreverPedido(const Row& pedido) {
-  const QString nome = pedido.value("nome").toString().trimmed();
-  const QString cliente =
-      nome.isEmpty() ? QStringLiteral("cliente ") + pedido.value("cliente").toString() : nome;
-  QStringList detalhes;
-  const QString tipo = situacao(pedido.value("situacao").toString());
-  if (!tipo.isEmpty()) detalhes << tipo;
-  const QDate data = QDate::fromString(pedido.value("datapedido").toString().left(10),
-                                       QStringLiteral("yyyy-MM-dd"));
-  if (data.isValid()) detalhes << data.toString(QStringLiteral("dd/MM/yyyy"));
-  QString texto =
-      QStringLiteral("Nº ") + pedido.value("id").toString() + QStringLiteral(", ") + cliente;
-  if (!detalhes.isEmpty())
-    texto += QStringLiteral(" (") + detalhes.join(QStringLiteral(", ")) + u')';
-  return texto;
 }
 
 }  // namespace
@@ -276,7 +250,12 @@ QWidget* ConfiguracaoPage::buildProgresso() {
   cancelarFotos_->setStyleSheet(
       "QPushButton{background:#F44336;color:white;border:none;border-radius:7px;"
       "font-weight:bold;}");
-  connect(cancelarFotos_, &QPushButton::clicked, this, [this] { controller().cancelarFotos(); });
+  cancelarFotos_->setAccessibleName("Cancelar");
+  // One button for whichever runs: the photo download or a backup's transfer.
+  connect(cancelarFotos_, &QPushButton::clicked, this, [this] {
+    controller().cancelarFotos();
+    controller().cancelarBackup();
+  });
   l->addWidget(cancelarFotos_, 0, Qt::AlignHCenter);
   return progresso_;
 }
@@ -334,8 +313,12 @@ void ConfiguracaoPage::build(const ConfiguracaoState& s) {
     corpo_->setCurrentWidget(lista_);
     return;
   }
-  const DownloadFotos p = s.downloadFotos.value_or(DownloadFotos{});
-  baixando_->setText(QStringLiteral("Baixando: %1 de %2").arg(p.atual).arg(p.total));
+  if (controller().transferindo() && s.transferencia) {
+    baixando_->setText(ConfiguracaoController::textoTransferencia(*s.transferencia));
+  } else {
+    const DownloadFotos p = s.downloadFotos.value_or(DownloadFotos{});
+    baixando_->setText(QStringLiteral("Baixando: %1 de %2").arg(p.atual).arg(p.total));
+  }
   corpo_->setCurrentWidget(progresso_);
 }
 
@@ -353,13 +336,15 @@ QCoro::Task<void> ConfiguracaoPage::salvar() {
       co_return;
     }
     if (controller().mudaBanco(d.email)) {
-      // The e-mail names the local database: the lists switch to that user's file at once.
+      // The e-mail names the local database: that user's file is opened from the next login;
+      // until then this session keeps working on its own.
       ConfirmDialog::Options pergunta;
       pergunta.title = QStringLiteral("Alterar Usuário");
       pergunta.text = QStringLiteral(
-                          "O Usuário dá nome ao banco local deste computador. Com \"%1\" os dados "
-                          "passam a vir do banco desse usuário (novo e vazio, se ainda não "
-                          "existir); o banco de \"%2\" fica guardado. Deseja salvar?")
+                          "O Usuário dá nome ao banco local deste computador. Depois de Sair e "
+                          "entrar de novo, os dados passam a vir do banco de \"%1\" (novo e "
+                          "vazio, se ainda não existir); até lá esta sessão continua no banco de "
+                          "\"%2\", que fica guardado. Deseja salvar?")
                           .arg(d.email.trimmed(), controller().lerDados().email);
       pergunta.noText = QStringLiteral("Cancelar");
       pergunta.yesText = QStringLiteral("Salvar");
@@ -429,83 +414,95 @@ QCoro::Task<void> ConfiguracaoPage::baixarFotos() {
     showSuccess(QStringLiteral("Fotos baixadas: %1 de %2").arg(r.gravadas).arg(r.total));
 }
 
+namespace {
+
+void mostrar(BasePage* page, const ConfiguracaoController::Mensagem& m) {
+  switch (m.tipo) {
+    case ConfiguracaoController::Mensagem::Tipo::sucesso:
+      page->showSuccess(m.texto);
+      break;
+    case ConfiguracaoController::Mensagem::Tipo::informacao:
+      page->showInfo(m.texto);
+      break;
+    case ConfiguracaoController::Mensagem::Tipo::erro:
+      page->showError(m.texto);
+      break;
+  }
+}
+
+}  // namespace
+
 QCoro::Task<void> ConfiguracaoPage::enviarBackup() {
   QPointer<ConfiguracaoPage> self(this);
-  const bool enviado = co_await controller().criarBackupBD();
-  if (!self) co_return;
-  if (enviado)
-    showSuccess(QStringLiteral("Sucesso ao enviar o BACKUP!"));
-  else
-    showError(QStringLiteral("Falha ao enviar o BACKUP, tente novamente!"));
+  if (controller().transferindo()) co_return;
+  const EnvioBD enviado = co_await controller().criarBackupBD();
+  if (self) mostrar(this, ConfiguracaoController::mensagemEnvio(enviado));
 }
 
 QCoro::Task<void> ConfiguracaoPage::restaurarBackup() {
   QPointer<ConfiguracaoPage> self(this);
+  if (controller().transferindo()) co_return;
   try {
-    // Orders written here and not sent exist nowhere else: the representative sees them before
-    // deciding, and must confirm a second time to lose them.
-    const std::optional<QList<Row>> pendentes = co_await controller().pedidosNaoEnviados();
+    // The copy comes down and is checked first, so that the question can say what comes back;
+    // nothing local changes before the answer.
+    const ConfiguracaoController::CopiaPreparada preparada =
+        co_await controller().prepararRestauracao();
     if (!self) co_return;
-    const bool emRisco = !pendentes || !pendentes->isEmpty();
-
-    QString texto = QStringLiteral(
-        "O banco local deste computador será substituído pela cópia do último backup enviado ao "
-        "servidor. O que foi gravado aqui depois desse backup será perdido.");
-    if (!pendentes) {
-      texto += QStringLiteral(
-          "\n\nATENÇÃO: não foi possível conferir se há pedidos não enviados neste computador.");
-    } else if (!pendentes->isEmpty()) {
-      texto += QStringLiteral("\n\nATENÇÃO: %1 pedido(s) NÃO ENVIADO(S) serão perdidos:")
-                   .arg(pendentes->size());
-      for (int i = 0; i < pendentes->size() && i < kPedidosListados; ++i)
-        texto += QStringLiteral("\n• ") + descreverPedido(pendentes->at(i));
-      if (pendentes->size() > kPedidosListados)
-        texto += QStringLiteral("\n• e mais %1").arg(pendentes->size() - kPedidosListados);
+    if (!preparada.resumo) {
+      ResultadoRestauracao falha;
+      falha.resultado = preparada.falha;
+      mostrar(this, ConfiguracaoController::mensagemRestauracao(falha));
+      co_return;
     }
+    const ResumoBackup resumo = *preparada.resumo;
+
     ConfirmDialog::Options primeira;
     primeira.title = QStringLiteral("Restaurar Backup Local");
-    primeira.text = texto;
+    primeira.text = ConfiguracaoController::textoConfirmacao(resumo);
     primeira.noText = QStringLiteral("Cancelar");
     primeira.yesText = QStringLiteral("Restaurar");
     primeira.dismissible = false;
     const bool sim = co_await ConfirmDialog::ask(this, primeira);
     if (!self) co_return;
     if (!sim) {
+      controller().descartarRestauracao();
       showInfo(QStringLiteral("Restauração cancelada. Nada foi alterado."));
       co_return;
     }
 
+    // Orders written here and not sent are in no backup: a second, explicit yes.
+    const bool emRisco = ConfiguracaoController::pedeSegundaConfirmacao(resumo);
     if (emRisco) {
       ConfirmDialog::Options segunda;
       segunda.title = QStringLiteral("Pedidos não enviados");
-      segunda.text = pendentes ? QStringLiteral(
-                                     "Tem certeza? Os %1 pedido(s) não enviado(s) serão apagados "
-                                     "deste computador e não poderão mais ser enviados.")
-                                     .arg(pendentes->size())
-                               : QStringLiteral(
-                                     "Tem certeza? Pedidos ainda não enviados, se houver, serão "
-                                     "apagados deste computador e não poderão mais ser enviados.");
+      segunda.text = ConfiguracaoController::textoSegundaConfirmacao(resumo);
       segunda.noText = QStringLiteral("Cancelar");
       segunda.yesText = QStringLiteral("Restaurar mesmo assim");
       segunda.dismissible = false;
       const bool deNovo = co_await ConfirmDialog::ask(this, segunda);
       if (!self) co_return;
       if (!deNovo) {
+        controller().descartarRestauracao();
         showInfo(QStringLiteral(
             "Restauração cancelada: os pedidos não enviados continuam neste computador."));
         co_return;
       }
     }
 
-    const RestauracaoBD resultado = co_await controller().restaurarBackupBD(emRisco);
+    const ResultadoRestauracao resultado = co_await controller().restaurarBackupBD(emRisco);
     if (!self) co_return;
-    const ConfiguracaoController::Mensagem m =
-        ConfiguracaoController::mensagemRestauracao(resultado);
-    if (m.sucesso)
-      showSuccess(m.texto);
-    else
-      showError(m.texto);
+    mostrar(this, ConfiguracaoController::mensagemRestauracao(resultado));
+    const QStringList detalhes = ConfiguracaoController::detalhesRestauracao(resultado);
+    if (!detalhes.isEmpty()) {
+      // More than a banner holds, and worth reading before the next send.
+      NoticeDialog::Options aviso;
+      aviso.title = QStringLiteral("Backup restaurado");
+      aviso.lines = detalhes;
+      aviso.buttonText = QStringLiteral("Entendi");
+      co_await NoticeDialog::show(this, aviso);
+    }
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro ao restaurar o backup"), QString::fromUtf8(e.what()));
+    if (self) showError(QStringLiteral("Falha ao restaurar o backup."));
   }
 }

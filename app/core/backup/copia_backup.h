@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct sqlite3;
+class SqliteConnection;
+
+// A database file opened only for reading (the downloaded copy while it is checked, the file a
+// restore is about to replace). Closed when the object goes. Throws DatabaseException when the
+// file cannot be opened.
+class ReadOnlyDatabase {
+ public:
+  explicit ReadOnlyDatabase(const QString& path);
+  ~ReadOnlyDatabase();
+  ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
+  ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// What a restore checks in a copy of the local database brought back from the backup server, and
+// how it carries the orders' sending state of the file it replaces into it. Everything here runs
+// off the GUI thread, on connections of its own.
+namespace CopiaBackup {
+
+// Why `arquivo` cannot replace the local database (integrity, schema version, a missing table or
+// column, a trigger or a view, which this program never makes: in a copy they could run SQL of
+// someone else's choosing or stand in for a table); empty when it can.
+QString motivoInvalido(const QString& arquivo);
+
+// The representative code of the copy (`codigo` of the first PARAMETR row); nothing when the
+// copy has no such row (a backup taken before the first import).
+std::optional<QString> codigoRepresentante(sqlite3* db);
+// Whether two representative codes are the same ("007" and "7" are).
+bool mesmoRepresentante(const QString& a, const QString& b);
+
+// An order as a restore compares it between two files.
+struct Pedido {
+  QString id;
+  QString cliente;
+  QString datapedido;
+  QString envio;
+  QString situacao;
+  // Numbered for sending and waiting for the server's answer (the outbox), since `enviadoEm`.
+  bool emEnvio = false;
+  QString enviadoEm;
+
+  bool removido() const { return situacao == u"X"; }
+  bool enviado() const { return envio == u"E"; }
+  bool pendente() const { return envio == u"A" && !removido(); }
+};
+
+// Every order of the file, with its outbox record.
+QList<Pedido> lerPedidos(sqlite3* db);
+
+// Pairs each order of `copia` with the same order of `atual` (its index, or -1): the same id
+// first, then, among the orders left, the same creation time and customer (numbering changes
+// only the id). Each order of `atual` pairs with one order of `copia` at most.
+QList<qsizetype> parear(const QList<Pedido>& copia, const QList<Pedido>& atual);
+
+// Orders not removed in each file, and how many of those of the current file the copy does not
+// hold (made after the backup was taken: they leave the active file with the restore).
+struct Comparacao {
+  int noBackup = 0;
+  int noArquivo = 0;
+  int foraDoBackup = 0;
+};
+Comparacao comparar(const QList<Pedido>& copia, const QList<Pedido>& atual);
+
+// What carrying the sending state over changed in the copy.
+struct Transporte {
+  int enviados = 0;     // orders pending in the copy that the current file knows as sent
+  int emEnvio = 0;      // orders pending in the copy that the current file has in the outbox
+  int renumerados = 0;  // of those, orders that took the number the current file gave them
+};
+
+// For every order pending in the copy that the current file holds as sent, or in the outbox:
+// the copy's order takes the current file's number (in pedidos, pedidos_itens, OBSPEDIDO and
+// EPPPEDIDO) and its state (sent; or recorded in the outbox, so that the next send posts it
+// again under that same number); orders are paired by parear(). Without this an order
+// sent after the backup would come back pending and go out a second time under a new number.
+// A number the copy already gives to another order is not taken (two orders never share one);
+// the order still takes its state. All in one transaction on `copia`.
+Transporte levarEstadoDeEnvio(SqliteConnection& copia, const QList<Pedido>& atual);
+
+}  // namespace CopiaBackup
