@@ -213,7 +213,7 @@ void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload&
   for (qsizetype i = 0; i < tabelas.size(); ++i) {
     if (cancel.load()) throw ImportacaoCanceladaException();
     const QString& tabela = tabelas.at(i);
-    const QByteArray& valor = payload.tabelas.at(i).valor;
+    const QByteArray valor = payload.valor(i);  // one table's text at a time
     if (!TupleReader::vazio(valor)) {
       const QStringList colunas = tabela == u"PRODUTOS" ? colunasProdutos(valor) : QStringList();
       if (!colunas.isEmpty()) {
