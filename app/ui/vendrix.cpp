@@ -26,6 +26,7 @@
 #include "pages/produto/produto_router.h"
 #include "pages/titulo/titulo_router.h"
 #include "pages/venda/venda_router.h"
+#include "rest_cliente/answer_file.h"
 #include "theme/assets.h"
 #include "theme/text_styles.h"
 #include "theme/theme_config.h"
@@ -83,6 +84,8 @@ int Vendrix::start(vendrix::engine::Project* project) {
   log(QStringLiteral("Vendrix %1: %2").arg(Sobre::versao(), InstallSettings::current().describe()));
   BOX.open(Box::defaultFilePath());
   if (!BOX.loadProblem().isEmpty()) log(BOX.loadProblem());
+  // An import answer a crashed run could not remove (up to hundreds of megabytes).
+  AnswerFile::removeLeftovers();
   auto* layout = new QVBoxLayout(project->window);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* app = new Vendrix(project->window);

@@ -4,15 +4,18 @@
 #include <qcoro/qcorotask.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "exceptions/repository_exception.h"
 #include "exceptions/unauthorized_exception.h"
 #include "rest_cliente/api_errors.h"
 #include "support/demo_server.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -292,6 +295,72 @@ TEST_F(ApiClientTest, AnAnswerStopsAtItsSizeOrItsDeadline) {
       client.post("get_json_dados.php", query, {}, {}, ApiClient::AnswerSize::large));
   EXPECT_TRUE(whole.ok());
   EXPECT_GT(whole.body.size(), 1024);
+}
+
+// The import's answer goes to a file as it arrives, on the client's own thread: the file holds
+// exactly the body, the limits hold as for an answer kept in memory, and a file that refuses a
+// write (a full disk) fails the request instead of handing on half an answer.
+TEST_F(ApiClientTest, ALargeAnswerIsWrittenToItsFileAsItArrives) {
+  ApiClient client(server_->baseUrl());
+  const QueryItems query{{"ie", "1"}, {"cv", "0042"}};
+  const ApiResponse emMemoria = QCoro::waitFor(
+      client.post("get_json_dados.php", query, {}, {}, ApiClient::AnswerSize::large));
+  ASSERT_TRUE(emMemoria.ok());
+  QTemporaryDir dir;
+  int n = 0;
+  auto novoArquivo = [&] {
+    auto file = std::make_shared<QFile>(dir.filePath(QString::number(++n)));
+    EXPECT_TRUE(file->open(QIODevice::ReadWrite));
+    return file;
+  };
+  auto conteudo = [](QFile& file) {
+    file.seek(0);
+    return file.readAll();
+  };
+
+  std::shared_ptr<QFile> file = novoArquivo();
+  const ApiResponse r = QCoro::waitFor(client.postToFile("get_json_dados.php", query, file));
+  EXPECT_TRUE(r.ok()) << r.errorString.toStdString();
+  EXPECT_TRUE(r.declaredJson());
+  EXPECT_TRUE(r.body.isEmpty());
+  EXPECT_TRUE(conteudo(*file) == emMemoria.body);
+
+  struct Case {
+    const char* name;
+    QString fault;
+    ApiLimits limits;
+    ApiErrorKind kind;
+  };
+  const Case cases[] = {
+      {"without end", "endless=1", {1024 * 1024, 10000}, ApiErrorKind::transport},
+      {"trickled past its deadline", "trickle=100", {1024 * 1024, 1500}, ApiErrorKind::timeout},
+      {"declared length past the limit", {}, {1024, 0}, ApiErrorKind::transport},
+      {"cut halfway", "abort=1", ApiLimits::large(), ApiErrorKind::transport},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->reset();
+    if (!c.fault.isEmpty()) server_->setFault("get_json_dados.php", c.fault);
+    client.setLimits(ApiClient::AnswerSize::large, c.limits);
+    file = novoArquivo();
+    const ApiResponse falha = QCoro::waitFor(client.postToFile("get_json_dados.php", query, file));
+    EXPECT_EQ(int(falha.error), int(c.kind));
+    EXPECT_EQ(outcome(ApiEndpoint::dados, falha), "Erro ao buscar dados");
+    EXPECT_LE(file->size(), c.limits.maxBodyBytes);
+  }
+
+  server_->reset();
+  client.setLimits(ApiClient::AnswerSize::large, ApiLimits::large());
+  file = novoArquivo();
+  ApiResponse cheio;
+  {
+    const FileSizeLimit limite(16 * 1024);
+    ASSERT_TRUE(limite.ok());
+    cheio = QCoro::waitFor(client.postToFile("get_json_dados.php", query, file));
+  }
+  EXPECT_EQ(cheio.error, ApiErrorKind::transport);
+  EXPECT_TRUE(cheio.errorString.contains("gravar")) << cheio.errorString.toStdString();
+  EXPECT_EQ(outcome(ApiEndpoint::dados, cheio), "Erro ao buscar dados");
 }
 
 // What objetoAsync() makes of an answer, told as outcome() tells objeto()'s; `members` gets the

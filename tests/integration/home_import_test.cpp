@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
 #include "repositories/home/home_repository_impl.h"
+#include "rest_cliente/answer_file.h"
 #include "rest_cliente/api_client.h"
 #include "support/demo_server.h"
 #include "support/stdout_capture.h"
@@ -128,6 +130,10 @@ class HomeImportTest : public WithDemoServer<::testing::Test> {
     for (const QString& t : DatabaseHelper::tabelas()) all.append(rows("select * from " + t));
     return all;
   }
+  // The answers still on disk (the import writes its answer to a file and removes it after).
+  static QStringList respostas() {
+    return QDir(AnswerFile::folder()).entryList(QDir::Files | QDir::Hidden);
+  }
   static QStringList linhas(const HomeState& s) {
     QStringList out;
     for (const BaseStatusModel& l : s.listImport) out << l.nome + (l.status ? "+" : "-");
@@ -168,6 +174,7 @@ TEST_F(HomeImportTest, ImportsTheServersDataAndPublishesProgressPerTable) {
   EXPECT_EQ(rows("select inicio, fim from FAIXAS").value(0).value("fim").toString(), "129999");
   EXPECT_EQ(BOX.read("ultimopedido").toInt(), 0);
   EXPECT_EQ(BOX.read("mudarfaixa").toString(), "");
+  EXPECT_EQ(respostas(), QStringList());
 }
 
 TEST_F(HomeImportTest, PayloadEdgeCases) {
@@ -377,6 +384,7 @@ TEST_F(HomeImportTest, AFailedImportLeavesEveryTableAsItWas) {
     EXPECT_TRUE(r.last.finalizou) << c.name;
     EXPECT_TRUE(snapshot() == before) << c.name;
     EXPECT_EQ(BOX.read("ultimopedido").toString(), "120010") << c.name;
+    EXPECT_EQ(respostas(), QStringList()) << c.name;
   }
   // And the database is usable afterwards: no transaction was left open.
   server_->reset();
@@ -404,6 +412,7 @@ TEST_F(HomeImportTest, LeavingTheScreenDuringTheImportUndoesIt) {
   QCoro::waitFor(controller->findAllData());
   ASSERT_TRUE(deleted);
   EXPECT_TRUE(snapshot() == before);
+  EXPECT_EQ(respostas(), QStringList());
   // No transaction was left open: the next import commits normally.
   server_->reset();
   EXPECT_NE(importar().last.status, HomeStatus::error);
@@ -467,6 +476,40 @@ TEST_F(HomeImportTest, LogoutStopsTheTableWritingAndUndoesIt) {
   EXPECT_TRUE(cancelada);
   QCoro::waitFor(std::move(fechar));
   EXPECT_TRUE(snapshot() == before);
+}
+
+// The answer is never held whole: it goes to a private file as it arrives, which is gone once
+// the import is over, also when the answer never ends and is stopped at its limit; a file a
+// crashed run left behind goes at the next start.
+TEST_F(HomeImportTest, TheAnswerGoesThroughAPrivateFileThatDoesNotOutliveTheImport) {
+  server_->setFault("get_json_dados.php", "endless=1");
+  auto api = std::make_shared<ApiClient>(server_->baseUrl());
+  api->setLimits(ApiClient::AnswerSize::large, ApiLimits{64 * 1024 * 1024, 60000});
+  HomeController controller(std::make_shared<HomeRepositoryImpl>(api));
+  QCoro::Task<void> importacao = controller.findAllData();
+  // While it streams in: one file, the owner's alone, growing.
+  QTRY_VERIFY_WITH_TIMEOUT(
+      respostas().size() == 1 &&
+          QFileInfo(QDir(AnswerFile::folder()).filePath(respostas().value(0))).size() > 0,
+      10000);
+  const QFileInfo arquivo(QDir(AnswerFile::folder()).filePath(respostas().value(0)));
+  EXPECT_EQ(arquivo.permissions(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+  QCoro::waitFor(std::move(importacao));
+  EXPECT_EQ(controller.state().status, HomeStatus::error);
+  EXPECT_EQ(controller.state().errorMessage.value_or("?"), "Erro ao buscar dados");
+  EXPECT_EQ(respostas(), QStringList());
+
+  // What a crashed run left behind goes; anything else in the folder stays.
+  QFile velha(QDir(AnswerFile::folder()).filePath("resposta-velha.json"));
+  ASSERT_TRUE(velha.open(QIODevice::WriteOnly));
+  velha.write(QByteArray(1024, 'x'));
+  velha.close();
+  QFile outro(QDir(AnswerFile::folder()).filePath("leia-me.txt"));
+  ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+  outro.close();
+  EXPECT_EQ(AnswerFile::removeLeftovers(), 1);
+  EXPECT_EQ(respostas(), QStringList{"leia-me.txt"});
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryFile>
+#include <memory>
+#include <optional>
+
 #include "local/import_payload.h"
 #include "local/import_writer.h"
 #include "local/tuple_reader.h"
@@ -67,23 +71,49 @@ TEST(TupleReaderTest, AnythingElseIsAClearFailure) {
   }
 }
 
-TEST(ImportPayloadTest, KeepsTheServersKeyOrderAndDecodesEscapes) {
-  QString erro;
-  const auto p = ImportPayload::ler(
-      R"j({"TABPRECO":"('1')","CLIENTES":"","produtos":"('a\"b','\u00e9\\n')","RESUMO":null})j",
-      &erro);
-  ASSERT_TRUE(p) << erro.toStdString();
-  ASSERT_EQ(p->tabelas.size(), 4);
-  EXPECT_EQ(p->tabelas[0].nome, "TABPRECO");
-  EXPECT_EQ(p->tabelas[1].nome, "CLIENTES");
-  EXPECT_EQ(p->tabelas[1].valor, QByteArray());
-  EXPECT_EQ(p->tabelas[2].nome, "produtos");
-  EXPECT_EQ(p->tabelas[2].valor, QStringLiteral("('a\"b','é\\n')").toUtf8());
-  EXPECT_EQ(p->tabelas[3].valor, QByteArray());
+// Where the answer is read from: memory, or its file (the way the import reads it).
+enum class Fonte { memoria, arquivo };
 
-  const auto emoji = ImportPayload::ler(R"j({"RESUMO":"('\ud83d\ude00 ok')"})j", &erro);
-  ASSERT_TRUE(emoji) << erro.toStdString();
-  EXPECT_EQ(QString::fromUtf8(emoji->tabelas[0].valor), QStringLiteral("('\U0001F600 ok')"));
+// `json` read from `fonte`: the keys with their values, in the answer's order; nullopt with the
+// reason in `erro` when refused.
+std::optional<QList<QPair<QString, QByteArray>>> lerPayload(Fonte fonte, const QByteArray& json,
+                                                            QString* erro) {
+  std::optional<ImportPayload> p;
+  if (fonte == Fonte::memoria) {
+    p = ImportPayload::ler(json, erro);
+  } else {
+    auto arquivo = std::make_shared<QTemporaryFile>();
+    if (!arquivo->open() || arquivo->write(json) != json.size()) return std::nullopt;
+    p = ImportPayload::ler(std::shared_ptr<QFile>(arquivo), erro);
+  }
+  if (!p) return std::nullopt;
+  QList<QPair<QString, QByteArray>> out;
+  for (qsizetype i = 0; i < p->tabelas.size(); ++i) out.append({p->tabelas[i].nome, p->valor(i)});
+  return out;
+}
+
+TEST(ImportPayloadTest, KeepsTheServersKeyOrderAndDecodesEscapes) {
+  for (const Fonte fonte : {Fonte::memoria, Fonte::arquivo}) {
+    SCOPED_TRACE(fonte == Fonte::memoria ? "memory" : "file");
+    QString erro;
+    const auto p = lerPayload(
+        fonte,
+        R"j({"TABPRECO":"('1')","CLIENTES":"","produtos":"('a\"b','\u00e9\\n')","RESUMO":null})j",
+        &erro);
+    ASSERT_TRUE(p) << erro.toStdString();
+    ASSERT_EQ(p->size(), 4);
+    EXPECT_EQ(p->at(0).first, "TABPRECO");
+    EXPECT_EQ(p->at(0).second, "('1')");
+    EXPECT_EQ(p->at(1).first, "CLIENTES");
+    EXPECT_EQ(p->at(1).second, QByteArray());
+    EXPECT_EQ(p->at(2).first, "produtos");
+    EXPECT_EQ(p->at(2).second, QStringLiteral("('a\"b','é\\n')").toUtf8());
+    EXPECT_EQ(p->at(3).second, QByteArray());
+
+    const auto emoji = lerPayload(fonte, R"j({"RESUMO":"('\ud83d\ude00 ok')"})j", &erro);
+    ASSERT_TRUE(emoji) << erro.toStdString();
+    EXPECT_EQ(QString::fromUtf8(emoji->at(0).second), QStringLiteral("('\U0001F600 ok')"));
+  }
 }
 
 TEST(ImportPayloadTest, RefusesWhatIsNotAnObjectOfTexts) {
@@ -96,12 +126,42 @@ TEST(ImportPayloadTest, RefusesWhatIsNotAnObjectOfTexts) {
                          R"({"A":"x"} x)",
                          "{\"A\":\"x\ny\"}",
                          "{\"A\":\"\xff\"}",
+                         "{\"A\":\"\xc3\"}",          // a sequence cut by the closing quote
+                         "{\"A\":\"\xed\xa0\x80\"}",  // a surrogate written as UTF-8
+                         "{\"A\":\"\xc3\\n\"}",       // an escape inside a sequence
                          R"({"A":"\ud83d"})",
-                         R"({"A":"\q"})"};
-  for (const char* json : cases) {
+                         R"({"A":"\q"})",
+                         R"({"A":nul})"};
+  for (const Fonte fonte : {Fonte::memoria, Fonte::arquivo}) {
+    for (const char* json : cases) {
+      QString erro;
+      EXPECT_FALSE(lerPayload(fonte, json, &erro)) << json;
+      EXPECT_FALSE(erro.isEmpty()) << json;
+    }
+  }
+}
+
+// The file is read a megabyte at a time: a character, an escape or a surrogate pair cut by the
+// end of a block reads as a whole one, and a broken one is refused wherever it falls.
+TEST(ImportPayloadTest, ValuesReadTheSameAcrossTheFilesBlocks) {
+  constexpr qsizetype kBloco = 1024 * 1024;
+  const QByteArray inicio = R"({"A":")";
+  const QByteArray meio = "\xc3\xa9\\u00e9\xf0\x9f\x98\x80\\ud83d\\ude00\\\"\\n";
+  const QByteArray decodificado = "\xc3\xa9\xc3\xa9\xf0\x9f\x98\x80\xf0\x9f\x98\x80\"\n";
+  for (qsizetype antes = 1; antes <= meio.size() + 1; ++antes) {
+    SCOPED_TRACE(antes);
+    const QByteArray enchimento(kBloco - inicio.size() - antes, 'x');
+    const QByteArray json = inicio + enchimento + meio + R"j(y","B":"('z')"})j";
     QString erro;
-    EXPECT_FALSE(ImportPayload::ler(json, &erro)) << json;
-    EXPECT_FALSE(erro.isEmpty()) << json;
+    const auto p = lerPayload(Fonte::arquivo, json, &erro);
+    ASSERT_TRUE(p) << erro.toStdString();
+    ASSERT_EQ(p->size(), 2);
+    EXPECT_TRUE(p->at(0).second == enchimento + decodificado + "y");
+    EXPECT_EQ(p->at(1).second, "('z')");
+    EXPECT_TRUE(lerPayload(Fonte::memoria, json, &erro) == p);
+
+    const QByteArray quebrado = inicio + enchimento + "\xf0\x9f\x98" + meio + "\"}";
+    EXPECT_FALSE(lerPayload(Fonte::arquivo, quebrado, &erro));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
@@ -463,10 +464,13 @@ QCoro::Task<void> DatabaseHelper::importarTabelas(ImportPayload payload, QObject
   d->running.append(stop);
   QMetaObject::Connection gone;
   if (context) gone = QObject::connect(context, &QObject::destroyed, [stop] { stop->store(true); });
-  auto futuro = d->withConnection(
-      [payload = std::move(payload), stop, avisar = std::move(avisar)](SqliteConnection& c) {
-        ImportWriter::substituir(c, payload, *stop, avisar);
-      });
+  auto futuro = d->withConnection([payload = std::move(payload), stop,
+                                   avisar = std::move(avisar)](SqliteConnection& c) mutable {
+    // The answer's file goes as soon as its tables are written (or refused), before the
+    // awaiting screen hears the outcome.
+    const auto descartar = qScopeGuard([&payload] { payload.descartar(); });
+    ImportWriter::substituir(c, payload, *stop, avisar);
+  });
   auto outcome = co_await futuro;
   QObject::disconnect(gone);
   d->running.removeOne(stop);

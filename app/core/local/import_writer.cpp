@@ -223,7 +223,8 @@ void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload&
   for (qsizetype i = 0; i < tabelas.size(); ++i) {
     if (cancel.load()) throw ImportacaoCanceladaException();
     const QString& tabela = tabelas.at(i);
-    const QByteArray& valor = payload.tabelas.at(i).valor;
+    // One table's text at a time; none for a key that is skipped.
+    const QByteArray valor = tabela.isEmpty() ? QByteArray() : payload.valor(i);
     if (!tabela.isEmpty() && !TupleReader::vazio(valor)) {
       const QStringList colunas = tabela == u"PRODUTOS" ? colunasProdutos(valor) : QStringList();
       if (!colunas.isEmpty()) {

@@ -1,13 +1,18 @@
 #include "rest_cliente/api_client.h"
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
 
+#include <QFileDevice>
+#include <QFuture>
 #include <QJsonDocument>
 #include <QMetaEnum>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPromise>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -16,20 +21,100 @@
 
 namespace {
 
-bool incomplete(QNetworkReply* reply, const QByteArray& body) {
+bool incomplete(QNetworkReply* reply, qint64 received) {
   const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
   if (!encoding.isEmpty() && encoding != "identity") return false;  // the length is compressed
   bool ok = false;
   const qint64 declared = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-  return ok && declared != body.size();
+  return ok && declared != received;
 }
 
 }  // namespace
+
+// The thread that receives the large answers, with its own event loop and network manager: the
+// answer's slices are read and written to their file there, and the window's thread only hears
+// when the request has ended.
+class ApiClient::DownloadThread {
+ public:
+  DownloadThread() {
+    thread_.setObjectName(QStringLiteral("vendrix-download"));
+    thread_.start();
+    context_ = new QObject;
+    context_->moveToThread(&thread_);
+    QObject* context = context_;
+    QNetworkAccessManager** manager = &manager_;
+    // The manager is made on its own thread: its sockets and timers belong there.
+    QMetaObject::invokeMethod(
+        context_,
+        [context, manager] {
+          *manager = new QNetworkAccessManager(context);
+          prepareManager(**manager);
+        },
+        Qt::BlockingQueuedConnection);
+  }
+  ~DownloadThread() {
+    // Requests still running end now, as failures their awaiters see (abort finishes a reply at
+    // once); then the thread's objects are deleted on their own thread.
+    QObject* context = context_;
+    QMetaObject::invokeMethod(
+        context_,
+        [context] {
+          const QList<QNetworkReply*> replies = context->findChildren<QNetworkReply*>();
+          for (QNetworkReply* reply : replies) reply->abort();
+          delete context;
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+  DownloadThread(const DownloadThread&) = delete;
+  DownloadThread& operator=(const DownloadThread&) = delete;
+
+  QFuture<ApiResponse> start(QNetworkRequest request, QByteArray verb, int connectMs, int receiveMs,
+                             ApiLimits limits, std::shared_ptr<QIODevice> sink) {
+    auto promise = std::make_shared<QPromise<ApiResponse>>();
+    QFuture<ApiResponse> future = promise->future();
+    promise->start();
+    QNetworkAccessManager* manager = manager_;
+    QMetaObject::invokeMethod(
+        context_,
+        [manager, promise, request, verb, connectMs, receiveMs, limits, sink] {
+          run(manager, promise, request, verb, connectMs, receiveMs, limits, sink);
+        },
+        Qt::QueuedConnection);
+    return future;
+  }
+
+ private:
+  // Runs on the download thread, started there without an awaiter: the outcome goes to the
+  // promise (send() reports every failure in its response and throws nothing).
+  static QCoro::Task<void> run(QNetworkAccessManager* manager,
+                               std::shared_ptr<QPromise<ApiResponse>> promise,
+                               QNetworkRequest request, QByteArray verb, int connectMs,
+                               int receiveMs, ApiLimits limits, std::shared_ptr<QIODevice> sink) {
+    const QByteArray noBody;
+    ApiResponse response =
+        co_await send(manager, request, verb, noBody, connectMs, receiveMs, limits, sink.get());
+    promise->addResult(std::move(response));
+    promise->finish();
+  }
+
+  QThread thread_;
+  QObject* context_ = nullptr;                // lives on thread_
+  QNetworkAccessManager* manager_ = nullptr;  // child of context_
+};
 
 ApiClient::ApiClient(const QString& baseUrl, QObject* parent)
     : QObject(parent), baseUrl_(baseUrl), manager_(this) {
   if (!baseUrl_.isEmpty() && !baseUrl_.endsWith(u'/')) baseUrl_ += u'/';
   prepareManager(manager_);
+}
+
+ApiClient::~ApiClient() = default;
+
+ApiClient::DownloadThread& ApiClient::downloads() {
+  if (!downloads_) downloads_ = std::make_unique<DownloadThread>();
+  return *downloads_;
 }
 
 void ApiClient::prepareManager(QNetworkAccessManager& manager) {
@@ -108,6 +193,14 @@ QCoro::Task<ApiResponse> ApiClient::postJson(const QString& path, const QJsonObj
                           "application/json");
 }
 
+QCoro::Task<ApiResponse> ApiClient::postToFile(const QString& path, const QueryItems& query,
+                                               std::shared_ptr<QIODevice> sink, AnswerSize size) {
+  QNetworkRequest request(url(path, query));
+  QFuture<ApiResponse> future =
+      downloads().start(request, "POST", connectMs_, receiveMs_, limits(size), std::move(sink));
+  co_return co_await future;
+}
+
 QCoro::Task<ApiResponse> ApiClient::getOneOff(const QString& path, const QueryItems& query,
                                               int timeoutMs) const {
   co_return co_await getUrlOneOff(url(path, query), timeoutMs, small_);
@@ -126,7 +219,7 @@ QCoro::Task<ApiResponse> ApiClient::getUrlOneOff(QUrl url, int timeoutMs, ApiLim
 
 QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetworkRequest request,
                                          QByteArray verb, QByteArray body, int connectMs,
-                                         int receiveMs, ApiLimits limits) {
+                                         int receiveMs, ApiLimits limits, QIODevice* sink) {
   // Credentials written into an address would be offered to any server that asks for them.
   QUrl address = request.url();
   address.setUserInfo({});
@@ -142,7 +235,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
   reply->setReadBufferSize(kReadBufferBytes);
 
   // Why this client ended the request itself, when it did.
-  enum class Stop { none, connect, deadline, tooLarge };
+  enum class Stop { none, connect, deadline, tooLarge, sinkFailed };
   auto stop = std::make_shared<Stop>(Stop::none);
 
   // Until the request has gone out, the connect time-out applies.
@@ -169,15 +262,15 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
   }
 
   // The body is taken as it arrives, a slice per turn of the event loop: a payload of tens of
-  // megabytes copied in one go would hold the window's thread for a long moment. Past the size
-  // limit it stops taking, and the request is ended at the next turn (not inside the reply's
-  // own signal).
-  auto* pump = new BodyPump(reply, limits.maxBodyBytes);
+  // megabytes copied in one go would hold the thread for a long moment. Past the size limit (or
+  // when the sink refuses a write) it stops taking, and the request is ended at the next turn
+  // (not inside the reply's own signal).
+  auto* pump = new BodyPump(reply, limits.maxBodyBytes, sink);
   QObject::connect(reply, &QIODevice::readyRead, pump, &BodyPump::pump);
   QObject::connect(
-      pump, &BodyPump::overflow, reply,
-      [reply, stop] {
-        if (*stop == Stop::none) *stop = Stop::tooLarge;
+      pump, &BodyPump::stopped, reply,
+      [reply, stop, pump] {
+        if (*stop == Stop::none) *stop = pump->overflowed() ? Stop::tooLarge : Stop::sinkFailed;
         reply->abort();
       },
       Qt::QueuedConnection);
@@ -192,7 +285,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     co_return out;
   }
   out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  while (guard && guard->isOpen() && guard->bytesAvailable() > 0 && !pump->overflowed()) {
+  while (guard && guard->isOpen() && guard->bytesAvailable() > 0 && !pump->stoppedEarly()) {
     pump->readSlice();
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   }
@@ -202,6 +295,12 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     co_return out;
   }
   if (pump->overflowed() && *stop == Stop::none) *stop = Stop::tooLarge;
+  if (pump->sinkFailed() && *stop == Stop::none) *stop = Stop::sinkFailed;
+  // What was written must be readable by whoever opens the sink next.
+  if (auto* file = qobject_cast<QFileDevice*>(sink);
+      file && *stop == Stop::none && !file->flush()) {
+    *stop = Stop::sinkFailed;
+  }
   out.body = pump->take();
   out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   const QNetworkReply::NetworkError err = reply->error();
@@ -212,6 +311,11 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     out.error = ApiErrorKind::transport;
     out.errorString =
         QStringLiteral("resposta maior que o limite de %1 bytes").arg(limits.maxBodyBytes);
+  } else if (*stop == Stop::sinkFailed) {
+    // A local failure (a full disk): no server is to blame, but the answer is not whole.
+    out.error = ApiErrorKind::transport;
+    out.errorString = QStringLiteral("falha ao gravar a resposta: %1")
+                          .arg(pump->sinkFailed() ? pump->sinkError() : sink->errorString());
   } else if (*stop == Stop::deadline) {
     out.error = ApiErrorKind::timeout;
     out.errorString =
@@ -230,7 +334,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QNetworkAccessManager* manager, QNetwor
     out.error = ApiErrorKind::transport;
   } else if (out.status == 0) {
     out.error = ApiErrorKind::transport;
-  } else if (incomplete(reply, out.body)) {
+  } else if (incomplete(reply, pump->received())) {
     // A connection dropped midway is sometimes reported as a normal end; the declared length
     // tells the truth.
     out.error = ApiErrorKind::transport;

@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <memory>
 
 #include "rest_cliente/api_limits.h"
 #include "rest_cliente/api_response.h"
 
+class QIODevice;
 class QNetworkRequest;
 
 // The client of the company server: one for the whole run, holding the base address (ending
@@ -23,6 +25,8 @@ class ApiClient : public QObject {
   static constexpr int kDefaultTimeoutMs = 200'000;
 
   explicit ApiClient(const QString& baseUrl, QObject* parent = nullptr);
+  // Ends the requests still running on the download thread (as failures) and the thread.
+  ~ApiClient() override;
 
   QString baseUrl() const { return baseUrl_; }
   // Time-outs in milliseconds; 0 means none. Connect covers the time until the request has been
@@ -51,6 +55,14 @@ class ApiClient : public QObject {
                                 const QByteArray& body, const QByteArray& contentType,
                                 ApiLimits limits);
   QCoro::Task<ApiResponse> postJson(const QString& path, const QJsonObject& body);
+  // A POST without a body whose answer is written to `sink` as it arrives instead of being kept
+  // in memory (the data import: up to the large limit, never held whole). It runs on this
+  // client's download thread, so the window's thread does nothing while the answer streams in;
+  // `sink` is written there only, until the task completes. The response's body is empty; what
+  // arrived is in `sink` (cut short when the request failed, which the caller then drops).
+  QCoro::Task<ApiResponse> postToFile(const QString& path, const QueryItems& query,
+                                      std::shared_ptr<QIODevice> sink,
+                                      AnswerSize size = AnswerSize::large);
 
   // A request relative to the base address through a client made for this request alone, with
   // the platform's defaults (no inactivity time-out unless one is given) and this client's small
@@ -76,9 +88,13 @@ class ApiClient : public QObject {
   // Qt's network thread holds at most this much of an answer the client has not taken yet.
   static constexpr qint64 kReadBufferBytes = 4 * 1024 * 1024;
 
+  // `sink`: where the body goes instead of memory (null: kept in ApiResponse::body).
   static QCoro::Task<ApiResponse> send(QNetworkAccessManager* manager, QNetworkRequest request,
                                        QByteArray verb, QByteArray body, int connectMs,
-                                       int receiveMs, ApiLimits limits);
+                                       int receiveMs, ApiLimits limits, QIODevice* sink = nullptr);
+
+  class DownloadThread;
+  DownloadThread& downloads();
 
   QString baseUrl_;
   int connectMs_ = kDefaultTimeoutMs;
@@ -86,4 +102,5 @@ class ApiClient : public QObject {
   ApiLimits small_ = ApiLimits::small();
   ApiLimits large_ = ApiLimits::large();
   QNetworkAccessManager manager_;
+  std::unique_ptr<DownloadThread> downloads_;  // made on the first large download
 };
