@@ -4,7 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${VENDRIX_BUILD_DIR:-build}"
 LAUNCHER=()
-# A compiler cache, when the machine has one, makes rebuilds of other work trees cheap.
-command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# A compiler cache (scripts/setup.sh installs one) makes rebuilds and other work trees cheap. The
+# precompiled headers are cached as well once ccache is told to accept them.
+if command -v ccache >/dev/null; then
+  LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
+fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${VENDRIX_BUILD_TYPE:-RelWithDebInfo}" "${LAUNCHER[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"

@@ -4,6 +4,8 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
+  # A faster linker and a compiler cache: the first build links in seconds, later ones reuse it.
+  mold ccache
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-translations-l10n qcoro-qt6-dev
   qt6-multimedia-dev
   libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev libzxing-dev

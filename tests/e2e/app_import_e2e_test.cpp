@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -55,6 +56,14 @@ TEST(AppEndToEnd, StoredSessionReachesHomeAndImportsTheDay) {
   const QString dataDir = Paths::appData();
   const QString documents = Paths::documents();
 
+  // An import answer a crashed run left behind (the import writes its answer to a file).
+  const QString respostas = QDir(dataDir).filePath("respostas");
+  ASSERT_TRUE(QDir().mkpath(respostas));
+  QFile velha(QDir(respostas).filePath("resposta-velha.json"));
+  ASSERT_TRUE(velha.open(QIODevice::WriteOnly));
+  velha.write(QByteArray(64 * 1024, '{'));
+  velha.close();
+
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("VENDRIX_DATA_DIR", dataDir);
@@ -83,6 +92,8 @@ TEST(AppEndToEnd, StoredSessionReachesHomeAndImportsTheDay) {
   EXPECT_GT(countRows(db, "CLIENTES"), 0);
   EXPECT_GT(countRows(db, "PRODUTOS"), 0);
   EXPECT_EQ(countRows(db, "FAIXAS"), 1);
+  // The start removed the old answer, and the day's import its own.
+  EXPECT_EQ(QDir(respostas).entryList(QDir::Files | QDir::Hidden), QStringList());
 
   // The program saved its store: the day is marked, the session is still there.
   store.restart();

@@ -144,6 +144,44 @@ TEST_F(TituloControllerTest, ADatabaseThatCannotBeReadSaysSo) {
   EXPECT_EQ(pedidos().size(), 6);  // the rows shown before stay
 }
 
+// The list is the query's "select distinct ... inner join", row for row and in its order: a
+// receivable sent twice is listed once, and one whose tax number two customer rows share is
+// listed once per name, ordered by name (no name first) as SQLite's own join orders them.
+TEST_F(TituloControllerTest, RepeatsAreListedOnceInTheQuerysOwnOrder) {
+  await(db().deleteAll("CLIENTES"));
+  await(db().deleteAll("TITULOS"));
+  QList<QVariantList> clientes;
+  const QList<std::pair<QVariant, QVariant>> nomes = {
+      {"2", "ZETA"}, {"1", "BETA"},      {"2", "ALFA"}, {"2", QVariant()},
+      {"2", "ALFA"}, {"3", "X"},         {QVariant(), "SEM CNPJ"}};
+  for (const auto& [cnpj, nome] : nomes) {
+    QVariantList l(17);
+    l[0] = cnpj;
+    l[1] = nome;
+    clientes.append(l);
+  }
+  await(db().insertTable("CLIENTES", clientes));
+  await(db().insertTable("TITULOS", {titulo("2", "p1", "10"), titulo("1", "p2", "10"),
+                                     titulo("2", "p1", "10"), titulo("9", "p3", "1"),
+                                     {QVariant(), "p4", "", "", "", "", "1", "", ""},
+                                     titulo("3", "p5", "1"), titulo("2", "p0", "10")}));
+  auto lista = [this] {
+    QStringList out;
+    const RowTable& t = controller.state().titulos;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      const QVariant nome = t.value(i, t.columnIndex("nome"));
+      out << t.text(i, "PEDIDO") + '|' + (nome.isNull() ? QStringLiteral("NULL") : nome.toString());
+    }
+    return out;
+  };
+  await(controller.findTitulosByCNPJ());
+  EXPECT_EQ(lista(), QStringList({"p1|NULL", "p1|ALFA", "p1|ZETA", "p2|BETA", "p5|X", "p0|NULL",
+                                  "p0|ALFA", "p0|ZETA"}));
+  await(controller.findTitulosByCNPJ("10"));
+  EXPECT_EQ(lista(), QStringList({"p1|NULL", "p1|ALFA", "p1|ZETA", "p2|BETA", "p0|NULL",
+                                  "p0|ALFA", "p0|ZETA"}));
+}
+
 class VendaControllerTest : public DatabaseFixture {};
 
 TEST_F(VendaControllerTest, SummaryLinesInTheStoredOrderOrAnEmptyListOrTheError) {

@@ -47,7 +47,7 @@ const Schema::Tabela* Schema::tabela(const QString& nome) {
 bool Schema::doRepresentante(const QString& nome) {
   static const QStringList proprias = {QStringLiteral("pedidos"), QStringLiteral("pedidos_itens"),
                                        QStringLiteral("OBSPEDIDO"), QStringLiteral("EPPPEDIDO"),
-                                       PedidoOutbox::kTabela};
+                                       QStringLiteral("app_envio_em_curso")};
   return proprias.contains(nome.trimmed(), Qt::CaseInsensitive);
 }
 
