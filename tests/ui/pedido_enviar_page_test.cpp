@@ -134,8 +134,6 @@ TEST_F(PedidoEnviarPageTest, AnOrderWhoseCustomerIsGoneIsListedAndRefusedByName)
   EXPECT_EQ(p->model()->index(0, 0).data(PedidoListModel::TituloRole).toString(),
             "Cliente: " + clientes_[0] + " (não está mais nos dados da empresa)");
 
-  QApplication::processEvents();
-  window_->grab().save("/tmp/h18_shot_envio_lista.png");
   QTest::mouseClick(find<QPushButton>("enviar_pedidos"), Qt::LeftButton);
   // What went in the banner; what did not, with its reason, in a notice.
   QTRY_VERIFY_WITH_TIMEOUT(bannerText().startsWith("Pedidos Enviados!\n["), 20000);
@@ -148,8 +146,6 @@ TEST_F(PedidoEnviarPageTest, AnOrderWhoseCustomerIsGoneIsListedAndRefusedByName)
   ASSERT_EQ(linhas.size(), 1);
   EXPECT_EQ(linhas[0]->text(), "Pedido 20240131235959123: o cliente " + clientes_[0] +
                                    " não está mais nos dados da empresa. Pedido não enviado.");
-  QApplication::processEvents();
-  window_->grab().save("/tmp/h18_shot_envio_aviso.png");
   QTest::mouseClick(aviso->findChild<QPushButton*>("notice_dialog_close"), Qt::LeftButton);
   QTRY_VERIFY(find<NoticeDialog>("notice_dialog") == nullptr);
   // The list again: the refused order stays, the other one went.

@@ -273,8 +273,6 @@ TEST_F(PedidoNovoPageTest, ASentOrderRefusesChangesButCanBeTransmittedAgain) {
       break;
     }
   QTRY_COMPARE(bannerText(), PedidoNovoPage::kBloqueado);
-  window_->grab().save("/tmp/h18_shot_editor_enviado.png");
-  if (auto* b = Messages::current()) b->grab().save("/tmp/h18_shot_editor_banner.png");
   EXPECT_EQ(linhaPedido("120077").value("forma_pagamento").toString(), "A VISTA");
 
   // "Transmitir Pedido" still works, under the order's own number and without a credit check.
