@@ -42,7 +42,7 @@
 #include "theme/text_styles.h"
 #include "theme/theme_config.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 #include "widgets/row_list_view.h"
 
 namespace {

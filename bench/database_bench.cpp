@@ -17,7 +17,7 @@
 #include "local/schema.h"
 #include "model/auth_model.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

@@ -23,15 +23,15 @@
 #include <functional>
 #include <iostream>
 
+#include "features/pedido/pedido_repository_impl.h"
 #include "features/pedido_enviar/pedido_enviar_controller.h"
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
 #include "pedido/registros_pedido.h"
-#include "repositories/pedido/pedido_repository_impl.h"
 #include "rest_cliente/api_client.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

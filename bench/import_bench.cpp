@@ -30,6 +30,7 @@
 #include <memory>
 
 #include "features/home/home_controller.h"
+#include "features/home/home_repository_impl.h"
 #include "local/box.h"
 #include "local/bulk_inserter.h"
 #include "local/database_helper.h"
@@ -37,11 +38,10 @@
 #include "local/import_writer.h"
 #include "local/sqlite_connection.h"
 #include "local/tuple_reader.h"
-#include "repositories/home/home_repository_impl.h"
 #include "rest_cliente/answer_file.h"
 #include "rest_cliente/api_client.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "pdf/orcamento_pdf.h"
 #include "pdf/pdf_info_update.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "features/produto/produtos_repository_impl.h"
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "model/auth_model.h"
-#include "repositories/produto/produtos_repository_impl.h"
 #include "state/row_table_model.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

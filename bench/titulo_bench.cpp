@@ -17,13 +17,13 @@
 #include <cstdio>
 
 #include "features/titulo/titulo_table_model.h"
+#include "features/titulo/titulos_repository_impl.h"
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "model/auth_model.h"
 #include "pages/titulo/titulo_page.h"
-#include "repositories/titulos/titulos_repository_impl.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 #include "vendrix.h"
 
 namespace {

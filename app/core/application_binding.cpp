@@ -1,6 +1,6 @@
 #include "application_binding.h"
 
-#include "repositories/auth/auth_repository_impl.h"
+#include "features/login/auth_repository_impl.h"
 #include "rest_cliente/api_client.h"
 #include "util/install_settings.h"
 

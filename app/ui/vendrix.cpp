@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "engine/engine.h"
+#include "features/home/sobre.h"
 #include "framework/accessibility.h"
 #include "framework/messages.h"
 #include "framework/navigator.h"
@@ -18,9 +19,9 @@
 #include "pages/configuracao/configuracao_router.h"
 #include "pages/home/home_router.h"
 #include "pages/login/login_router.h"
-#include "pages/pedido/enviar/pedido_enviar_router.h"
-#include "pages/pedido/lista/pedido_router.h"
-#include "pages/pedido/novo/pedido_novo_router.h"
+#include "pages/pedido/pedido_router.h"
+#include "pages/pedido_enviar/pedido_enviar_router.h"
+#include "pages/pedido_novo/pedido_novo_router.h"
 #include "pages/privacidade/politica_page.h"
 #include "pages/produto/produto_detail_router.h"
 #include "pages/produto/produto_router.h"
@@ -32,7 +33,6 @@
 #include "theme/theme_config.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
-#include "util/sobre.h"
 
 namespace {
 QPointer<Vendrix>& current() {

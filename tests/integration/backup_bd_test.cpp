@@ -1,4 +1,4 @@
-#include "local/backup_bd.h"
+#include "backup/backup_bd.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,13 @@
 #include <optional>
 
 #include "backup/arquivo_anterior.h"
+#include "features/home/sobre.h"
 #include "local/sqlite_connection.h"
 #include "support/database_fixture.h"
 #include "support/ftp_server.h"
 #include "support/stdout_capture.h"
 #include "util/install_settings.h"
 #include "util/paths.h"
-#include "util/sobre.h"
 
 namespace {
 

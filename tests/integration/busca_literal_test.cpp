@@ -3,10 +3,10 @@
 #include <QStringList>
 #include <string>
 
-#include "repositories/clientes/clientes_repository_impl.h"
-#include "repositories/pedido/pedido_repository_impl.h"
-#include "repositories/produto/produtos_repository_impl.h"
-#include "repositories/titulos/titulos_repository_impl.h"
+#include "features/clientes/clientes_repository_impl.h"
+#include "features/pedido/pedido_repository_impl.h"
+#include "features/produto/produtos_repository_impl.h"
+#include "features/titulo/titulos_repository_impl.h"
 #include "support/database_fixture.h"
 
 namespace {

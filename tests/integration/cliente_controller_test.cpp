@@ -11,7 +11,7 @@
 
 #include "exceptions/repository_exception.h"
 #include "extensions/formatter_extension.h"
-#include "repositories/clientes/clientes_repository_impl.h"
+#include "features/clientes/clientes_repository_impl.h"
 #include "support/database_fixture.h"
 #include "support/demo_import.h"
 #include "support/demo_server.h"

@@ -10,8 +10,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include "features/configuracao/configuracao_repository_impl.h"
 #include "fotos/fotos_produto.h"
-#include "repositories/configuracao/configuracao_repository_impl.h"
 #include "support/database_fixture.h"
 #include "support/demo_server.h"
 #include "support/ftp_server.h"

@@ -3,7 +3,7 @@
 
 #include "local/database_helper.h"
 #include "support/temp_store.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

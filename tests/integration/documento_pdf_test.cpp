@@ -18,7 +18,7 @@
 #include "pdf/documento.h"
 #include "util/clock.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "exceptions/import_exceptions.h"
 #include "features/home/home_controller.h"
+#include "features/home/home_repository_impl.h"
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
-#include "repositories/home/home_repository_impl.h"
 #include "rest_cliente/answer_file.h"
 #include "rest_cliente/api_client.h"
 #include "support/demo_server.h"
@@ -23,7 +23,7 @@
 #include "support/temp_store.h"
 #include "support/with_demo_server.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

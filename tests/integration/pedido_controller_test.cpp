@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
-#include "repositories/pedido/pedido_repository_impl.h"
+#include "features/pedido/pedido_repository_impl.h"
 #include "support/pedido_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "features/pedido_enviar/pedido_enviar_controller.h"
 
+#include "features/pedido/pedido_repository_impl.h"
 #include "pedido/pedido_outbox.h"
-#include "repositories/pedido/pedido_repository_impl.h"
 #include "support/pedido_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <QJsonDocument>
 #include <functional>
 
+#include "features/pedido/pedido_repository_impl.h"
 #include "pedido/credito_cliente.h"
 #include "pedido/envio_pedido.h"
 #include "pedido/pedido_outbox.h"
-#include "repositories/pedido/pedido_repository_impl.h"
 #include "support/pedido_fixture.h"
 #include "util/clock.h"
 

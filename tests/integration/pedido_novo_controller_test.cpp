@@ -8,8 +8,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "features/pedido/pedido_repository_impl.h"
 #include "pedido/pedido_outbox.h"
-#include "repositories/pedido/pedido_repository_impl.h"
 #include "support/pedido_fixture.h"
 #include "util/clock.h"
 #include "util/decimal_reader.h"

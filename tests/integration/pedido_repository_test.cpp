@@ -1,9 +1,9 @@
 #include <QJsonArray>
 
 #include "exceptions/repository_exception.h"
+#include "features/pedido/pedido_repository_impl.h"
 #include "pedido/envio_pedido.h"
 #include "pedido/registros_pedido.h"
-#include "repositories/pedido/pedido_repository_impl.h"
 #include "support/pedido_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QUrl>
 #include <memory>
 
+#include "features/produto/produtos_repository_impl.h"
 #include "fotos/fotos_produto.h"
-#include "repositories/produto/produtos_repository_impl.h"
 #include "rest_cliente/api_client.h"
 #include "support/database_fixture.h"
 #include "support/demo_server.h"

@@ -1,9 +1,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "backup/backup_bd.h"
+#include "features/pedido/pedido_repository_impl.h"
 #include "features/pedido_enviar/pedido_enviar_controller.h"
-#include "local/backup_bd.h"
-#include "repositories/pedido/pedido_repository_impl.h"
 #include "support/ftp_server.h"
 #include "support/pedido_fixture.h"
 #include "util/install_settings.h"

@@ -11,7 +11,7 @@
 #include "local/database_helper.h"
 #include "model/auth_model.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 // A session with its own documents folder, store and database file, all in a temporary folder.
 class DatabaseFixture : public ::testing::Test {

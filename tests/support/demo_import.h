@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "features/home/home_controller.h"
+#include "features/home/home_repository_impl.h"
 #include "model/auth_model.h"
-#include "repositories/home/home_repository_impl.h"
 #include "rest_cliente/api_client.h"
 #include "support/demo_server.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 // Fills the session's database with the stand-in company's data through the application's own
 // data import (the home screen's), so that a test works on the rows a representative really has.

@@ -4,7 +4,7 @@
 
 #include "local/box.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 // A fresh application data folder, documents folder and Downloads folder in a temporary directory,
 // with the store opened there. restart() drops everything in memory and loads the store again, as a

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "framework/notice_dialog.h"
+#include "local/box.h"
 #include "support/ftp_server.h"
 #include "support/sessao_app_fixture.h"
 #include "widgets/top_bar.h"

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "framework/confirm_dialog.h"
+#include "local/box.h"
 #include "pages/home/widgets/loading_carregamento.h"
 #include "support/app_fixture.h"
 #include "util/clock.h"

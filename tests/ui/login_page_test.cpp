@@ -6,10 +6,11 @@
 #include <QToolButton>
 
 #include "framework/confirm_dialog.h"
+#include "local/box.h"
+#include "local/secret_store.h"
 #include "pages/home/home_page.h"
 #include "support/app_fixture.h"
 #include "util/paths.h"
-#include "util/secret_store.h"
 
 namespace {
 

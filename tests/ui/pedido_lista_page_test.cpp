@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QListView>
 
-#include "pages/pedido/lista/pedido_page.h"
-#include "pages/pedido/novo/pedido_novo_page.h"
+#include "pages/pedido/pedido_page.h"
+#include "pages/pedido_novo/pedido_novo_page.h"
 #include "support/sessao_app_fixture.h"
 #include "widgets/pedido_list_model.h"
 

@@ -1,6 +1,6 @@
 // The order editor and the order list in the application's window, on the demo company's data
 // imported from the stand-in server.
-#include "pages/pedido/novo/pedido_novo_page.h"
+#include "pages/pedido_novo/pedido_novo_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,13 +16,13 @@
 #include "framework/content_dialog.h"
 #include "framework/loader.h"
 #include "pages/home/home_page.h"
-#include "pages/pedido/lista/pedido_page.h"
-#include "pages/pedido/novo/widgets/entrega_pedido.h"
-#include "pages/pedido/novo/widgets/item_pedido_delegate.h"
-#include "pages/pedido/novo/widgets/item_pedido_model.h"
-#include "pages/pedido/novo/widgets/opcoes_pedido.h"
-#include "pages/pedido/novo/widgets/painel_filtro.h"
-#include "pages/pedido/novo/widgets/troca_negociacao.h"
+#include "pages/pedido/pedido_page.h"
+#include "pages/pedido_novo/widgets/entrega_pedido.h"
+#include "pages/pedido_novo/widgets/item_pedido_delegate.h"
+#include "pages/pedido_novo/widgets/item_pedido_model.h"
+#include "pages/pedido_novo/widgets/opcoes_pedido.h"
+#include "pages/pedido_novo/widgets/painel_filtro.h"
+#include "pages/pedido_novo/widgets/troca_negociacao.h"
 #include "support/app_fixture.h"
 #include "widgets/pedido_list_model.h"
 #include "widgets/row_list_view.h"

@@ -24,6 +24,7 @@
 #include "framework/messages.h"
 #include "framework/navigator.h"
 #include "framework/notice_dialog.h"
+#include "local/box.h"
 #include "pages/produto/produto_detail.h"
 #include "pages/produto/produto_detail_router.h"
 #include "pages/produto/produto_router.h"

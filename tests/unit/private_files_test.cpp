@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 
 #include "local/box.h"
+#include "local/secret_store.h"
 #include "support/temp_store.h"
 #include "util/paths.h"
-#include "util/secret_store.h"
 
 namespace {
 

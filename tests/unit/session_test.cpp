@@ -6,9 +6,10 @@
 
 #include "exceptions/repository_exception.h"
 #include "local/box.h"
+#include "local/secret_store.h"
 #include "model/auth_model.h"
 #include "support/temp_store.h"
-#include "util/secret_store.h"
+#include "local/sessao.h"
 #include "util/util.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "util/sobre.h"
+#include "features/home/sobre.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "support/temp_store.h"
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 #include "vendrix_version.h"
 
 namespace {

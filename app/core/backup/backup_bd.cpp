@@ -1,4 +1,4 @@
-#include "local/backup_bd.h"
+#include "backup/backup_bd.h"
 
 #include <qcoro/qcorofuture.h>
 #include <sqlite3.h>
@@ -23,7 +23,7 @@
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
 #include "util/private_files.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

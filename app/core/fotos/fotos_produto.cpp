@@ -7,7 +7,7 @@
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
 #include "util/private_files.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace FotosProduto {
 

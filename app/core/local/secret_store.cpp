@@ -1,4 +1,4 @@
-#include "util/secret_store.h"
+#include "local/secret_store.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "pedido/corpo_pedido.h"
+#include "model/corpo_pedido.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -13,7 +13,7 @@
 #include "util/clock.h"
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

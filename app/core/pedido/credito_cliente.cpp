@@ -6,7 +6,7 @@
 #include "util/clock.h"
 #include "util/decimal_reader.h"
 #include "util/diagnostic_log.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace CreditoCliente {
 

@@ -5,7 +5,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "pedido/corpo_pedido.h"
+#include "model/corpo_pedido.h"
 
 // What differs between the two senders of an order: the bulk send and the editor's send of one
 // order write the same records, with these choices.

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "features/clientes/cliente_state.h"
-#include "repositories/clientes/clientes_repository.h"
+#include "features/clientes/clientes_repository.h"
 #include "state/controller.h"
 #include "state/latest_request.h"
 

@@ -13,7 +13,7 @@
 #include "pedido/numeracao_pedido.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include "backup/backup_bd.h"
 #include "features/configuracao/configuracao_dados.h"
+#include "features/configuracao/configuracao_repository.h"
 #include "features/configuracao/configuracao_state.h"
 #include "fotos/baixa_fotos.h"
-#include "local/backup_bd.h"
-#include "repositories/configuracao/configuracao_repository.h"
 #include "state/controller.h"
 #include "util/cancel_token.h"
 

@@ -1,4 +1,4 @@
-#include "repositories/configuracao/configuracao_repository_impl.h"
+#include "features/configuracao/configuracao_repository_impl.h"
 
 #include "local/database_helper.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/configuracao/configuracao_repository.h"
+#include "features/configuracao/configuracao_repository.h"
 
 class ConfiguracaoRepositoryImpl : public ConfiguracaoRepository {
  public:

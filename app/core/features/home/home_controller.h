@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "features/home/home_repository.h"
 #include "features/home/home_state.h"
-#include "repositories/home/home_repository.h"
 #include "state/controller.h"
 
 // The home screen's controller: the start steps, the data import, the way back to the menu and

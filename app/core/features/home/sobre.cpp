@@ -1,13 +1,13 @@
-#include "util/sobre.h"
+#include "features/home/sobre.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include "backup/arquivo_anterior.h"
+#include "local/sessao.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
 #include "util/paths.h"
-#include "util/util.h"
 #include "vendrix_version.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "repositories/auth/auth_repository_impl.h"
+#include "features/login/auth_repository_impl.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "repositories/auth/auth_repository.h"
+#include "features/login/auth_repository.h"
 
 class ApiClient;
 

@@ -6,9 +6,9 @@
 #include "exceptions/unauthorized_exception.h"
 #include "local/box.h"
 #include "local/database_helper.h"
+#include "local/secret_store.h"
 #include "util/diagnostic_log.h"
-#include "util/secret_store.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 LoginController::LoginController(std::shared_ptr<AuthRepository> repository, QObject* parent)
     : Controller<LoginState>(LoginState{}, parent), repository_(std::move(repository)) {}

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "features/login/auth_repository.h"
 #include "features/login/login_state.h"
-#include "repositories/auth/auth_repository.h"
 #include "state/controller.h"
 
 // What the login form starts with: the credentials remembered at the last login when the box

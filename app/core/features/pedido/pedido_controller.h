@@ -5,8 +5,8 @@
 #include <QString>
 #include <memory>
 
+#include "features/pedido/pedido_repository.h"
 #include "features/pedido/pedido_state.h"
-#include "repositories/pedido/pedido_repository.h"
 #include "state/controller.h"
 #include "state/latest_request.h"
 #include "state/search_debouncer.h"

@@ -1,4 +1,4 @@
-#include "repositories/pedido/pedido_repository_impl.h"
+#include "features/pedido/pedido_repository_impl.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "rest_cliente/api_errors.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 PedidoRepositoryImpl::PedidoRepositoryImpl(std::shared_ptr<ApiClient> api, QString cepUrl,
                                            int cepTimeoutMs)

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "repositories/pedido/pedido_repository.h"
+#include "features/pedido/pedido_repository.h"
 #include "rest_cliente/api_client.h"
 
 class PedidoRepositoryImpl : public PedidoRepository {

@@ -7,9 +7,9 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "features/pedido/pedido_repository.h"
 #include "features/pedido_enviar/pedido_enviar_state.h"
 #include "pedido/envio_pedido.h"
-#include "repositories/pedido/pedido_repository.h"
 #include "state/controller.h"
 
 // The send screen's controller: lists the sales orders not yet sent and sends them all, one

@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
+#include "features/pedido/pedido_repository.h"
 #include "features/pedido_novo/pedido_novo_state.h"
 #include "pdf/pdf_files.h"
 #include "pedido/envio_pedido.h"
-#include "repositories/pedido/pedido_repository.h"
 #include "state/controller.h"
 #include "state/latest_request.h"
 #include "util/decimal.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "features/produto/produto_state.h"
-#include "repositories/produto/produtos_repository.h"
+#include "features/produto/produtos_repository.h"
 #include "state/controller.h"
 #include "state/latest_request.h"
 

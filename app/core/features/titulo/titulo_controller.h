@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "features/titulo/titulo_state.h"
-#include "repositories/titulos/titulos_repository.h"
+#include "features/titulo/titulos_repository.h"
 #include "state/controller.h"
 #include "state/latest_request.h"
 

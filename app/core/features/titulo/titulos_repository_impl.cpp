@@ -1,4 +1,4 @@
-#include "repositories/titulos/titulos_repository_impl.h"
+#include "features/titulo/titulos_repository_impl.h"
 
 #include <QVariantList>
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/titulos/titulos_repository.h"
+#include "features/titulo/titulos_repository.h"
 
 class TitulosRepositoryImpl : public TitulosRepository {
  public:

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "features/venda/venda_state.h"
-#include "repositories/venda/vendas_repository.h"
+#include "features/venda/vendas_repository.h"
 #include "state/controller.h"
 
 // The sales screen's controller.

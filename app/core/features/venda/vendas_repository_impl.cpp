@@ -1,4 +1,4 @@
-#include "repositories/venda/vendas_repository_impl.h"
+#include "features/venda/vendas_repository_impl.h"
 
 #include <exception>
 

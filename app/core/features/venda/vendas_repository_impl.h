@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/venda/vendas_repository.h"
+#include "features/venda/vendas_repository.h"
 
 class VendasRepositoryImpl : public VendasRepository {
  public:

@@ -1,7 +1,7 @@
 #include "pages/clientes/cliente_router.h"
 
+#include "features/clientes/clientes_repository_impl.h"
 #include "pages/clientes/cliente_page.h"
-#include "repositories/clientes/clientes_repository_impl.h"
 
 ClientePage* ClienteRouter::build(const RouteContext& context) {
   auto repository = std::make_shared<ClientesRepositoryImpl>();

@@ -1,7 +1,7 @@
 #include "pages/configuracao/configuracao_router.h"
 
+#include "features/configuracao/configuracao_repository_impl.h"
 #include "pages/configuracao/configuracao_page.h"
-#include "repositories/configuracao/configuracao_repository_impl.h"
 
 QWidget* ConfiguracaoRouter::page(const RouteContext& context) {
   auto repository = std::make_shared<ConfiguracaoRepositoryImpl>();

@@ -1,4 +1,4 @@
-#include "pages/pedido/lista/pedido_page.h"
+#include "pages/pedido/pedido_page.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "pages/pedido/lista/pedido_router.h"
+#include "pages/pedido/pedido_router.h"
 
 #include "application_binding.h"
+#include "features/pedido/pedido_repository_impl.h"
 #include "pages/clientes/cliente_page.h"
 #include "pages/clientes/cliente_router.h"
-#include "pages/pedido/lista/pedido_page.h"
-#include "repositories/pedido/pedido_repository_impl.h"
+#include "pages/pedido/pedido_page.h"
 
 QWidget* PedidoRouter::page(const RouteContext& context) {
   auto repository = std::make_shared<PedidoRepositoryImpl>(context.binding->apiClient());

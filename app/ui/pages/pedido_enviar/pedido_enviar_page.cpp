@@ -1,4 +1,4 @@
-#include "pages/pedido/enviar/pedido_enviar_page.h"
+#include "pages/pedido_enviar/pedido_enviar_page.h"
 
 #include <QLabel>
 #include <QListView>

@@ -1,8 +1,8 @@
-#include "pages/pedido/enviar/pedido_enviar_router.h"
+#include "pages/pedido_enviar/pedido_enviar_router.h"
 
 #include "application_binding.h"
-#include "pages/pedido/enviar/pedido_enviar_page.h"
-#include "repositories/pedido/pedido_repository_impl.h"
+#include "features/pedido/pedido_repository_impl.h"
+#include "pages/pedido_enviar/pedido_enviar_page.h"
 
 QWidget* PedidoEnviarRouter::page(const RouteContext& context) {
   auto repository = std::make_shared<PedidoRepositoryImpl>(context.binding->apiClient());

@@ -1,4 +1,4 @@
-#include "pages/pedido/novo/pedido_novo_page.h"
+#include "pages/pedido_novo/pedido_novo_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,14 +14,14 @@
 #include "framework/content_dialog.h"
 #include "framework/navigator.h"
 #include "framework/progress_dialog.h"
-#include "pages/pedido/novo/widgets/entrega_pedido.h"
-#include "pages/pedido/novo/widgets/fechamento_dialogo.h"
-#include "pages/pedido/novo/widgets/item_pedido_delegate.h"
-#include "pages/pedido/novo/widgets/item_pedido_model.h"
-#include "pages/pedido/novo/widgets/obs_pedido.h"
-#include "pages/pedido/novo/widgets/opcoes_pedido.h"
-#include "pages/pedido/novo/widgets/painel_filtro.h"
-#include "pages/pedido/novo/widgets/troca_negociacao.h"
+#include "pages/pedido_novo/widgets/entrega_pedido.h"
+#include "pages/pedido_novo/widgets/fechamento_dialogo.h"
+#include "pages/pedido_novo/widgets/item_pedido_delegate.h"
+#include "pages/pedido_novo/widgets/item_pedido_model.h"
+#include "pages/pedido_novo/widgets/obs_pedido.h"
+#include "pages/pedido_novo/widgets/opcoes_pedido.h"
+#include "pages/pedido_novo/widgets/painel_filtro.h"
+#include "pages/pedido_novo/widgets/troca_negociacao.h"
 #include "pedido/credito_cliente.h"
 #include "theme/app_styles.h"
 #include "theme/colors_app.h"

@@ -1,8 +1,8 @@
-#include "pages/pedido/novo/pedido_novo_router.h"
+#include "pages/pedido_novo/pedido_novo_router.h"
 
 #include "application_binding.h"
-#include "pages/pedido/novo/pedido_novo_page.h"
-#include "repositories/pedido/pedido_repository_impl.h"
+#include "features/pedido/pedido_repository_impl.h"
+#include "pages/pedido_novo/pedido_novo_page.h"
 
 QWidget* PedidoNovoRouter::page(const RouteContext& context) {
   auto repository = std::make_shared<PedidoRepositoryImpl>(context.binding->apiClient());

@@ -1,8 +1,8 @@
 #include "pages/produto/produto_detail_router.h"
 
 #include "application_binding.h"
+#include "features/produto/produtos_repository_impl.h"
 #include "pages/produto/produto_detail.h"
-#include "repositories/produto/produtos_repository_impl.h"
 
 QWidget* ProdutoDetailRouter::page(const RouteContext& context) {
   auto repository = std::make_shared<ProdutosRepositoryImpl>(context.binding->apiClient());

@@ -1,7 +1,7 @@
 #include "pages/titulo/titulo_router.h"
 
+#include "features/titulo/titulos_repository_impl.h"
 #include "pages/titulo/titulo_page.h"
-#include "repositories/titulos/titulos_repository_impl.h"
 
 QWidget* TituloRouter::page(const RouteContext& context) {
   auto repository = std::make_shared<TitulosRepositoryImpl>();

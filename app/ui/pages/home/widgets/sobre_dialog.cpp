@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "features/home/sobre.h"
 #include "theme/text_styles.h"
-#include "util/sobre.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pages/pedido/novo/widgets/entrega_pedido.h"
+#include "pages/pedido_novo/widgets/entrega_pedido.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

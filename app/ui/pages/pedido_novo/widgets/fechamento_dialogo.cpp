@@ -1,4 +1,4 @@
-#include "pages/pedido/novo/widgets/fechamento_dialogo.h"
+#include "pages/pedido_novo/widgets/fechamento_dialogo.h"
 
 #include <QPointer>
 

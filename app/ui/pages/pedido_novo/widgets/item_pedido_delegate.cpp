@@ -1,4 +1,4 @@
-#include "pages/pedido/novo/widgets/item_pedido_delegate.h"
+#include "pages/pedido_novo/widgets/item_pedido_delegate.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -6,7 +6,7 @@
 #include <QTextLayout>
 
 #include "extensions/formatter_extension.h"
-#include "pages/pedido/novo/widgets/item_pedido_model.h"
+#include "pages/pedido_novo/widgets/item_pedido_model.h"
 #include "theme/colors_app.h"
 #include "theme/text_styles.h"
 #include "util/decimal_reader.h"

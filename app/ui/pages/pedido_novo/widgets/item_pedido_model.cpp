@@ -1,6 +1,6 @@
-#include "pages/pedido/novo/widgets/item_pedido_model.h"
+#include "pages/pedido_novo/widgets/item_pedido_model.h"
 
-#include "pages/pedido/novo/widgets/item_pedido_delegate.h"
+#include "pages/pedido_novo/widgets/item_pedido_delegate.h"
 
 ItemPedidoModel::ItemPedidoModel(QObject* parent) : QAbstractListModel(parent) {}
 

@@ -1,4 +1,4 @@
-#include "pages/pedido/novo/widgets/obs_pedido.h"
+#include "pages/pedido_novo/widgets/obs_pedido.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

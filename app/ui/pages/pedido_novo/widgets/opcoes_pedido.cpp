@@ -1,4 +1,4 @@
-#include "pages/pedido/novo/widgets/opcoes_pedido.h"
+#include "pages/pedido_novo/widgets/opcoes_pedido.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "pages/pedido/novo/widgets/painel_filtro.h"
+#include "pages/pedido_novo/widgets/painel_filtro.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "pages/pedido/novo/widgets/item_pedido_delegate.h"
-#include "pages/pedido/novo/widgets/item_pedido_model.h"
+#include "pages/pedido_novo/widgets/item_pedido_delegate.h"
+#include "pages/pedido_novo/widgets/item_pedido_model.h"
 #include "theme/app_styles.h"
 #include "theme/text_styles.h"
 #include "widgets/row_list_view.h"

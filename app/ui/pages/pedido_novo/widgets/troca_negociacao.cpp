@@ -1,4 +1,4 @@
-#include "pages/pedido/novo/widgets/troca_negociacao.h"
+#include "pages/pedido_novo/widgets/troca_negociacao.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "framework/content_dialog.h"
-#include "pages/pedido/novo/widgets/fechamento_dialogo.h"
+#include "pages/pedido_novo/widgets/fechamento_dialogo.h"
 #include "theme/app_styles.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
