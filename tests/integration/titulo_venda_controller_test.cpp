@@ -5,8 +5,8 @@
 
 #include "features/titulo/titulo_controller.h"
 #include "features/venda/venda_controller.h"
-#include "repositories/titulos/titulos_repository_impl.h"
-#include "repositories/venda/vendas_repository_impl.h"
+#include "features/titulo/titulos_repository_impl.h"
+#include "features/venda/vendas_repository_impl.h"
 #include "support/database_fixture.h"
 
 namespace {

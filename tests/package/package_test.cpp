@@ -13,12 +13,12 @@
 #include <iostream>
 
 #include "local/box.h"
-#include "repositories/auth/auth_repository_impl.h"
+#include "features/login/auth_repository_impl.h"
 #include "rest_cliente/api_client.h"
 #include "support/demo_server.h"
 #include "support/temp_store.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 #include "vendrix_version.h"
 
 namespace {
