@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# The layering (no screen header in the core, no page reaching the database, no folder cycle in
+# the core) is read from the sources: it fails before anything is built.
+bash scripts/check-layers.sh
 bash scripts/build.sh
 # The Windows-only files cannot be built here with Qt; they are cross-compiled instead.
 bash scripts/check-windows.sh

@@ -28,10 +28,9 @@
 #include "local/sqlite_statement.h"
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
-#include "util/util.h"
+#include "local/sessao.h"
 
 // The numbering belongs to the order domain; buscarFaixa and findNextAvailableId hand over to it.
-#include "pedido/numeracao_pedido.h"
 
 namespace {
 
@@ -408,21 +407,6 @@ QString DatabaseHelper::gerarIdLocal() {
     d->lastIdMs = ms;
   }
   return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-}
-
-QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
-  const NumeracaoPedido::Entrada entrada = NumeracaoPedido::entradaDoStore();
-  auto futuro = d->withConnection(
-      [entrada](SqliteConnection& c) { return NumeracaoPedido::proximo(c, entrada); });
-  const NumeracaoPedido::Saida saida = Impl::unwrap(co_await futuro);
-  if (saida.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *saida.ultimafaixa);
-  co_return saida.numero;
-}
-
-QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {
-  auto futuro = d->withConnection(
-      [inicio](SqliteConnection& c) { return NumeracaoPedido::primeiroLivre(c, inicio); });
-  co_return Impl::unwrap(co_await futuro);
 }
 
 QCoro::Task<RowTable> DatabaseHelper::obterMixProdutos(QString idPedido) {

@@ -24,7 +24,7 @@ using Row = QVariantMap;
 
 class SqliteConnection;  // the connection, only ever touched on the database thread
 
-enum class RestauracaoBD : int;  // local/backup_bd.h
+enum class RestauracaoBD : int;  // backup/backup_bd.h
 
 // The one access object of the representative's local database. The connection lives on one
 // database thread; every operation is awaited from the GUI thread and resumes there.
@@ -89,7 +89,8 @@ class DatabaseHelper {
   QString gerarIdLocal();
 
   // The next order number, or a text beginning with "ERRO:"; the first number at or above
-  // `inicio` that no order uses. (The numbering itself is the order domain's: pedido/.)
+  // `inicio` that no order uses. (Defined beside the numbering, which is the order domain's:
+  // pedido/numeracao_database_helper.cpp.)
   QCoro::Task<QString> buscarFaixa();
   QCoro::Task<QString> findNextAvailableId(qint64 inicio);
   // The products other orders bought together with the product added last to order `idPedido`:
@@ -105,7 +106,7 @@ class DatabaseHelper {
   QCoro::Task<void> importarTabelas(ImportPayload payload, QObject* context,
                                     std::function<void(int)> tabelaConcluida);
 
-  // Backup of the session's database on the installation's FTP server (local/backup_bd.h, where
+  // Backup of the session's database on the installation's FTP server (backup/backup_bd.h, where
   // BackupBD documents each step): sends a consistent copy, true when it arrived whole.
   QCoro::Task<bool> backupBD();
   // The session file's unsent orders (envio "A", situacao not "X") with the customer's nome.

@@ -8,6 +8,7 @@
 #include "exceptions/repository_exception.h"
 #include "local/box.h"
 #include "local/database_helper.h"
+#include "local/sessao.h"
 #include "pedido/credito_cliente.h"
 #include "pedido/numeracao_pedido.h"
 #include "pedido/pedido_banco.h"
@@ -15,7 +16,6 @@
 #include "pedido/registros_pedido.h"
 #include "rest_cliente/api_errors.h"
 #include "util/diagnostic_log.h"
-#include "util/util.h"
 
 const QString EnvioPedido::kFalhaFaixaEnviar = QStringLiteral("Falha ao buscar a faixa");
 const QString EnvioPedido::kFalhaFaixaTente =
@@ -62,7 +62,7 @@ QString naoCabe(const QString& numero, int largura) {
 
 }  // namespace
 
-EnvioPedido::EnvioPedido(std::shared_ptr<PedidoRepository> repository, QObject* owner,
+EnvioPedido::EnvioPedido(std::shared_ptr<ServidorPedidos> repository, QObject* owner,
                          Publicacao publicacao)
     : repository_(std::move(repository)), owner_(owner), pub_(std::move(publicacao)) {}
 

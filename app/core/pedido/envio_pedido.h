@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "repositories/pedido/pedido_repository.h"
+#include "pedido/servidor_pedidos.h"
 
 // Sending one order: the one operation behind the editor's "Transmitir Pedido" and each order of
 // the bulk send. Its steps, in order, each able to stop the send:
@@ -83,7 +83,7 @@ class EnvioPedido {
   static const QString kFalhaEnviar;       // "Falha ao Enviar o pedido"
 
   // `owner` is the controller: when it is gone, a running send stops at its next step.
-  EnvioPedido(std::shared_ptr<PedidoRepository> repository, QObject* owner, Publicacao publicacao);
+  EnvioPedido(std::shared_ptr<ServidorPedidos> repository, QObject* owner, Publicacao publicacao);
 
   QCoro::Task<Resultado> enviar(Pedido pedido);
 
@@ -110,7 +110,7 @@ class EnvioPedido {
   // Marks an accepted order as sent; when that fails, the outbox remembers the acceptance.
   QCoro::Task<Resultado> marcarEnviado(QString numero, Origem origem);
 
-  std::shared_ptr<PedidoRepository> repository_;
+  std::shared_ptr<ServidorPedidos> repository_;
   QPointer<QObject> owner_;
   Publicacao pub_;
 };

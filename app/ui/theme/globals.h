@@ -1,8 +1,6 @@
 #pragma once
 
-// The application-wide names every screen uses: the store, the theme in force and the focus
-// reset.
-#include "local/box.h"  // BOX
+// The application-wide names every screen uses: the theme in force and the focus reset.
 #include "theme/theme_data.h"
 
 class QWidget;

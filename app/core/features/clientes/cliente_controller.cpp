@@ -121,44 +121,11 @@ void ClienteController::validarPopUp(const Row& cliente) {
 
 QCoro::Task<void> ClienteController::criarPedido(Row cliente) {
   QPointer<ClienteController> self(this);
-  DatabaseHelper& db = DatabaseHelper::instance();
   emitState(state().copyWith({.status = ClienteStateStatus::loading}));
   std::optional<Row> criado;
   try {
-    const QString id = db.gerarIdLocal();
-    const QString tabela = QStringLiteral("select codtab from PARAMETR");
-    const Row parametros = co_await db.queryFirstSelect(tabela);
-    const QVariant codtab = parametros.value(QStringLiteral("codtab"));
-    if (codtab.typeId() != QMetaType::QString)
-      throw std::runtime_error("nenhuma tabela de preço padrão em PARAMETR");
-
-    const QVariantMap pedido{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("cliente"), cliente.value(QStringLiteral("CODCLI"))},
-        {QStringLiteral("datapedido"),
-         Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
-        {QStringLiteral("envio"), QStringLiteral("A")},
-        {QStringLiteral("forma_pagamento"), QString()},
-        {QStringLiteral("codtabela"), codtab.toString()},
-        {QStringLiteral("situacao"), QStringLiteral("P")},
-    };
-    const QString tabelaPedidos = QStringLiteral("pedidos");
-    const qint64 linha = co_await db.insert(tabelaPedidos, pedido);
-    if (linha <= 0) throw std::runtime_error("o pedido não foi gravado");
-
-    const QString leitura = QStringLiteral(
-        "select p.*,c.nome, c.cpf_cnpj, c.DESC01 AS ST from pedidos p inner join clientes c on "
-        "c.codcli = p.cliente where p.id= ? order by datapedido desc");
-    const QVariantList argumentos{id};
-    const Row lido = co_await db.queryFirstSelect(leitura, argumentos);
-    if (lido.isEmpty()) {
-      // The customer's row is not in the table (or has no code): an order nobody can list or
-      // open must not stay behind.
-      const QString condicao = QStringLiteral("id = ?");
-      co_await db.deleteCustom(tabelaPedidos, condicao, argumentos);
-      throw std::runtime_error("o pedido gravado não foi encontrado com o cliente");
-    }
-    criado = lido;
+    const QVariant codcli = cliente.value(QStringLiteral("CODCLI"));
+    criado = co_await repository_->criarPedido(codcli);
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("error: ") + descricao(e));
   } catch (...) {

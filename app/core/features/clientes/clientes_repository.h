@@ -21,4 +21,9 @@ class ClientesRepository {
   // The receivables (titulos) of the customer with the document `cnpj`, in table order; none for
   // an empty document. Throws RepositoryException("Erro ao buscar titulos").
   virtual QCoro::Task<QList<Row>> findTitulosClienteByCnpj(QString cnpj) = 0;
+  // A new order of the customer `codcli` on this machine (not sent, pending, the default price
+  // table of PARAMETR), read back with the customer's nome, cpf_cnpj and DESC01 (as ST). Throws
+  // when it cannot be made; an order that cannot be read back with its customer is removed again
+  // (nobody could list or open it).
+  virtual QCoro::Task<Row> criarPedido(QVariant codcli) = 0;
 };

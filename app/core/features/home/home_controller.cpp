@@ -8,9 +8,9 @@
 #include "exceptions/repository_exception.h"
 #include "local/box.h"
 #include "local/database_helper.h"
+#include "local/sessao.h"
 #include "util/clock.h"
 #include "util/diagnostic_log.h"
-#include "util/util.h"
 
 HomeController::HomeController(std::shared_ptr<HomeRepository> repository, QObject* parent)
     : Controller<HomeState>(HomeState{}, parent), repository_(std::move(repository)) {}
@@ -95,11 +95,8 @@ QCoro::Task<void> HomeController::findAllData() {
 
     if (!BOX.read(QStringLiteral("mudarfaixa")).toString().isEmpty()) {
       const QString faixa = BOX.read(QStringLiteral("faixa")).toString();
-      const QString sql = QStringLiteral("select inicio,fim from FAIXAS");
-      const Row row = co_await DatabaseHelper::instance().queryFirstSelect(sql);
+      const QString importada = co_await repository_->faixaImportada();
       if (!self) co_return;
-      const QString importada = row.value(QStringLiteral("inicio")).toString() +
-                                QStringLiteral(" - ") + row.value(QStringLiteral("fim")).toString();
       if (faixa != importada) BOX.write(QStringLiteral("faixa"), QString());
       BOX.write(QStringLiteral("mudarfaixa"), QString());
     }

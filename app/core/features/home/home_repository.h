@@ -4,7 +4,7 @@
 
 #include "local/import_payload.h"
 
-// Server side of the home screen: the data import payload.
+// The home screen's data: the import payload from the server, and the range it brought.
 class HomeRepository {
  public:
   virtual ~HomeRepository() = default;
@@ -14,4 +14,7 @@ class HomeRepository {
   // buscar dados" for any other failure (time-outs, an answer too large or too slow, an answer
   // that is not a JSON object of texts).
   virtual QCoro::Task<ImportPayload> findAllData() = 0;
+  // The range of order numbers of the imported FAIXAS, as the settings show it ("inicio - fim";
+  // " - " when the table is empty).
+  virtual QCoro::Task<QString> faixaImportada() = 0;
 };

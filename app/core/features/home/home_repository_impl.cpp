@@ -1,4 +1,4 @@
-#include "repositories/home/home_repository_impl.h"
+#include "features/home/home_repository_impl.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -6,10 +6,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "exceptions/repository_exception.h"
+#include "local/database_helper.h"
+#include "local/sessao.h"
 #include "rest_cliente/answer_file.h"
 #include "rest_cliente/api_errors.h"
 #include "util/diagnostic_log.h"
-#include "util/util.h"
 
 namespace {
 
@@ -71,4 +72,11 @@ QCoro::Task<ImportPayload> HomeRepositoryImpl::findAllData() {
   if (!lido.payload) ApiErrors::falhaResposta(ApiEndpoint::dados, lido.erro);
   descartar.dismiss();
   co_return std::move(*lido.payload);
+}
+
+QCoro::Task<QString> HomeRepositoryImpl::faixaImportada() {
+  const QString sql = QStringLiteral("select inicio,fim from FAIXAS");
+  const Row row = co_await DatabaseHelper::instance().queryFirstSelect(sql);
+  co_return row.value(QStringLiteral("inicio")).toString() + QStringLiteral(" - ") +
+      row.value(QStringLiteral("fim")).toString();
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "repositories/home/home_repository.h"
+#include "features/home/home_repository.h"
 #include "rest_cliente/api_client.h"
 
 class HomeRepositoryImpl : public HomeRepository {
@@ -10,6 +10,7 @@ class HomeRepositoryImpl : public HomeRepository {
   explicit HomeRepositoryImpl(std::shared_ptr<ApiClient> api) : api_(std::move(api)) {}
 
   QCoro::Task<ImportPayload> findAllData() override;
+  QCoro::Task<QString> faixaImportada() override;
 
  private:
   std::shared_ptr<ApiClient> api_;

@@ -13,10 +13,10 @@
 #include "features/produto/produto_regras.h"
 #include "fotos/fotos_produto.h"
 #include "local/box.h"
+#include "local/sessao.h"
 #include "util/clock.h"
 #include "util/decimal_reader.h"
 #include "util/diagnostic_log.h"
-#include "util/util.h"
 
 namespace {
 
@@ -198,10 +198,7 @@ QCoro::Task<QStringList> ProdutoController::buscarAlertasProduto(QStringList err
   QPointer<ProdutoController> self(this);
   emitState(state().copyWith({.status = ProdutoStatus::loading}));
   try {
-    const QString sql = QStringLiteral("select valor2 FROM PRODUTO2 WHERE valor1 = ?");
-    const QVariantList args{texto(produto, "codigo")};
-    const Row row = co_await DatabaseHelper::instance().queryFirstSelect(sql, args);
-    const QString valor2 = row.value(QStringLiteral("valor2")).toString();
+    const QString valor2 = co_await repository_->buscarAlertaEstoque(texto(produto, "codigo"));
     if (valor2 == u"A") {
       errors.append(
           QStringLiteral("- Estoque está zerado e não existe pedido de compra deste produto!"));
@@ -322,15 +319,10 @@ QCoro::Task<int> ProdutoController::buscarValidacaoMininoPedido(Row produto, QSt
 QCoro::Task<void> ProdutoController::adicionarProduto(ItemPedido item) {
   QPointer<ProdutoController> self(this);
   emitState(state().copyWith({.status = ProdutoStatus::loading}));
-  DatabaseHelper& db = DatabaseHelper::instance();
   try {
     if (item.edit) {
-      const QString sql = QStringLiteral(
-          "UPDATE pedidos_itens SET  qtde = ? , valor = ? , custo\t= ? , nome_negoc = ? WHERE "
-          "id_pedido = ? AND cod_produto = ?");
-      const QVariantList args{item.qtde,   item.valor,    item.custo,
-                              item.tabela, item.idPedido, item.codigo};
-      const int alterados = co_await db.updateQuery(sql, args);
+      const int alterados = co_await repository_->alterarItemPedido(
+          item.idPedido, item.codigo, item.qtde, item.valor, item.custo, item.tabela);
       if (!self) co_return;
       if (alterados == 0) {
         // The item left the order meanwhile: saying "done" would hide that nothing was saved.
@@ -347,11 +339,8 @@ QCoro::Task<void> ProdutoController::adicionarProduto(ItemPedido item) {
         co_return;
       }
       const QString dtLan = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-      QList<QVariantList> rows;
-      rows.append(QVariantList{item.idPedido, dtLan, item.codigo, item.qtde, item.valor, QString(),
-                               item.custo, item.tabela});
-      const QString tabela = QStringLiteral("pedidos_itens");
-      co_await db.insertTable(tabela, rows);
+      co_await repository_->inserirItemPedido(item.idPedido, dtLan, item.codigo, item.qtde,
+                                              item.valor, item.custo, item.tabela);
       if (!self) co_return;
     }
     emitState(state().copyWith({.status = ProdutoStatus::added}));

@@ -46,4 +46,15 @@ class ProdutosRepository {
   // RepositoryException("Erro ao buscar saldo") when the request fails, and std::runtime_error
   // for an answer that is not a JSON object.
   virtual QCoro::Task<QJsonObject> buscarSaldoProduto(QString codigo) = 0;
+  // The stock alert letter of the product (PRODUTO2.valor2 of the row whose valor1 is `codigo`:
+  // "A" to "D"); empty when there is none. Throws DatabaseException when the read fails.
+  virtual QCoro::Task<QString> buscarAlertaEstoque(QString codigo) = 0;
+  // The order's item of product `codigo` takes a new quantity, unit price, cost and price table;
+  // the number of items changed (0 when the item left the order).
+  virtual QCoro::Task<int> alterarItemPedido(QString idPedido, QString codigo, QString qtde,
+                                             QString valor, QString custo, QString tabela) = 0;
+  // A new item of order `idPedido`, launched at `dtLan` ("yyyy-MM-dd HH:mm").
+  virtual QCoro::Task<void> inserirItemPedido(QString idPedido, QString dtLan, QString codigo,
+                                              QString qtde, QString valor, QString custo,
+                                              QString tabela) = 0;
 };

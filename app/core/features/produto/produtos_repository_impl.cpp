@@ -1,14 +1,14 @@
-#include "repositories/produto/produtos_repository_impl.h"
+#include "features/produto/produtos_repository_impl.h"
 
 #include <exception>
 #include <optional>
 
 #include "exceptions/repository_exception.h"
 #include "local/box.h"
+#include "local/sessao.h"
 #include "local/sql_like.h"
 #include "rest_cliente/api_errors.h"
 #include "util/diagnostic_log.h"
-#include "util/util.h"
 
 namespace {
 
@@ -154,4 +154,31 @@ QCoro::Task<QJsonObject> ProdutosRepositoryImpl::buscarSaldoProduto(QString codi
   auto api = api_;  // the request may outlive the screen
   const ApiResponse response = co_await api->get(QStringLiteral("get_estoque.php"), query);
   co_return ApiErrors::objeto(ApiEndpoint::saldoEstoque, response);
+}
+
+QCoro::Task<QString> ProdutosRepositoryImpl::buscarAlertaEstoque(QString codigo) {
+  const QString sql = QStringLiteral("select valor2 FROM PRODUTO2 WHERE valor1 = ?");
+  const QVariantList args{codigo};
+  const Row row = co_await DatabaseHelper::instance().queryFirstSelect(sql, args);
+  co_return row.value(QStringLiteral("valor2")).toString();
+}
+
+QCoro::Task<int> ProdutosRepositoryImpl::alterarItemPedido(QString idPedido, QString codigo,
+                                                           QString qtde, QString valor,
+                                                           QString custo, QString tabela) {
+  const QString sql = QStringLiteral(
+      "UPDATE pedidos_itens SET  qtde = ? , valor = ? , custo\t= ? , nome_negoc = ? WHERE "
+      "id_pedido = ? AND cod_produto = ?");
+  const QVariantList args{qtde, valor, custo, tabela, idPedido, codigo};
+  co_return co_await DatabaseHelper::instance().updateQuery(sql, args);
+}
+
+QCoro::Task<void> ProdutosRepositoryImpl::inserirItemPedido(QString idPedido, QString dtLan,
+                                                            QString codigo, QString qtde,
+                                                            QString valor, QString custo,
+                                                            QString tabela) {
+  QList<QVariantList> rows;
+  rows.append(QVariantList{idPedido, dtLan, codigo, qtde, valor, QString(), custo, tabela});
+  const QString itens = QStringLiteral("pedidos_itens");
+  co_await DatabaseHelper::instance().insertTable(itens, rows);
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "repositories/produto/produtos_repository.h"
+#include "features/produto/produtos_repository.h"
 #include "rest_cliente/api_client.h"
 
 class ProdutosRepositoryImpl : public ProdutosRepository {
@@ -15,6 +15,11 @@ class ProdutosRepositoryImpl : public ProdutosRepository {
   QCoro::Task<Row> buscarPrecoProduto(QString codigo, QString tabela) override;
   QCoro::Task<Row> buscarNegociacaoPadrao(QString idPedido, QString idProduto = {}) override;
   QCoro::Task<QJsonObject> buscarSaldoProduto(QString codigo) override;
+  QCoro::Task<QString> buscarAlertaEstoque(QString codigo) override;
+  QCoro::Task<int> alterarItemPedido(QString idPedido, QString codigo, QString qtde, QString valor,
+                                     QString custo, QString tabela) override;
+  QCoro::Task<void> inserirItemPedido(QString idPedido, QString dtLan, QString codigo, QString qtde,
+                                      QString valor, QString custo, QString tabela) override;
 
  private:
   std::shared_ptr<ApiClient> api_;
