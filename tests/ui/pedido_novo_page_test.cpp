@@ -694,19 +694,21 @@ TEST_F(PedidoNovoPageTest, EveryFailureSaysSomething) {
     c.agir(id);
     [&] { QTRY_VERIFY_WITH_TIMEOUT(bannerText() == c.banner(id), 15000); }();
     EXPECT_EQ(bannerText(), c.banner(id));
-    EXPECT_EQ(Messages::current()->kind(), Banner::Kind::Error);
-    foto(QStringLiteral("falha_%1").arg(n));
-    // Read whole: nothing cut off at the banner's line limit.
-    EXPECT_EQ(Messages::current()->shownText().simplified().remove(' '),
-              bannerText().simplified().remove(' '));
-    // The banner is a window of its own: its picture apart, once it has slid in.
-    if (const QString pasta = qEnvironmentVariable("VENDRIX_SCREENSHOTS"); !pasta.isEmpty()) {
-      QTRY_VERIFY_WITH_TIMEOUT(Messages::current()->phase() == Banner::Phase::Shown, 3000);
-      Messages::current()->grab().save(pasta + QStringLiteral("/falha_%1_banner.png").arg(n));
+    // On one case failing the others still run (and say how they fare).
+    if (Banner* b = Messages::current()) {
+      EXPECT_EQ(b->kind(), Banner::Kind::Error);
+      // Read whole: nothing cut off at the banner's line limit.
+      EXPECT_EQ(b->shownText().simplified().remove(' '), bannerText().simplified().remove(' '));
+      foto(QStringLiteral("falha_%1").arg(n));
+      // The banner is a window of its own: its picture apart, once it has slid in.
+      if (const QString pasta = qEnvironmentVariable("VENDRIX_SCREENSHOTS"); !pasta.isEmpty()) {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(b->phase() == Banner::Phase::Shown, 3000); }();
+        b->grab().save(pasta + QStringLiteral("/falha_%1_banner.png").arg(n));
+      }
     }
     // The editor stays, its loader closed.
-    EXPECT_EQ(route(), "/pedido/new");
-    QTRY_VERIFY(!p->loaderOpen());
+    ASSERT_EQ(route(), "/pedido/new");
+    [&] { QTRY_VERIFY(!p->loaderOpen()); }();
     if (ContentDialog* d = dialogo("opcoes_dialog")) {
       tocar(em<QWidget>(d, "fechar_opcoes"));
       QTRY_VERIFY(dialogo("opcoes_dialog") == nullptr);
