@@ -1,6 +1,13 @@
 // The receivables screen with 200,000 receivables: how long until the first rows are on screen,
-// the longest time the window's thread was kept from its events meanwhile, and the query against
-// the same query stepped on the SQLite C API (the baseline, same run).
+// the longest time the window's thread was kept from its events meanwhile, and the repository's
+// query against the raw limit measured in the same run: the same rows, in the same order, read
+// from a table that holds exactly them (the list's query materialised once, on a copy), stepped
+// on the SQLite C API. The repository's rows are compared
+// with that table row by row.
+//
+// Counters of BM_ConsultaTitulos: x_raw (repository time / raw read time; goal <= 1.5),
+// same_rows (1 when every row and its place match), part_query_ms (the list's query as written,
+// SELECT DISTINCT with its temporary B-tree, on the copy), repository_ms, raw_read_ms.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_titulo [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -15,11 +22,13 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include "features/titulo/titulo_table_model.h"
 #include "features/titulo/titulos_repository_impl.h"
 #include "local/box.h"
 #include "local/database_helper.h"
+#include "local/sqlite_connection.h"
 #include "model/auth_model.h"
 #include "pages/titulo/titulo_page.h"
 #include "util/paths.h"
@@ -40,6 +49,8 @@ QTemporaryDir& pasta() {
 DatabaseHelper& db() {
   return DatabaseHelper::instance();
 }
+
+void prepararReferencia();
 
 // The session's database, filled once: receivables spread over the customers, one to four each,
 // as the back office sends them.
@@ -65,6 +76,13 @@ void preparar() {
     c[16] = QString::number(i + 1);
     clientes.append(c);
   }
+  // Some tax numbers are shared by two customer rows (a branch under the same number), which
+  // lists their receivables once per name.
+  for (int i = 0; i < kClientes; i += 997) {
+    QVariantList c = clientes.at(i);
+    c[1] = QStringLiteral("FILIAL %1").arg(i);
+    clientes.append(c);
+  }
   QCoro::waitFor(db().insertTable(QStringLiteral("CLIENTES"), clientes));
   QList<QVariantList> titulos;
   titulos.reserve(kTitulos);
@@ -80,55 +98,117 @@ void preparar() {
                     QStringLiteral("%1,%2").arg(100 + i % 9000).arg(i % 100), QStringLiteral("7"),
                     QString()});
   }
+  // And the back office sends a few receivables twice.
+  for (int i = 0; i < kTitulos; i += 499) titulos.append(titulos.at(i));
   QCoro::waitFor(db().insertTable(QStringLiteral("TITULOS"), titulos));
+  prepararReferencia();
 }
 
 const char* const kSql =
     "select distinct t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, t.TOTAL, "
     "t.VENDEDOR, t.DESC, c.nome from titulos t inner join clientes c on c.cpf_cnpj = t.cnpj";
 
-// The baseline: the same statement stepped to the end on its own connection, reading every text.
-double baseline(qsizetype* linhas) {
-  const QByteArray arquivo = QFile::encodeName(db().caminhoBase());
+QString referencia() {
+  return pasta().filePath("referencia.db");
+}
+
+sqlite3* abrir(const QString& arquivo, int modo) {
   sqlite3* h = nullptr;
-  sqlite3_open_v2(arquivo.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &h, modo | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+  return h;
+}
+
+// A copy of the database with the list's query's rows (SQLite's own DISTINCT and join) stored,
+// in its order, in the table "lidos".
+void prepararReferencia() {
+  QFile::remove(referencia());
+  QCoro::waitFor(db().database());
+  const QString destino = referencia();
+  std::function<QVariant(SqliteConnection&)> copiar = [destino](SqliteConnection& c) {
+    SqliteStatement st = c.prepare(QStringLiteral("VACUUM INTO ?"));
+    st.bind(1, destino);
+    st.run();
+    return QVariant();
+  };
+  QCoro::waitFor(db().run(std::move(copiar)));
+  sqlite3* h = abrir(referencia(), SQLITE_OPEN_READWRITE);
+  sqlite3_exec(h, (QByteArray("CREATE TABLE lidos AS ") + kSql).constData(), nullptr, nullptr,
+               nullptr);
+  sqlite3_close_v2(h);
+}
+
+// Steps `sql` on `h` to the end reading every value's bytes; seconds taken.
+double passar(sqlite3* h, const char* sql, qsizetype* linhas) {
   const auto inicio = Clock::now();
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(h, kSql, -1, &st, nullptr);
+  sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
   qsizetype n = 0;
   std::size_t bytes = 0;
   while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < 10; ++c) bytes += std::size_t(sqlite3_column_bytes(st, c));
+    for (int c = 0; c < 10; ++c) {
+      benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      bytes += std::size_t(sqlite3_column_bytes(st, c));
+    }
     ++n;
   }
   sqlite3_finalize(st);
-  const double s = std::chrono::duration<double>(Clock::now() - inicio).count();
-  sqlite3_close_v2(h);
   benchmark::DoNotOptimize(bytes);
   *linhas = n;
-  return s;
+  return std::chrono::duration<double>(Clock::now() - inicio).count();
 }
 
-// The repository's query (database thread, RowTable) against the baseline.
+// Whether `r` holds the rows of "lidos", in its order.
+bool mesmasLinhas(const RowTable& r) {
+  sqlite3* h = abrir(referencia(), SQLITE_OPEN_READONLY);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "select * from lidos order by rowid", -1, &st, nullptr);
+  qsizetype i = 0;
+  bool iguais = true;
+  while (iguais && sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < 10 && iguais; ++c) {
+      const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+      const QVariant v = r.value(i, c);
+      iguais = texto ? (!v.isNull() && v.toString() == QString::fromUtf8(texto)) : v.isNull();
+    }
+    ++i;
+  }
+  sqlite3_finalize(st);
+  sqlite3_close_v2(h);
+  return iguais && i == r.size();
+}
+
+// The repository's query (database thread, RowTable) against the raw read of the same rows.
 void BM_ConsultaTitulos(benchmark::State& state) {
   preparar();
   TitulosRepositoryImpl repo;
-  double tBase = 0, tRepo = 0;
-  qsizetype linhas = 0, linhasBase = 0;
+  double tBruto = 0, tRepo = 0, tParte = 0;
+  qsizetype linhas = 0, linhasBrutas = 0, linhasParte = 0;
+  bool iguais = true;
+  sqlite3* h = abrir(referencia(), SQLITE_OPEN_READONLY);
   for (auto _ : state) {
-    tBase += baseline(&linhasBase);
+    tBruto += passar(h, "select * from lidos", &linhasBrutas);
+    tParte += passar(h, kSql, &linhasParte);
     const auto inicio = Clock::now();
     const RowTable r = QCoro::waitFor(repo.findTitulosByCNPJ(QString()));
     const double t = std::chrono::duration<double>(Clock::now() - inicio).count();
     tRepo += t;
     linhas = r.size();
     state.SetIterationTime(t);
+    iguais = iguais && mesmasLinhas(r);
   }
+  sqlite3_close_v2(h);
+  const double n = double(state.iterations());
   state.counters["rows"] = double(linhas);
-  state.counters["baseline_rows"] = double(linhasBase);
-  state.counters["ratio"] = tBase / tRepo;  // repository speed / baseline speed
+  state.counters["raw_rows"] = double(linhasBrutas);
+  state.counters["same_rows"] = iguais && linhasParte == linhas ? 1 : 0;
+  state.counters["repository_ms"] = tRepo / n * 1000;
+  state.counters["raw_read_ms"] = tBruto / n * 1000;
+  state.counters["part_query_ms"] = tParte / n * 1000;
+  state.counters["x_raw"] = tRepo / tBruto;  // goal <= 1.5
+  if (!iguais) state.SkipWithError("as linhas diferem das da consulta");
 }
-BENCHMARK(BM_ConsultaTitulos)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsultaTitulos)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The screen as the representative opens it: from show() until every receivable is in the table
 // and the rows on screen are painted; meanwhile a 5 ms timer on the window's thread records the

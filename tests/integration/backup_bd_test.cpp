@@ -86,6 +86,13 @@ class BackupBDTest : public DatabaseFixture {
     return st.step() ? st.value(0).toInt() : -1;
   }
 
+  // The local database's bytes, closed: while it is open, committed pages may still be in its
+  // write-ahead log rather than in the file.
+  QByteArray hashLocal() const {
+    await(db().fecharConexao());
+    return hashDe(docs(kArquivo));
+  }
+
   static QByteArray hashDe(const QString& arquivo) {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -156,7 +163,10 @@ class BackupBDTest : public DatabaseFixture {
   QStringList sobrasNoTemporario() const {
     return QDir(tmp.filePath("tmp")).entryList(QDir::Files | QDir::Hidden);
   }
+  // The documents folder with the session's database closed: while it is open, SQLite keeps its
+  // write-ahead log and the log's index beside it, and removes both when it closes.
   QStringList arquivosDosDocumentos() const {
+    await(db().fecharConexao());
     return QDir(docs()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
 
@@ -332,7 +342,7 @@ TEST_F(BackupBDTest, UmaCopiaRuimOuAusenteNaoTocaNoArquivoLocal) {
 
   await(db().deleteAll(QStringLiteral("PRODUTOS")));  // the local file now differs from the copy
   pedido(QStringLiteral("1003"), QStringLiteral("3"), QStringLiteral("E"), QStringLiteral("P"));
-  const QByteArray antes = hashDe(docs(kArquivo));
+  const QByteArray antes = hashLocal();
 
   struct Caso {
     const char* nome;
@@ -362,7 +372,7 @@ TEST_F(BackupBDTest, UmaCopiaRuimOuAusenteNaoTocaNoArquivoLocal) {
     if (caso.remoto) escreverRemoto(*caso.remoto);
     InstallSettings::setCurrent(ftp.settings("backups", caso.senha));
     EXPECT_EQ(await(db().restaurarBackupBD()), caso.esperado);
-    EXPECT_EQ(hashDe(docs(kArquivo)), antes);
+    EXPECT_EQ(hashLocal(), antes);
     EXPECT_EQ(arquivosDosDocumentos(), QStringList{kArquivo});
     EXPECT_EQ(contar("pedidos"), 3);  // still the local file, still open
   }
@@ -387,10 +397,10 @@ TEST_F(BackupBDTest, PedidosNaoEnviadosBloqueiamARestauracaoSemSegundaConfirmaca
   EXPECT_EQ(pendentes[1].value("nome").toString(), "Cliente 2");
   EXPECT_EQ(pendentes[1].value("situacao").toString(), "V");
 
-  const QByteArray antes = hashDe(docs(kArquivo));
+  const QByteArray antes = hashLocal();
   const int sessoes = ftp.sessions();
   EXPECT_EQ(await(db().restaurarBackupBD(false)), RestauracaoBD::pedidosNaoEnviados);
-  EXPECT_EQ(hashDe(docs(kArquivo)), antes);
+  EXPECT_EQ(hashLocal(), antes);
   EXPECT_EQ(ftp.sessions(), sessoes);  // refused before asking the server
   EXPECT_EQ(await(db().pedidosNaoEnviados()).size(), 2);
 
@@ -437,7 +447,7 @@ TEST_F(BackupBDTest, OArquivoSubstituidoFicaGuardadoComDataESoOsUltimosFicam) {
   ASSERT_TRUE(await(db().backupBD()));
   pedido("1002", "1", "E", "V");  // work after the backup, which the restore takes away
   await(db().fecharConexao());
-  const QByteArray antes = hashDe(docs(kArquivo));
+  const QByteArray antes = hashLocal();
 
   const ResultadoRestauracao r = await(backup().restaurar(false));
   ASSERT_EQ(r.resultado, RestauracaoBD::restaurado);
@@ -485,7 +495,7 @@ TEST_F(BackupBDTest, APreparacaoDescreveACopiaSemMudarNada) {
   }
   pedido("1002", "1", "E", "V");
   pedido("20260211080000000", "2", "A", "P");
-  const QByteArray antes = hashDe(docs(kArquivo));
+  const QByteArray antes = hashLocal();
 
   AcompanhamentoBD nenhum;
   PreparoRestauracao preparo = await(backup().prepararRestauracao(nenhum));
@@ -499,14 +509,14 @@ TEST_F(BackupBDTest, APreparacaoDescreveACopiaSemMudarNada) {
   EXPECT_EQ(resumo.pedidosForaDoBackup, 2);  // 1002 and the proposal leave the active file
   ASSERT_EQ(resumo.naoEnviados.size(), 1);
   EXPECT_EQ(resumo.naoEnviados.first().value("id").toString(), "20260211080000000");
-  EXPECT_EQ(hashDe(docs(kArquivo)), antes);
+  EXPECT_EQ(hashLocal(), antes);
   EXPECT_EQ(contar("pedidos"), 4);
 
   // Dropped without an answer: its private file goes with it.
   EXPECT_EQ(arquivosDosDocumentos().size(), 2);
   preparo.copia.reset();
   EXPECT_EQ(arquivosDosDocumentos(), QStringList{kArquivo});
-  EXPECT_EQ(hashDe(docs(kArquivo)), antes);
+  EXPECT_EQ(hashLocal(), antes);
 }
 
 // Representative "7" typed as "007" is still the same representative.
@@ -577,7 +587,7 @@ TEST_F(BackupBDTest, EnvioERecebimentoMostramProgressoEPodemSerCancelados) {
       passos.append({feitos, total});
       if (feitos > 0) token.cancel();
     };
-    const QByteArray local = hashDe(docs(kArquivo));
+    const QByteArray local = hashLocal();
     QElapsedTimer relogio;
     relogio.start();
     if (subir) {
@@ -591,7 +601,7 @@ TEST_F(BackupBDTest, EnvioERecebimentoMostramProgressoEPodemSerCancelados) {
     ASSERT_FALSE(passos.isEmpty());
     EXPECT_GT(passos.last().second, 500 * 1024);  // the size is known when the bytes move
     EXPECT_EQ(hashDe(remotoLento), anterior);
-    EXPECT_EQ(hashDe(docs(kArquivo)), local);
+    EXPECT_EQ(hashLocal(), local);
     EXPECT_EQ(arquivosDosDocumentos(), QStringList{kArquivo});
     EXPECT_EQ(sobrasNoTemporario(), QStringList());
   }
@@ -656,12 +666,14 @@ TEST_F(BackupBDTest, UmaPastaComAcentosEForaDoLatin1FazBackupERestaura) {
   const QString email = QString::fromUtf8("joão.ñ@empresa.com.br");
   login(email);
   semear();
+  await(db().fecharConexao());  // (its write-ahead log goes when it closes)
   EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{email + ".db"});
   ASSERT_TRUE(await(db().backupBD()));
   EXPECT_TRUE(QFileInfo::exists(ftp.filePath("backups/" + email + ".db")));
   pedido("1002", "1", "E", "V");
   EXPECT_EQ(await(db().restaurarBackupBD()), RestauracaoBD::restaurado);
   EXPECT_EQ(contar("pedidos"), 2);
+  await(db().fecharConexao());
   EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 2);  // the file and the one kept aside
 #ifndef Q_OS_WIN
   EXPECT_EQ(SqliteConnection::fileName(QString::fromUtf8("/home/João ☃/rep.db")),

@@ -347,7 +347,10 @@ class ConfiguracaoBackupTest : public ConfiguracaoControllerTest {
   static QList<Row> linhas(const QString& tabela) {
     return await(db().customQueryAllRows("SELECT * FROM " + tabela + " ORDER BY rowid"));
   }
+  // The local database's bytes, closed: while it is open, committed pages may still be in its
+  // write-ahead log rather than in the file.
   QByteArray hashLocal() const {
+    await(db().fecharConexao());
     QFile f(docs("rep@vendrix.test.db"));
     return f.open(QIODevice::ReadOnly)
                ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)

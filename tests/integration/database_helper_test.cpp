@@ -166,8 +166,13 @@ TEST_F(DatabaseHelperTest, DeleteBaseRemovesTheOpenFileAndIgnoresAMissingOne) {
   await(db().deleteBase("ninguem@vendrix.test.db"));  // no file: nothing happens
 
   await(db().insert("pedidos", {{"id", "1001"}}));
+  // The open file's write-ahead log and its index go with it: a stale log would be played into
+  // the next file of that name.
+  EXPECT_TRUE(QFile::exists(docs("rep@vendrix.test.db-wal")));
   await(db().deleteBase("rep@vendrix.test.db"));
   EXPECT_FALSE(QFile::exists(docs("rep@vendrix.test.db")));
+  EXPECT_FALSE(QFile::exists(docs("rep@vendrix.test.db-wal")));
+  EXPECT_FALSE(QFile::exists(docs("rep@vendrix.test.db-shm")));
 
   // The next use opens a new, empty file with the whole schema.
   EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
@@ -186,15 +191,30 @@ TEST_F(DatabaseHelperTest, TheDatabaseAndItsJournalAreReadableByTheirOwnerAlone)
   const QString arquivo = docs("rep@vendrix.test.db");
   EXPECT_EQ(modo(arquivo), 0600);
 
-  // SQLite gives its side files the database's mode: the journal of a change in progress.
+  // SQLite gives its side files the database's mode: the write-ahead log and its index of a
+  // change in progress.
   std::function<QVariant(SqliteConnection&)> durante = [&](SqliteConnection& c) {
     c.exec("BEGIN");
     c.exec("INSERT INTO pedidos (id) VALUES ('1002')");
-    const int journal = modo(arquivo + "-journal");
+    const QVariantList modos{modo(arquivo + "-wal"), modo(arquivo + "-shm")};
     c.exec("ROLLBACK");
-    return QVariant(journal);
+    return QVariant(modos);
   };
-  EXPECT_EQ(await(db().run(durante)).toInt(), 0600);
+  EXPECT_EQ(await(db().run(durante)).toList(), QVariantList({0600, 0600}));
+  // One disk sync per commit, and every commit on the disk before it returns.
+  EXPECT_EQ(await(db().queryFirstSelect("PRAGMA journal_mode")).value("journal_mode").toString(),
+            "wal");
+  EXPECT_EQ(await(db().queryFirstSelect("PRAGMA synchronous")).value("synchronous").toInt(), 2);
+  // Closed, the database is one file again, with every commit in it.
+  await(db().fecharConexao());
+  EXPECT_FALSE(QFile::exists(arquivo + "-wal"));
+  EXPECT_FALSE(QFile::exists(arquivo + "-shm"));
+  {
+    SqliteConnection sozinho(arquivo);
+    SqliteStatement st = sozinho.prepare("SELECT count(*) FROM pedidos WHERE id = '1001'");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.value(0).toInt(), 1);
+  }
 
   // A file an earlier version left readable by all becomes private when it is opened.
   await(db().fecharConexao());

@@ -273,8 +273,10 @@ TEST_F(EnvioCrashTest, KilledWhileThePostWaitsForTheAnswer) {
   verificar("morto durante o envio", false);
 
   const QString primeiro = server_.pedidos().first().toObject().value("pedido").toString();
-  // The number it went with was on the disk before the post: the next numbering goes past it.
-  EXPECT_EQ(guardado("ultimopedido").toLongLong(), primeiro.toLongLong());
+  // The number it went with was on the disk before the post: the next numbering goes past it
+  // (the bulk send reserves the numbers of all its orders at once; a kill leaves those not taken
+  // unused).
+  EXPECT_GE(guardado("ultimopedido").toLongLong(), primeiro.toLongLong());
   server_.setFault("post_json_pedidos.php", "delay=0");
   const Saida fim = rodar(0);
   ASSERT_EQ(fim.codigo, 0) << fim.texto.toStdString();

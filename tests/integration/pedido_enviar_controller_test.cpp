@@ -177,6 +177,8 @@ TEST_F(PedidoEnviarControllerTest, APostWithoutAnAnswerKeepsItsNumberForTheRetry
   EXPECT_EQ(itensDe("1234"), 1);
   EXPECT_TRUE(await(PedidoOutbox::emCurso("1234")));
   EXPECT_EQ(pendentes(), QStringList({"1234", "20240101000000000"}));
+  // The number reserved for the order the send did not reach is given back.
+  EXPECT_EQ(BOX.read("ultimopedido").toString(), "1234");
 
   // The retry sends the same number again (the back office sees one order twice, not two).
   api_->setTimeouts(5000, 5000);

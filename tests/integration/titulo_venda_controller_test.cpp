@@ -152,8 +152,8 @@ TEST_F(TituloControllerTest, RepeatsAreListedOnceInTheQuerysOwnOrder) {
   await(db().deleteAll("TITULOS"));
   QList<QVariantList> clientes;
   const QList<std::pair<QVariant, QVariant>> nomes = {
-      {"2", "ZETA"}, {"1", "BETA"},      {"2", "ALFA"}, {"2", QVariant()},
-      {"2", "ALFA"}, {"3", "X"},         {QVariant(), "SEM CNPJ"}};
+      {"2", "ZETA"}, {"1", "BETA"}, {"2", "ALFA"},           {"2", QVariant()},
+      {"2", "ALFA"}, {"3", "X"},    {QVariant(), "SEM CNPJ"}};
   for (const auto& [cnpj, nome] : nomes) {
     QVariantList l(17);
     l[0] = cnpj;
@@ -161,10 +161,13 @@ TEST_F(TituloControllerTest, RepeatsAreListedOnceInTheQuerysOwnOrder) {
     clientes.append(l);
   }
   await(db().insertTable("CLIENTES", clientes));
-  await(db().insertTable("TITULOS", {titulo("2", "p1", "10"), titulo("1", "p2", "10"),
-                                     titulo("2", "p1", "10"), titulo("9", "p3", "1"),
+  await(db().insertTable("TITULOS", {titulo("2", "p1", "10"),
+                                     titulo("1", "p2", "10"),
+                                     titulo("2", "p1", "10"),
+                                     titulo("9", "p3", "1"),
                                      {QVariant(), "p4", "", "", "", "", "1", "", ""},
-                                     titulo("3", "p5", "1"), titulo("2", "p0", "10")}));
+                                     titulo("3", "p5", "1"),
+                                     titulo("2", "p0", "10")}));
   auto lista = [this] {
     QStringList out;
     const RowTable& t = controller.state().titulos;
@@ -178,8 +181,50 @@ TEST_F(TituloControllerTest, RepeatsAreListedOnceInTheQuerysOwnOrder) {
   EXPECT_EQ(lista(), QStringList({"p1|NULL", "p1|ALFA", "p1|ZETA", "p2|BETA", "p5|X", "p0|NULL",
                                   "p0|ALFA", "p0|ZETA"}));
   await(controller.findTitulosByCNPJ("10"));
-  EXPECT_EQ(lista(), QStringList({"p1|NULL", "p1|ALFA", "p1|ZETA", "p2|BETA", "p0|NULL",
-                                  "p0|ALFA", "p0|ZETA"}));
+  EXPECT_EQ(lista(), QStringList({"p1|NULL", "p1|ALFA", "p1|ZETA", "p2|BETA", "p0|NULL", "p0|ALFA",
+                                  "p0|ZETA"}));
+}
+
+// The list read without SQLite's de-duplication is the query's own result, value for value and
+// in the same order, where SQLite's ordering and equality are easy to get wrong: NULL and the
+// empty text, upper and lower case and accented names (bytes compared), an empty tax number,
+// texts that differ in their last byte, repeats far apart.
+TEST_F(TituloControllerTest, TheWholeListIsTheQuerysResultRowForRow) {
+  await(db().deleteAll("CLIENTES"));
+  await(db().deleteAll("TITULOS"));
+  QList<QVariantList> clientes;
+  const QList<std::pair<QVariant, QVariant>> nomes = {
+      {"7", "zeta"},     {"7", "Zeta"},     {"7", "ÁGUA"},  {"7", ""},
+      {"7", QVariant()}, {"7", "Zeta"},     {"7", ""},      {"8", "MERCADO"},
+      {"", "VAZIO"},     {"8", "MERCADOS"}, {"9", "ÚNICO"}, {QVariant(), "NADA"},
+      {"78", "OUTRO"},
+  };
+  for (const auto& [cnpj, nome] : nomes) {
+    QVariantList l(17);
+    l[0] = cnpj;
+    l[1] = nome;
+    clientes.append(l);
+  }
+  await(db().insertTable("CLIENTES", clientes));
+  QVariantList semDesc = titulo("8", "p3", "5");
+  semDesc[8] = QVariant();  // NULL where its twin holds the empty text: not a repeat
+  await(db().insertTable(
+      "TITULOS", {titulo("7", "p1", "10"), titulo("8", "p2", "1"), titulo("8", "p3", "5"), semDesc,
+                  titulo("", "p4", "2"), titulo("7", "p1", "10,"), titulo("9", "p5", "3"),
+                  titulo("7", "p1", "10"), titulo("x", "p6", "4"), titulo("8", "p3", "5"),
+                  titulo("78", "p7", "6"), titulo("7", "p1", "1")}));
+  const RowTable esperado = await(db().queryTable(
+      "select distinct t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
+      "t.TOTAL, t.VENDEDOR, t.DESC, c.nome from titulos t inner join clientes c on c.cpf_cnpj = "
+      "t.cnpj"));
+  ASSERT_EQ(esperado.size(), 24);
+  TitulosRepositoryImpl repositorio;
+  const RowTable lista = await(repositorio.findTitulosByCNPJ(QString()));
+  EXPECT_EQ(lista.columns(), esperado.columns());
+  ASSERT_EQ(lista.size(), esperado.size());
+  for (qsizetype i = 0; i < lista.size(); ++i)
+    EXPECT_EQ(lista.row(i), esperado.row(i)) << "linha " << i;
+  EXPECT_TRUE(lista == esperado);
 }
 
 class VendaControllerTest : public DatabaseFixture {};

@@ -12,6 +12,7 @@
 
 #include "framework/notice_dialog.h"
 #include "local/box.h"
+#include "local/database_helper.h"
 #include "support/ftp_server.h"
 #include "support/sessao_app_fixture.h"
 #include "widgets/top_bar.h"
@@ -429,7 +430,9 @@ TEST_F(ConfiguracaoPageTest, BackupTransfersShowTheirProgressAndCanBeCancelled) 
   EXPECT_EQ(anterior.readAll(), "a cópia anterior");
   anterior.close();
 
-  // The download of a restore, the same way.
+  // The download of a restore, the same way. The local file's bytes are compared closed: while
+  // it is open, committed pages may still be in its write-ahead log.
+  QCoro::waitFor(DatabaseHelper::instance().fecharConexao());
   const QByteArray local = hashDe(arquivoLocal());
   ASSERT_TRUE(QFile::remove(remoto));
   ASSERT_TRUE(QFile::copy(arquivoLocal(), remoto));
@@ -438,6 +441,7 @@ TEST_F(ConfiguracaoPageTest, BackupTransfersShowTheirProgressAndCanBeCancelled) 
   clicar("cancelar_fotos");
   QTRY_COMPARE_WITH_TIMEOUT(bannerText(), "Restauração cancelada. Nada foi alterado.", 10000);
   EXPECT_EQ(dialogo("Restaurar Backup Local"), nullptr);
+  QCoro::waitFor(DatabaseHelper::instance().fecharConexao());
   EXPECT_EQ(hashDe(arquivoLocal()), local);
   EXPECT_EQ(QDir(store_->path("documents")).entryList(QDir::Files),
             QStringList{"rep@vendrix.test.db"});

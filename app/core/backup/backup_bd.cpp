@@ -40,7 +40,8 @@ void comArquivo(SqliteConnection& c, const QString& caminho,
     fn(c.handle());
     return;
   }
-  ReadOnlyDatabase propria(caminho);
+  // Not read-only: closing it must play a write-ahead log into the file and remove it.
+  SqliteConnection propria(caminho);
   fn(propria.handle());
 }
 
@@ -143,7 +144,11 @@ void trocarArquivos(ResultadoRestauracao& r, const QString& destino, const QStri
   bool legivel = true;
   if (existe) {
     try {
-      ReadOnlyDatabase atual(destino);
+      // Read through a connection that may write: the file is in the write-ahead log, and
+      // closing the last connection plays the log into it and removes the log and its index, so
+      // that the file is whole and alone when it is kept aside (a read-only connection would
+      // leave both behind).
+      SqliteConnection atual(destino);
       atuais = CopiaBackup::lerPedidos(atual.handle());
     } catch (const std::exception& e) {
       DiagnosticLog::line(QStringLiteral("Pedidos do banco local não puderam ser lidos"),

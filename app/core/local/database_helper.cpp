@@ -116,6 +116,10 @@ struct DatabaseHelper::Impl {
     if (connection && connectionPath != target.path) connection.reset();
     if (!connection) {
       auto opened = std::make_unique<SqliteConnection>(target.path);
+      // The session's own connection commits at one disk sync each (an order's number, its
+      // outbox entry and the server's acceptance are each durable before the next step).
+      if (!opened->useWriteAheadLog())
+        DiagnosticLog::line(QStringLiteral("Banco local sem log antecipado"), target.path);
       Schema::preparar(*opened);
       connection = std::move(opened);
       connectionPath = target.path;

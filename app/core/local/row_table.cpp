@@ -172,6 +172,10 @@ void RowTable::Builder::append(const QVariantList& values) {
   }
 }
 
+void RowTable::Builder::appendValue(const char* utf8, qsizetype size) {
+  d_->add(utf8, utf8 ? size : 0, utf8 == nullptr);
+}
+
 RowTable RowTable::Builder::finish() {
   if (!d_->blocks.isEmpty()) d_->blocks.last().squeeze();
   if (!d_->offsets.empty()) d_->offsets.back().shrink_to_fit();

@@ -45,6 +45,9 @@ class RowTable {
     void appendFrom(sqlite3_stmt* statement);
     // Appends a row of values (texts or null), for rows that do not come from a statement.
     void append(const QVariantList& values);
+    // Appends one value of the current row (UTF-8 text, or NULL when `utf8` is null); a row is
+    // as many values as the builder has columns.
+    void appendValue(const char* utf8, qsizetype size);
     RowTable finish();
 
    private:

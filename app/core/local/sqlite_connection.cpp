@@ -41,8 +41,22 @@ SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
 }
 
 SqliteConnection::~SqliteConnection() {
-  // close_v2 also rolls back an unfinished transaction.
+  // close_v2 also rolls back an unfinished transaction; the last connection to a file in the
+  // write-ahead log plays the log into it and removes the log and its index.
   if (db_) sqlite3_close_v2(db_);
+}
+
+bool SqliteConnection::useWriteAheadLog() {
+  // FULL: the log is synced at every commit, so a commit that returned survives a crash or a
+  // power cut (NORMAL would only sync at checkpoints).
+  exec(QStringLiteral("PRAGMA synchronous = FULL"));
+  SqliteStatement st = prepare(QStringLiteral("PRAGMA journal_mode = WAL"));
+  const bool wal = st.step() && st.value(0).toString().compare(u"wal", Qt::CaseInsensitive) == 0;
+  if (wal) {
+    // A large import leaves a large log behind; past a checkpoint it is cut back to this size.
+    exec(QStringLiteral("PRAGMA journal_size_limit = 8388608"));
+  }
+  return wal;
 }
 
 void SqliteConnection::exec(const QString& sql) {

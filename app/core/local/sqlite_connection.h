@@ -30,6 +30,14 @@ class SqliteConnection {
   int changes() const;
   bool inTransaction() const;
 
+  // The write-ahead log for this connection's commits, each one synced to the disk before it
+  // returns: one disk sync per commit instead of the rollback journal's three or four. The mode
+  // is kept in the file. While the file is open its log and the log's index (-wal, -shm) are
+  // beside it; when the last connection closes, the log is played into the file and both are
+  // removed, so a closed database is one file that can be copied, moved or kept aside alone.
+  // False (and the rollback journal kept) where the file system cannot share the log's index.
+  bool useWriteAheadLog();
+
   // PRAGMA user_version: the schema version kept in the file header.
   int userVersion();
   void setUserVersion(int version);

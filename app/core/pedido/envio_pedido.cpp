@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "exceptions/envio_pedido_exception.h"
 #include "exceptions/registro_pedido_exception.h"
@@ -9,6 +10,7 @@
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/sessao.h"
+#include "local/sqlite_savepoint.h"
 #include "pedido/credito_cliente.h"
 #include "pedido/numeracao_pedido.h"
 #include "pedido/pedido_banco.h"
@@ -181,6 +183,129 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem 
   if (owner) pub_.error(falha);
   n.parada = parada(Tipo::faixa, id, kFalhaFaixaTente);
   co_return n;
+}
+
+QCoro::Task<QHash<QString, QString>> EnvioPedido::reservarNumeros(QStringList ids) {
+  QPointer<QObject> owner = owner_;
+  QHash<QString, QString> numeros;
+  reserva_.reset();
+  if (CreditoCliente::exigido()) co_return numeros;
+  try {
+    // What enviar() would number: checked the same way, before anything changes.
+    const OpcoesRegistros opcoes = opcoesDe(Origem::lote);
+    QStringList candidatos;
+    for (const QString& id : ids) {
+      const QVariantMap linha = co_await PedidoBanco::pendente(id);
+      if (!owner) co_return {};
+      if (linha.isEmpty() || texto(linha.value(QStringLiteral("envio"))) == u"E" ||
+          linha.value(QStringLiteral("codcli_cadastro")).isNull())
+        continue;
+      if (co_await PedidoOutbox::estado(id) != PedidoOutbox::Estado::nenhum) continue;
+      DadosPedido dados;
+      dados.numero = id;
+      dados.pedido = linha;
+      dados.codigoVendedor = Util::codigoVendedor();
+      dados.idEmpresa = Util::idEmpresa();
+      dados.itens = co_await PedidoBanco::itensPorNome(id);
+      dados.endereco = co_await PedidoBanco::enderecoDoPedido(id);
+      dados.departamentos = co_await PedidoBanco::departamentos(id);
+      if (!owner) co_return {};
+      try {
+        RegistrosPedido::verificar(dados, opcoes);
+      } catch (const std::exception&) {
+        continue;  // enviar() says why, and it holds no number
+      }
+      candidatos.append(id);
+    }
+    if (candidatos.isEmpty()) co_return numeros;
+
+    // The numbers each would get one after the other, worked out and undone.
+    const int largura = NumeracaoPedido::largura(opcoes.novoFormato);
+    struct Plano {
+      QList<std::pair<QString, QString>> numeros;
+      std::optional<QString> ultimafaixa;
+    };
+    auto plano = std::make_shared<Plano>();
+    const NumeracaoPedido::Entrada entrada = NumeracaoPedido::entradaDoStore();
+    Trabalho calcular = [entrada, largura, candidatos, plano](SqliteConnection& c) {
+      SqliteSavepoint sp(c, QStringLiteral("numerar_lote"));
+      NumeracaoPedido::Entrada e = entrada;
+      for (const QString& id : candidatos) {
+        const NumeracaoPedido::Calculo n = NumeracaoPedido::calcular(c, e, largura);
+        if (n.resultado != NumeracaoPedido::Calculo::Resultado::numero) break;
+        if (NumeracaoPedido::aplicar(c, id, n.numero, false) !=
+            NumeracaoPedido::Aplicacao::renumerado)
+          break;
+        if (n.ultimafaixa) {
+          plano->ultimafaixa = n.ultimafaixa;
+          e.ultimafaixa = *n.ultimafaixa;
+        }
+        e.ultimopedido = n.numero;
+        plano->numeros.append({id, n.numero});
+      }
+      // sp is not committed: everything above is undone.
+      return QVariant();
+    };
+    co_await DatabaseHelper::instance().run(std::move(calcular));
+    if (!owner || plano->numeros.isEmpty()) co_return numeros;
+
+    const QString antes = BOX.read(QStringLiteral("ultimopedido")).toString();
+    if (plano->ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *plano->ultimafaixa);
+    // On the disk before any order takes one of them: a program killed from here on costs the
+    // numbers not taken, never a number given twice.
+    BOX.write(QStringLiteral("ultimopedido"), plano->numeros.last().second);
+    if (!BOX.flush()) {
+      // Each order is numbered on its own, where the same failure is reported.
+      BOX.write(QStringLiteral("ultimopedido"), antes);
+      co_return numeros;
+    }
+    reserva_ = Reserva{antes, plano->numeros.last().second, std::nullopt};
+    for (const auto& [id, numero] : plano->numeros) numeros.insert(id, numero);
+  } catch (const std::exception& e) {
+    // Nothing numbered here: each order is numbered on its own, and its failure told there.
+    DiagnosticLog::line(QStringLiteral("Números dos pedidos não reservados"),
+                        QString::fromUtf8(e.what()));
+    numeros.clear();
+  }
+  co_return numeros;
+}
+
+void EnvioPedido::devolverReserva() {
+  if (!reserva_) return;
+  const Reserva r = *reserva_;
+  reserva_.reset();
+  // Only while nothing else has numbered since (the store still holds the reservation's end).
+  if (BOX.read(QStringLiteral("ultimopedido")).toString() != r.ultimo) return;
+  const QString volta = r.maiorTomado ? QString::number(*r.maiorTomado) : r.antes;
+  if (volta == r.ultimo) return;
+  BOX.write(QStringLiteral("ultimopedido"), volta);
+  // Not on the disk: the numbers not taken stay skipped, which costs a gap and nothing else.
+  if (!BOX.flush())
+    DiagnosticLog::line(QStringLiteral("Números reservados não devolvidos"), BOX.saveProblem());
+}
+
+QCoro::Task<QString> EnvioPedido::tomarReservado(QString id, QString numero) {
+  NumeracaoPedido::Aplicacao aplicacao = NumeracaoPedido::Aplicacao::pedidoAusente;
+  try {
+    auto resultado = std::make_shared<NumeracaoPedido::Aplicacao>();
+    Trabalho t = [id, numero, resultado](SqliteConnection& c) {
+      *resultado = NumeracaoPedido::aplicar(c, id, numero, true);
+      return QVariant();
+    };
+    co_await DatabaseHelper::instance().run(std::move(t));
+    aplicacao = *resultado;
+  } catch (const std::exception& e) {
+    // Numbered from the range instead, where a failure is reported.
+    DiagnosticLog::line(QStringLiteral("Número reservado não aplicado"),
+                        QString::fromUtf8(e.what()));
+    co_return QString();
+  }
+  if (aplicacao != NumeracaoPedido::Aplicacao::renumerado) co_return QString();
+  if (reserva_) {
+    const qint64 valor = NumeracaoPedido::inteiro(numero).value_or(0);
+    reserva_->maiorTomado = std::max(reserva_->maiorTomado.value_or(valor), valor);
+  }
+  co_return numero;
 }
 
 QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarOnline(QString id, int largura) {
@@ -365,6 +490,10 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
         if (!owner) co_return r;
         if (online.parada) co_return *online.parada;
         numero = online.numero;
+      }
+      if (numero.isEmpty() && !editor && !p.numeroReservado.isEmpty()) {
+        numero = co_await tomarReservado(id, p.numeroReservado);
+        if (!owner) co_return r;
       }
       if (numero.isEmpty() && (!editor || id.size() > 11)) {
         const Numero daFaixa = co_await numerarDaFaixa(id, p.origem, largura);

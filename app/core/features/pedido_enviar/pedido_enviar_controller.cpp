@@ -96,9 +96,14 @@ QCoro::Task<PedidoEnviarController::ResultadoEnvio> PedidoEnviarController::envi
   const QList<QVariantMap> pedidos = state().pedidos;
   resultado.tipo = ResultadoEnvio::Tipo::enviados;
   bool parou = false;
-  for (const QVariantMap& linha : pedidos) {
+  QStringList ids;
+  for (const QVariantMap& linha : pedidos) ids.append(linha.value(QStringLiteral("id")).toString());
+  const QHash<QString, QString> reservados = co_await envio_.reservarNumeros(ids);
+  if (!self) co_return resultado;
+  for (const QString& id : ids) {
     EnvioPedido::Pedido pedido;
-    pedido.id = linha.value(QStringLiteral("id")).toString();
+    pedido.id = id;
+    pedido.numeroReservado = reservados.value(id);
     pedido.origem = EnvioPedido::Origem::lote;
     const EnvioPedido::Resultado r = co_await envio_.enviar(pedido);
     if (!self) co_return resultado;
@@ -131,6 +136,7 @@ QCoro::Task<PedidoEnviarController::ResultadoEnvio> PedidoEnviarController::envi
     }
     if (parou) break;
   }
+  envio_.devolverReserva();
   enviando_ = false;
   if (resultado.tipo == ResultadoEnvio::Tipo::nenhum) {
     // Nothing after the failing order was sent, and nothing unconfirmed counts as sent.
