@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "local/box.h"
 #include "pdf/documento.h"
+#include "support/file_size_limit.h"
 #include "util/clock.h"
 #include "util/paths.h"
 #include "local/sessao.h"
@@ -120,6 +121,8 @@ class RegistroAberturas : public vendrix::engine::PluginRegistry, public vendrix
   QList<QUrl> abertos;
 };
 
+using TipoPdf = Documento::Resultado::Tipo;
+
 class DocumentoPdf : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { registrarFonteAplicacao(); }
@@ -147,9 +150,9 @@ class DocumentoPdf : public ::testing::Test {
   }
 
   // The document as the editor asks for it, with the opener recording instead of opening.
-  std::optional<bool> gerar(bool isDownload, const QList<QVariantMap>& items,
-                            const QVariantMap& ped, double despesas = 10,
-                            const QString& prazo = QStringLiteral("30/60 dias")) {
+  Documento::Resultado gerar(bool isDownload, const QList<QVariantMap>& items,
+                             const QVariantMap& ped, double despesas = 10,
+                             const QString& prazo = QStringLiteral("30/60 dias")) {
     Documento documento([this](const QUrl& url) {
       abertos.append(url);
       return true;
@@ -171,7 +174,7 @@ class DocumentoPdf : public ::testing::Test {
 
 TEST_F(DocumentoPdf, ViewWritesTheWholeDocumentToDownloadsAndOpensIt) {
   const QString id = QStringLiteral("20240131235959123");
-  EXPECT_EQ(gerar(false, itensBasicos(), pedido(id)), std::nullopt);
+  EXPECT_EQ(gerar(false, itensBasicos(), pedido(id)).tipo, TipoPdf::aberto);
 
   const QString arquivo = visto(id);
   ASSERT_TRUE(QFileInfo::exists(arquivo));
@@ -222,7 +225,7 @@ TEST_F(DocumentoPdf, ShadingAndTaxSubstitutionNote) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.st);
     const QString id = QStringLiteral("7");
-    ASSERT_EQ(gerar(false, itensBasicos(), pedido(id, "Mercado Zé", c.st)), std::nullopt);
+    ASSERT_EQ(gerar(false, itensBasicos(), pedido(id, "Mercado Zé", c.st)).tipo, TipoPdf::aberto);
     EXPECT_EQ(textoPdf(visto(id)).contains("SUBSTITUIÇÃO"), c.nota);
 
     const QString prefixo = tmp.filePath("pagina");
@@ -250,7 +253,7 @@ TEST_F(DocumentoPdf, LongOrderContinuesOnTheNextPageWithFooterAndCountOnEach) {
   for (int i = 1; i <= 60; ++i)
     itens.append(
         item(QString::number(1000 + i), QStringLiteral("Item nº %1 pêssego").arg(i), "1", "1.5"));
-  ASSERT_EQ(gerar(false, itens, pedido("88")), std::nullopt);
+  ASSERT_EQ(gerar(false, itens, pedido("88")).tipo, TipoPdf::aberto);
 
   const QString arquivo = visto("88");
   EXPECT_TRUE(rodar("pdfinfo", {arquivo}).texto.contains(QRegularExpression("(?m)^Pages:\\s+2$")));
@@ -271,18 +274,23 @@ TEST_F(DocumentoPdf, LongOrderContinuesOnTheNextPageWithFooterAndCountOnEach) {
     EXPECT_EQ((primeira + segunda).count(QStringLiteral("Item nº %1 pêssego ").arg(i)), 1) << i;
 }
 
+// A download made again holds the order as it is now (the first one is replaced whole, through a
+// temporary file); viewing replaces the file in Downloads each time.
 TEST_F(DocumentoPdf, DownloadIsWrittenOnceViewingReplacesEachTime) {
   const QString id = QStringLiteral("501");
-  EXPECT_EQ(gerar(true, itensBasicos(), pedido(id, "Primeiro Cliente")), std::optional(true));
-  EXPECT_EQ(gerar(true, itensBasicos(), pedido(id, "Segundo Cliente")), std::optional(true));
+  EXPECT_EQ(gerar(true, itensBasicos(), pedido(id, "Primeiro Cliente")),
+            (Documento::Resultado{TipoPdf::baixado, baixado(id), {}}));
   EXPECT_TRUE(textoPdf(baixado(id)).contains("Razão Social.: Primeiro Cliente"));
+  EXPECT_EQ(gerar(true, itensBasicos(), pedido(id, "Segundo Cliente")),
+            (Documento::Resultado{TipoPdf::baixado, baixado(id), {}}));
+  EXPECT_TRUE(textoPdf(baixado(id)).contains("Razão Social.: Segundo Cliente"));
   EXPECT_TRUE(privado(baixado(id)));
   EXPECT_TRUE(abertos.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(visto(id)));
-  EXPECT_EQ(arquivos("data").filter(".pdf"), QStringList{"orcamento_501.pdf"});
+  EXPECT_EQ(arquivos("data").filter(".pdf"), QStringList{"orcamento_501.pdf"});  // no leftovers
 
-  ASSERT_EQ(gerar(false, itensBasicos(), pedido(id, "Primeiro Cliente")), std::nullopt);
-  ASSERT_EQ(gerar(false, itensBasicos(), pedido(id, "Segundo Cliente")), std::nullopt);
+  ASSERT_EQ(gerar(false, itensBasicos(), pedido(id, "Primeiro Cliente")).tipo, TipoPdf::aberto);
+  ASSERT_EQ(gerar(false, itensBasicos(), pedido(id, "Segundo Cliente")).tipo, TipoPdf::aberto);
   EXPECT_TRUE(textoPdf(visto(id)).contains("Razão Social.: Segundo Cliente"));
   EXPECT_EQ(abertos.size(), 2);
   EXPECT_EQ(arquivos("Downloads"), QStringList{"orcamento_501.pdf"});
@@ -309,8 +317,12 @@ TEST_F(DocumentoPdf, UnreadableValuesProduceNoDocument) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
-    EXPECT_EQ(gerar(false, c.itens, c.ped), std::nullopt);
-    EXPECT_EQ(gerar(true, c.itens, c.ped), std::nullopt);
+    for (const bool download : {false, true}) {
+      const Documento::Resultado r = gerar(download, c.itens, c.ped);
+      EXPECT_EQ(r.tipo, TipoPdf::falha);
+      EXPECT_TRUE(r.mensagem.startsWith("Não foi possível gerar o PDF do pedido: "))
+          << r.mensagem.toStdString();
+    }
   }
   EXPECT_TRUE(abertos.isEmpty());
   EXPECT_TRUE(arquivos("Downloads").isEmpty());
@@ -322,8 +334,8 @@ TEST_F(DocumentoPdf, UnreadableValuesProduceNoDocument) {
 TEST_F(DocumentoPdf, MissingValuesLeaveCellsEmpty) {
   QVariantMap semQtde = item("7", "Sem Quantidade", QVariant(), "5");
   QVariantMap semNada = item(QVariant(), QString(), QVariant(), QVariant());
-  ASSERT_EQ(gerar(false, {semQtde, semNada, itensBasicos()[0]}, pedido("21"), 0, QString()),
-            std::nullopt);
+  ASSERT_EQ(gerar(false, {semQtde, semNada, itensBasicos()[0]}, pedido("21"), 0, QString()).tipo,
+            TipoPdf::aberto);
   const QString texto = textoPdf(visto("21"));
   EXPECT_TRUE(texto.contains("7 Sem Quantidade R$ 5,00 0 ")) << texto.toStdString();
   EXPECT_TRUE(texto.contains("TOTAL DE ITENS 2"));
@@ -345,13 +357,15 @@ TEST_F(DocumentoPdf, LogoThatDoesNotDecodeIsSkipped) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     Util::AUTH().logotipo = c.logotipo;
-    ASSERT_EQ(gerar(false, itensBasicos(), pedido("31")), std::nullopt);
+    ASSERT_EQ(gerar(false, itensBasicos(), pedido("31")).tipo, TipoPdf::aberto);
     const QString lista = rodar("pdfimages", {"-list", visto("31")}).texto;
     EXPECT_EQ(lista.count(kLinhaImagem), c.imagens) << lista.toStdString();
     EXPECT_TRUE(textoPdf(visto("31")).contains("TOTAL VALOR R$ 110,00"));
   }
 }
 
+// A document that cannot be written says so, naming the file; nothing is opened and an older
+// copy stays as it was. One written but taken by no viewer says where it was saved.
 TEST_F(DocumentoPdf, FailedWritesAnswerNothing) {
   // A file where the folder should be: neither folder can be created.
   QFile bloqueio(tmp.filePath("bloqueio"));
@@ -359,9 +373,49 @@ TEST_F(DocumentoPdf, FailedWritesAnswerNothing) {
   bloqueio.close();
   Paths::setDownloadsOverride(tmp.filePath("bloqueio/Downloads"));
   Paths::setAppDataOverride(tmp.filePath("bloqueio/data"));
-  EXPECT_EQ(gerar(false, itensBasicos(), pedido("41")), std::nullopt);
-  EXPECT_EQ(gerar(true, itensBasicos(), pedido("41")), std::nullopt);
+  for (const bool download : {false, true}) {
+    const Documento::Resultado r = gerar(download, itensBasicos(), pedido("41"));
+    EXPECT_EQ(r.tipo, TipoPdf::falha);
+    EXPECT_TRUE(
+        r.mensagem.startsWith("Não foi possível gravar o PDF do pedido na pasta " +
+                              tmp.filePath(download ? "bloqueio/data" : "bloqueio/Downloads")))
+        << r.mensagem.toStdString();
+  }
   EXPECT_TRUE(abertos.isEmpty());
+
+  // The disk fills up while a new copy is written over an earlier one: refused, the earlier copy
+  // untouched.
+  Paths::setDownloadsOverride(tmp.filePath("Downloads"));
+  Paths::setAppDataOverride(tmp.filePath("data"));
+  ASSERT_EQ(gerar(false, itensBasicos(), pedido("42", "Primeiro Cliente")).tipo, TipoPdf::aberto);
+  ASSERT_EQ(gerar(true, itensBasicos(), pedido("42", "Primeiro Cliente")).tipo, TipoPdf::baixado);
+  abertos.clear();
+  for (const bool download : {false, true}) {
+    Documento::Resultado r;
+    {
+      FileSizeLimit cheio(512);
+      ASSERT_TRUE(cheio.ok());
+      r = gerar(download, itensBasicos(), pedido("42", "Segundo Cliente"));
+    }
+    EXPECT_EQ(r.tipo, TipoPdf::falha);
+    EXPECT_EQ(r.mensagem, "Não foi possível gravar o PDF do pedido na pasta " +
+                              tmp.filePath(download ? "data" : "Downloads") + ".")
+        << r.mensagem.toStdString();
+    EXPECT_TRUE(textoPdf(download ? baixado("42") : visto("42"))
+                    .contains("Razão Social.: Primeiro Cliente"));
+  }
+  EXPECT_TRUE(abertos.isEmpty());
+  EXPECT_EQ(arquivos("Downloads"), QStringList{"orcamento_42.pdf"});  // no leftovers
+
+  // No program for PDF files: the file is there, and the answer says where.
+  Documento semVisualizador([](const QUrl&) { return false; });
+  const Documento::Resultado r = QCoro::waitFor(
+      semVisualizador.generatedPdfTable(false, itensBasicos(), pedido("43"), QString(), 0));
+  EXPECT_EQ(r.tipo, TipoPdf::naoAberto);
+  EXPECT_EQ(r.caminho, visto("43"));
+  EXPECT_EQ(r.mensagem,
+            "Nenhum programa abriu o PDF do pedido. O arquivo foi salvo em " + visto("43") + ".");
+  EXPECT_TRUE(QFileInfo::exists(visto("43")));
 }
 
 // Without an opener of its own the document goes to the host's file opener.
@@ -371,9 +425,10 @@ TEST_F(DocumentoPdf, DefaultOpenerIsTheHosts) {
   projeto.plugins = &registro;
   Engine::setProject(&projeto);
   Documento documento;
-  EXPECT_EQ(QCoro::waitFor(
-                documento.generatedPdfTable(false, itensBasicos(), pedido("51"), QString(), 0)),
-            std::nullopt);
+  EXPECT_EQ(
+      QCoro::waitFor(documento.generatedPdfTable(false, itensBasicos(), pedido("51"), QString(), 0))
+          .tipo,
+      Documento::Resultado::Tipo::aberto);
   Engine::setProject(nullptr);
   EXPECT_EQ(registro.abertos, QList<QUrl>{QUrl::fromLocalFile(visto("51"))});
 }

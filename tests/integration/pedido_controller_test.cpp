@@ -1,7 +1,6 @@
 // The order list's controller on a real database: the list, and the search box's stream.
 #include "features/pedido/pedido_controller.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include "features/pedido/pedido_repository_impl.h"
@@ -54,17 +53,22 @@ TEST_F(PedidoControllerTest, ListsTheOrdersNewestFirstWithoutRemovedOnes) {
 TEST_F(PedidoControllerTest, SearchBoxTextsAreDistinctThenDebouncedAndTheNewestWins) {
   await(ctrl_->findAllPedidos());
   consultas_ = 0;
+  auto* fluxo = ctrl_->findChild<SearchDebouncer*>();
+  ASSERT_TRUE(fluxo);
+  QSignalSpy buscas(fluxo, &SearchDebouncer::search);
   // A quick series: one query, for the last text.
   ctrl_->pesquisar("P");
   ctrl_->pesquisar("Pa");
   ctrl_->pesquisar("Padaria");
   QTRY_COMPARE_WITH_TIMEOUT(ids(), QStringList({"1001"}), 3000);
-  QTest::qWait(300);
+  ASSERT_EQ(buscas.count(), 1);
+  EXPECT_EQ(buscas.at(0).at(0).toString(), "Padaria");
   EXPECT_EQ(consultas_, 1);
 
-  // The same text again is dropped, even after a pause.
+  // The same text again is dropped: nothing comes out of the stream, even after a pause three
+  // times the quiet period.
   ctrl_->pesquisar("Padaria");
-  QTest::qWait(400);
+  EXPECT_FALSE(buscas.wait(450));
   EXPECT_EQ(consultas_, 1);
 
   // A direct load started after a search overtakes it: only the newest answer is shown.

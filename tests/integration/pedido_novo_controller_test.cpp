@@ -653,7 +653,9 @@ TEST_F(PedidoNovoTransmissaoTest, ARefusedOrderStaysNumberedAndGoesAgainUnderIts
   auto r = transmitir(kId);
   EXPECT_EQ(r.tipo, Tipo::erro);
   EXPECT_EQ(ctrl_->state().status, PedidoNovoStatus::loaded);
-  EXPECT_EQ(r.mensagem, "Pedido 1234 não foi aceito pelo servidor, tente novamente.");
+  EXPECT_EQ(r.mensagem,
+            "Pedido 1234 não foi aceito pelo servidor e continua pendente de envio, tente "
+            "novamente.");
   ASSERT_TRUE(r.pedido);  // the screen goes on with the numbered sale
   EXPECT_EQ(r.pedido->value("id").toString(), "1234");
   EXPECT_EQ(r.pedido->value("situacao").toString(), "V");

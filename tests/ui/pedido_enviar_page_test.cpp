@@ -156,6 +156,33 @@ TEST_F(PedidoEnviarPageTest, AnOrderWhoseCustomerIsGoneIsListedAndRefusedByName)
   EXPECT_EQ(sql("select envio from pedidos where id = ?", {enviado}).value(0).value("envio"), "E");
 }
 
+// The server refuses the only order: no "Pedidos Enviados!" with an empty list, but an error that
+// says nothing went and the order stays pending, and the notice naming it.
+TEST_F(PedidoEnviarPageTest, NotOneOrderAcceptedIsAnErrorNotASuccess) {
+  pedido("20240131235959123", clientes_[0], "2024-01-31 23:59:59.123456");
+  PedidoEnviarPage* p = abrir();
+  ASSERT_TRUE(p);
+  server_->setFault("post_json_pedidos.php", "refuse=1&times=1");
+  QTest::mouseClick(find<QPushButton>("enviar_pedidos"), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(
+      bannerText(),
+      QString("Nenhum pedido foi enviado: o pedido não foi aceito e continua pendente."), 20000);
+  EXPECT_EQ(Messages::current()->kind(), Banner::Kind::Error);
+  NoticeDialog* aviso = nullptr;
+  QTRY_VERIFY_WITH_TIMEOUT((aviso = find<NoticeDialog>("notice_dialog")) != nullptr, 10000);
+  const auto linhas = aviso->findChildren<QLabel*>("notice_dialog_line");
+  ASSERT_EQ(linhas.size(), 1);
+  EXPECT_TRUE(linhas[0]->text().endsWith(
+      " não foi aceito pelo servidor e continua pendente de envio, tente novamente."))
+      << linhas[0]->text().toStdString();
+  QTest::mouseClick(aviso->findChild<QPushButton*>("notice_dialog_close"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      p->controller().state().status == PedidoEnviarStatus::loaded && p->model()->rowCount() == 1,
+      10000);
+  EXPECT_TRUE(server_->pedidos().isEmpty());
+  EXPECT_EQ(sql("select id from pedidos where envio = 'A'").size(), 1);
+}
+
 TEST_F(PedidoEnviarPageTest, NothingPendingAndTheWayBack) {
   PedidoEnviarPage* p = abrir();
   ASSERT_TRUE(p);

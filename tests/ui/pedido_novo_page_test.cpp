@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -24,6 +26,7 @@
 #include "pages/pedido_novo/widgets/painel_filtro.h"
 #include "pages/pedido_novo/widgets/troca_negociacao.h"
 #include "support/app_fixture.h"
+#include "util/paths.h"
 #include "widgets/pedido_list_model.h"
 #include "widgets/row_list_view.h"
 #include "widgets/top_bar.h"
@@ -542,6 +545,176 @@ TEST_F(PedidoNovoPageTest, DeletingTheOrderAsksAndLeaves) {
   responder(true);
   QTRY_COMPARE_WITH_TIMEOUT(route(), QString("/home"), 5000);
   EXPECT_EQ(linhaPedido(kLocal).value("situacao").toString(), "X");
+}
+
+// Every action of the editor that did not do what the representative asked says so in the error
+// banner, and the editor stays on the order as it is. The failures are real: a folder that cannot
+// be made, no program for PDF files, statements the database refuses, an order another screen
+// renumbered, the server refusing the order.
+TEST_F(PedidoNovoPageTest, EveryFailureSaysSomething) {
+  const QString bloqueio = store_->path("bloqueio");
+  {
+    QFile arquivo(bloqueio);  // a file where a folder should be made
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+  }
+  const QString downloads = Paths::downloads();
+  const QString dados = Paths::appData();
+  // Widgets of the editor on top and of the dialog on screen (those of an editor already left may
+  // linger until they are deleted).
+  auto tocar = [this](QWidget* w) {
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton);
+  };
+  auto doEditor = [this](const char* nome) { return em<QWidget>(page<PedidoNovoPage>(), nome); };
+  auto opcao = [&](const char* nome) {
+    tocar(doEditor("opcoes"));
+    QTRY_VERIFY(dialogo("opcoes_dialog") != nullptr);
+    tocar(em<QWidget>(dialogo("opcoes_dialog"), nome));
+  };
+  auto recusar = [](const QString& tabela, const QString& quando) {
+    exec("CREATE TRIGGER recusa BEFORE " + quando + " ON " + tabela +
+         " BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+  };
+  const struct {
+    const char* caso;
+    QString prazo;  // the order's stored term
+    std::function<void(const QString& id)> agir;
+    std::function<QString(const QString& id)> banner;
+    std::function<void(const QString& id)> depois;
+  } casos[] = {
+      {"Gerar PDF sem programa para PDF", "", [&](const QString&) { opcao("gerar_pdf"); },
+       [&](const QString& id) {
+         return "Nenhum programa abriu o PDF do pedido. O arquivo foi salvo em " +
+                QDir::toNativeSeparators(downloads + "/orcamento_" + id + ".pdf") + ".";
+       },
+       [&](const QString& id) {
+         EXPECT_TRUE(QFileInfo::exists(downloads + "/orcamento_" + id + ".pdf"));
+       }},
+      {"Gerar PDF numa pasta que não pode ser criada", "",
+       [&](const QString&) {
+         Paths::setDownloadsOverride(bloqueio + "/downloads");
+         opcao("gerar_pdf");
+       },
+       [&](const QString& id) {
+         return "Não foi possível gravar o PDF do pedido na pasta " +
+                QDir::toNativeSeparators(bloqueio + "/downloads") + ".";
+       },
+       [&](const QString&) { Paths::setDownloadsOverride(downloads); }},
+      {"Download Pedido numa pasta que não pode ser criada", "",
+       [&](const QString&) {
+         Paths::setAppDataOverride(bloqueio + "/data");
+         opcao("download_pedido");
+       },
+       [&](const QString& id) {
+         return "Não foi possível gravar o PDF do pedido na pasta " +
+                QDir::toNativeSeparators(bloqueio + "/data") + ".";
+       },
+       [&](const QString&) { Paths::setAppDataOverride(dados); }},
+      {"Excluir recusado pelo banco", "",
+       [&](const QString&) {
+         recusar("pedidos", "UPDATE");
+         tocar(doEditor("excluir_pedido"));
+         responder(true);
+       },
+       [](const QString&) { return QStringLiteral("Falha ao excluir o pedido, tente novamente."); },
+       [&](const QString& id) {
+         exec("DROP TRIGGER recusa");
+         EXPECT_EQ(linhaPedido(id).value("situacao").toString(), "P");  // the order stays
+       }},
+      {"Excluir de um pedido numerado por outra tela", "",
+       [&](const QString& id) {
+         exec("update pedidos set id = ? where id = ?", {id + "9", id});
+         tocar(doEditor("excluir_pedido"));
+         responder(true);
+       },
+       [](const QString&) { return QStringLiteral("Falha ao excluir o pedido, tente novamente."); },
+       [&](const QString& id) {
+         EXPECT_EQ(linhaPedido(id + "9").value("situacao").toString(), "P");
+       }},
+      {"Forma de Pagamento recusada pelo banco", "",
+       [&](const QString&) {
+         recusar("pedidos", "UPDATE OF forma_pagamento");
+         acao(page<PedidoNovoPage>()->menuPrazos(), "14")->trigger();
+       },
+       [](const QString&) { return QStringLiteral("Falha ao gravar Forma de Pagamento"); },
+       [&](const QString& id) {
+         exec("DROP TRIGGER recusa");
+         EXPECT_EQ(linhaPedido(id).value("forma_pagamento").toString(), "");
+       }},
+      {"Forma de Pagamento gravada de novo ao abrir, recusada", "BOLETO 14 DIAS",
+       [&](const QString&) {
+         recusar("pedidos", "UPDATE OF forma_pagamento");
+         acao(page<PedidoNovoPage>()->menuOrdenacao(), "Código DESC")->trigger();
+       },
+       [](const QString&) { return QStringLiteral("Falha ao gravar Forma de Pagamento"); },
+       [&](const QString&) { exec("DROP TRIGGER recusa"); }},
+      {"Entrega recusada pelo banco", "",
+       [&](const QString&) {
+         recusar("EPPPEDIDO", "INSERT");
+         tocar(doEditor("entrega"));
+         QTRY_VERIFY(dialogo("entrega_dialog") != nullptr);
+         QTest::keyClicks(em<QLineEdit>(dialogo("entrega_dialog"), "endereco"), "rua das flores");
+         tocar(em<QWidget>(dialogo("entrega_dialog"), "confirmar_entrega"));
+       },
+       [](const QString&) { return QStringLiteral("Falha ao salvar o EPP"); },
+       [&](const QString& id) {
+         exec("DROP TRIGGER recusa");
+         EXPECT_NE(dialogo("entrega_dialog"), nullptr);  // what was typed is still there
+         EXPECT_TRUE(sql("select * from EPPPEDIDO where id_pedido = ?", {id}).isEmpty());
+         tocar(em<QWidget>(dialogo("entrega_dialog"), "fechar_entrega"));
+         QTRY_VERIFY(dialogo("entrega_dialog") == nullptr);
+       }},
+      {"Transmitir Pedido recusado pelo servidor", "BOLETO 14 DIAS",
+       [&](const QString&) {
+         server_->setFault("post_json_pedidos.php", "refuse=1&times=1");
+         tocar(doEditor("transmitir_pedido"));
+         responder(true);
+       },
+       [&](const QString&) {
+         const QString numero = page<PedidoNovoPage>()->pedido().value("id").toString();
+         return "Pedido " + numero +
+                " não foi aceito pelo servidor e continua pendente de envio, tente novamente.";
+       },
+       [&](const QString&) {
+         const QString numero = page<PedidoNovoPage>()->pedido().value("id").toString();
+         EXPECT_EQ(linhaPedido(numero).value("envio").toString(), "A");
+         EXPECT_TRUE(server_->pedidos().isEmpty());
+       }},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const QString id = kLocal.left(15) + QString::number(10 + n++);
+    pedido(id, 1, "A", "P", c.prazo);
+    PedidoNovoPage* p = abrir(id);
+    ASSERT_TRUE(p);
+    delete Messages::current();
+    c.agir(id);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(bannerText() == c.banner(id), 15000); }();
+    EXPECT_EQ(bannerText(), c.banner(id));
+    // On one case failing the others still run (and say how they fare).
+    if (Banner* b = Messages::current()) {
+      EXPECT_EQ(b->kind(), Banner::Kind::Error);
+      // Read whole: nothing cut off at the banner's line limit.
+      EXPECT_EQ(b->shownText().simplified().remove(' '), bannerText().simplified().remove(' '));
+      foto(QStringLiteral("falha_%1").arg(n));
+      // The banner is a window of its own: its picture apart, once it has slid in.
+      if (const QString pasta = qEnvironmentVariable("VENDRIX_SCREENSHOTS"); !pasta.isEmpty()) {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(b->phase() == Banner::Phase::Shown, 3000); }();
+        b->grab().save(pasta + QStringLiteral("/falha_%1_banner.png").arg(n));
+      }
+    }
+    // The editor stays, its loader closed.
+    ASSERT_EQ(route(), "/pedido/new");
+    [&] { QTRY_VERIFY(!p->loaderOpen()); }();
+    if (ContentDialog* d = dialogo("opcoes_dialog")) {
+      tocar(em<QWidget>(d, "fechar_opcoes"));
+      QTRY_VERIFY(dialogo("opcoes_dialog") == nullptr);
+    }
+    c.depois(id);
+    nav()->pop();
+    QTRY_COMPARE(route(), QString("/home"));
+  }
 }
 
 TEST_F(PedidoNovoPageTest, OrderListCardsSearchAndTheEditor) {

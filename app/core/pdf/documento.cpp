@@ -2,6 +2,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
@@ -45,8 +47,26 @@ bool idSeguroParaArquivo(const QString& id) {
   return seguro.match(id).hasMatch();
 }
 
-void logarFalha(const QString& id, const QString& motivo) {
+using Resultado = Documento::Resultado;
+
+// Logged with its detail; the representative reads `mensagem`.
+Resultado falha(const QString& id, const QString& motivo, const QString& mensagem) {
   DiagnosticLog::line(QStringLiteral("Falha ao gerar o PDF do pedido ") + id, motivo);
+  return Resultado{Resultado::Tipo::falha, {}, mensagem};
+}
+
+Resultado naoGerado(const QString& id, const QString& motivo) {
+  return falha(id, motivo, QStringLiteral("Não foi possível gerar o PDF do pedido: ") + motivo);
+}
+
+Resultado naoGravado(const QString& id, const PdfFiles::Gravacao& g) {
+  if (g.caminho.isEmpty())
+    return falha(id, QStringLiteral("pasta não encontrada"),
+                 QStringLiteral("Não foi possível gravar o PDF do pedido: a pasta de destino não "
+                                "foi encontrada."));
+  return falha(id, g.caminho,
+               QStringLiteral("Não foi possível gravar o PDF do pedido na pasta %1.")
+                   .arg(QDir::toNativeSeparators(QFileInfo(g.caminho).path())));
 }
 
 }  // namespace
@@ -57,21 +77,19 @@ QString Documento::nomeArquivo(const QString& id) {
   return QStringLiteral("orcamento_") + id + QStringLiteral(".pdf");
 }
 
-QCoro::Task<std::optional<bool>> Documento::generatedPdfTable(bool isDownload,
-                                                              const QList<QVariantMap>& items,
-                                                              const QVariantMap& pedido,
-                                                              const QString& prazo,
-                                                              double despesasFixas) {
+QCoro::Task<Documento::Resultado> Documento::generatedPdfTable(bool isDownload,
+                                                               const QList<QVariantMap>& items,
+                                                               const QVariantMap& pedido,
+                                                               const QString& prazo,
+                                                               double despesasFixas) {
   // Everything taken from the arguments and from `this` before the first suspension: neither
   // needs to outlive the call's start.
   const PdfFiles::Opener abrir =
       abrir_ ? abrir_ : PdfFiles::Opener([](const QUrl& url) { return Engine::abrir(url); });
   const QString id = pedido.value(QStringLiteral("id")).toString();
   try {
-    if (!idSeguroParaArquivo(id)) {
-      logarFalha(id, QStringLiteral("identificador impróprio para nome de arquivo"));
-      co_return std::nullopt;
-    }
+    if (!idSeguroParaArquivo(id))
+      co_return naoGerado(id, QStringLiteral("o número do pedido não serve de nome de arquivo"));
     QString logotipo;
     try {
       logotipo = Util::AUTH().logotipo.value_or(QString());
@@ -81,36 +99,37 @@ QCoro::Task<std::optional<bool>> Documento::generatedPdfTable(bool isDownload,
     QString erro;
     std::optional<OrcamentoConteudo> conteudo = OrcamentoConteudo::montar(
         items, pedido, prazo, despesasFixas, logotipo, Clock::now(), &erro);
-    if (!conteudo) {
-      logarFalha(id, erro);
-      co_return std::nullopt;
-    }
+    if (!conteudo) co_return naoGerado(id, erro);
 
     QFuture<Renderizado> future = renderizarAsync(std::move(*conteudo));
     const Renderizado pdf = co_await future;
-    if (pdf.bytes.isEmpty()) {
-      logarFalha(id, QStringLiteral("o gerador de PDF não iniciou"));
-      co_return std::nullopt;
-    }
+    if (pdf.bytes.isEmpty())
+      co_return naoGerado(id, QStringLiteral("o gerador de PDF não iniciou"));
     if (!pdf.comAutor)
       DiagnosticLog::line(QStringLiteral("PDF do pedido ") + id + QStringLiteral(" sem autor"));
 
     const QString nome = nomeArquivo(id);
     if (!isDownload) {
-      PdfFiles::saveAndLaunchFile(pdf.bytes, nome, abrir);
-      co_return std::nullopt;
+      const PdfFiles::Gravacao g = PdfFiles::saveAndLaunchFile(pdf.bytes, nome, abrir);
+      if (!g.gravado) co_return naoGravado(id, g);
+      if (g.aberto) co_return Resultado{Resultado::Tipo::aberto, g.caminho, {}};
+      // Written but not shown (no program for PDF files): the representative must know where.
+      co_return Resultado{Resultado::Tipo::naoAberto, g.caminho,
+                          QStringLiteral("Nenhum programa abriu o PDF do pedido. O arquivo foi "
+                                         "salvo em %1.")
+                              .arg(QDir::toNativeSeparators(g.caminho))};
     }
     const QString pasta = Paths::appData();
     if (pasta.isEmpty()) {
       DiagnosticLog::line(QStringLiteral("ERROR DOWNLOAD"));
-      co_return std::nullopt;
+      co_return naoGravado(id, PdfFiles::Gravacao{});
     }
-    if (!PdfFiles::saveOnce(pdf.bytes, pasta, nome)) co_return std::nullopt;
-    co_return true;
+    const PdfFiles::Gravacao g = PdfFiles::save(pdf.bytes, pasta, nome);
+    if (!g.gravado) co_return naoGravado(id, g);
+    co_return Resultado{Resultado::Tipo::baixado, g.caminho, {}};
   } catch (const std::exception& e) {
-    logarFalha(id, QString::fromUtf8(e.what()));
+    co_return naoGerado(id, QString::fromUtf8(e.what()));
   } catch (...) {
-    logarFalha(id, QString());
+    co_return naoGerado(id, QStringLiteral("falha desconhecida"));
   }
-  co_return std::nullopt;
 }

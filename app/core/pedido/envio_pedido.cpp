@@ -433,8 +433,10 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
       co_await PedidoOutbox::descartar(numero);
       fecharProgresso();
       r.tipo = Tipo::naoAceito;
-      r.mensagem = QStringLiteral("Pedido ") + numero +
-                   QStringLiteral(" não foi aceito pelo servidor, tente novamente.");
+      r.mensagem =
+          QStringLiteral("Pedido ") + numero +
+          QStringLiteral(
+              " não foi aceito pelo servidor e continua pendente de envio, tente novamente.");
       co_return r;
     }
     Resultado marcado = co_await marcarEnviado(numero, p.origem);

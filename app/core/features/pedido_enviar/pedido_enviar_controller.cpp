@@ -29,10 +29,23 @@ QString PedidoEnviarController::textoEnviados(const QStringList& numeros) {
   return QStringLiteral("Pedidos Enviados!\n[") + numeros.join(QStringLiteral(", ")) + u']';
 }
 
+QString PedidoEnviarController::textoNenhumEnviado(qsizetype naoEnviados) {
+  return naoEnviados == 1 ? QStringLiteral(
+                                "Nenhum pedido foi enviado: o pedido não foi aceito e continua "
+                                "pendente.")
+                          : QStringLiteral(
+                                "Nenhum pedido foi enviado: os %1 pedidos não foram aceitos e "
+                                "continuam pendentes.")
+                                .arg(naoEnviados);
+}
+
 PedidoEnviarController::Aviso PedidoEnviarController::aviso(const ResultadoEnvio& r) {
   using T = ResultadoEnvio::Tipo;
   switch (r.tipo) {
     case T::enviados:
+      // Not one order went: no "Enviados!" with an empty list (the screen names each one).
+      if (r.numeros.isEmpty() && !r.naoEnviados.isEmpty())
+        return {Aviso::Tipo::erro, textoNenhumEnviado(r.naoEnviados.size())};
       // No success when an order of the list did not go (the screen names each one).
       return {r.naoEnviados.isEmpty() ? Aviso::Tipo::sucesso : Aviso::Tipo::informacao,
               textoEnviados(r.numeros)};

@@ -45,6 +45,8 @@ class PedidoEnviarController : public Controller<PedidoEnviarState> {
 
   // "Pedidos Enviados!\n[1501, 1502]".
   static QString textoEnviados(const QStringList& numeros);
+  // The error banner of a send in which no order of the list went.
+  static QString textoNenhumEnviado(qsizetype naoEnviados);
   // The banner at the end of a send (the orders that did not go are listed apart, in full:
   // `naoEnviados`).
   struct Aviso {

@@ -27,6 +27,7 @@ using namespace std::chrono_literals;
 
 const QString kFalhaAlterar = QStringLiteral("Falha ao Alterar o pedido");
 const QString kFalhaForma = QStringLiteral("Falha ao gravar Forma de Pagamento");
+const QString kFalhaEpp = QStringLiteral("Falha ao salvar o EPP");
 
 QString texto(const QVariant& v) {
   return v.isNull() ? QString() : v.toString();
@@ -231,8 +232,10 @@ QCoro::Task<void> PedidoNovoController::buscarItemsPedido(QString id, QString or
     else
       falha = kFalhaForma;
   }
+  // A term that could not be recorded is said (the order keeps the one it had); the list is
+  // shown all the same.
+  if (falha) publicarErro(*falha);
   emitState(state().copyWith({.status = PedidoNovoStatus::loaded,
-                              .errorMessage = falha,
                               .items = itens,
                               .prazoSelecionado = selecionado,
                               .prazos = prazos}));
@@ -257,7 +260,9 @@ QCoro::Task<void> PedidoNovoController::selecionarForma(QVariantMap prazo, QStri
     publicarErro(kBloqueado);
     publicar(PedidoNovoStatus::loaded);
   } else if (alterados <= 0) {
-    emitState(state().copyWith({.status = PedidoNovoStatus::loaded, .errorMessage = kFalhaForma}));
+    // The order keeps its former term: the representative must know the choice did not stick.
+    publicarErro(kFalhaForma);
+    publicar(PedidoNovoStatus::loaded);
   } else {
     emitState(state().copyWith({.status = PedidoNovoStatus::loaded, .prazoSelecionado = prazo}));
   }
@@ -326,7 +331,10 @@ QCoro::Task<std::optional<int>> PedidoNovoController::removerPedido(QString id) 
     DiagnosticLog::line(QStringLiteral("Falha ao excluir o pedido"), detalhe(e));
   }
   if (!self) co_return alterados;
-  if (!alterados) publicarErro(QStringLiteral("Falha ao excluir o pedido, tente novamente."));
+  // Nothing changed (the order is no longer there as it was) is no deletion either: the editor
+  // stays and says so.
+  if (alterados.value_or(0) <= 0)
+    publicarErro(QStringLiteral("Falha ao excluir o pedido, tente novamente."));
   publicar(PedidoNovoStatus::loaded);
   co_return alterados;
 }
@@ -408,14 +416,13 @@ QCoro::Task<std::optional<qint64>> PedidoNovoController::salvarEPP(QString id, Q
       publicar(PedidoNovoStatus::loaded);
       co_return linha;
     }
-    emitState(state().copyWith({.status = PedidoNovoStatus::loaded,
-                                .errorMessage = QStringLiteral("Falha ao salvar o EPP")}));
-    co_return std::nullopt;
+    DiagnosticLog::line(kFalhaEpp, QStringLiteral("nenhuma linha gravada"));
   } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Falha ao salvar o EPP"), detalhe(e));
+    DiagnosticLog::line(kFalhaEpp, detalhe(e));
   }
   if (!self) co_return std::nullopt;
-  publicarErro(kFalhaAlterar);
+  // The address the representative typed is not on the order: said, the dialog stays open.
+  publicarErro(kFalhaEpp);
   publicar(PedidoNovoStatus::loaded);
   co_return std::nullopt;
 }
@@ -518,16 +525,34 @@ QCoro::Task<std::optional<bool>> PedidoNovoController::gerarPdfPedido(
       texto(state().prazoSelecionado.value_or(QVariantMap()).value(QStringLiteral("desc")));
   publicar(PedidoNovoStatus::loading);
   Documento documento(abrir_);
-  std::optional<bool> r;
+  Documento::Resultado r;
   try {
     r = co_await documento.generatedPdfTable(isDownload, itens, pedido, prazo,
                                              despesasFixas->toDouble());
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Falha ao gerar o PDF do pedido"), detalhe(e));
-    r.reset();
+    r = Documento::Resultado{Documento::Resultado::Tipo::falha,
+                             {},
+                             QStringLiteral("Não foi possível gerar o PDF do pedido.")};
   }
-  if (self) publicar(PedidoNovoStatus::loaded);
-  co_return r;
+  if (!self) co_return std::nullopt;
+  using Tipo = Documento::Resultado::Tipo;
+  switch (r.tipo) {
+    case Tipo::baixado:
+      publicar(PedidoNovoStatus::loaded);
+      co_return true;
+    case Tipo::aberto:
+      publicar(PedidoNovoStatus::loaded);
+      co_return std::nullopt;
+    case Tipo::naoAberto:
+    case Tipo::falha:
+      // Not what the representative asked for: the banner says what happened (and where the
+      // file is when it was written).
+      publicarErro(r.mensagem);
+      publicar(PedidoNovoStatus::loaded);
+      co_return std::nullopt;
+  }
+  co_return std::nullopt;
 }
 
 QCoro::Task<bool> PedidoNovoController::validarSaldoCompra(QString id) {

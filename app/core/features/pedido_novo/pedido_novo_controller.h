@@ -49,7 +49,8 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   static QString textoTotal(const QList<QVariantMap>& items,
                             const std::optional<Decimal>& despesasFixas);
   // Records the term's nome as the order's forma_pagamento and selects it. An empty term does
-  // nothing; a sent order keeps the term it went with (`error` with the blocked-change text).
+  // nothing; a sent order keeps the term it went with (`error` with the blocked-change text); a
+  // term that cannot be recorded is `error` "Falha ao gravar Forma de Pagamento".
   QCoro::Task<void> selecionarForma(QVariantMap prazo, QString id);
   // In-memory search of the loaded items by product name or code (case ignored), 200 ms after the
   // call; an empty text clears the result at once.
@@ -60,7 +61,7 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   // desc2 and the product's own desc2 (its sales multiple) under multi. Absent on a failure.
   QCoro::Task<std::optional<QVariantMap>> buscarProdutoPedido(QString codigo, QString qtde);
   // Marks the order as removed (situacao "X"); it stays in the database. Rows changed; absent on
-  // a failure.
+  // a failure. A failure or no row changed is published as `error`.
   QCoro::Task<std::optional<int>> removerPedido(QString id);
   // Proposal <-> sale ("V" always with isVenda "V"); the re-read order row, absent on a failure
   // (published as `error` "Falha ao Alterar o pedido").
@@ -74,7 +75,7 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   QCoro::Task<std::optional<qint64>> inserirObs(QString texto, std::optional<QString> id,
                                                 QString depto, QString sigla);
   // Replaces the order's delivery address for the customer (in one transaction); the new row id,
-  // absent when nothing was written.
+  // absent when nothing was written (published as `error` "Falha ao salvar o EPP").
   QCoro::Task<std::optional<qint64>> salvarEPP(QString id, QString cpfCnpj, QVariantMap endereco);
   // The order's delivery address for the customer, absent when it has none.
   QCoro::Task<std::optional<QVariantMap>> buscarEPP(QString id, QString cpfCnpj);
@@ -95,8 +96,9 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   QCoro::Task<TrocaNegociacao> alterarNegociacao(QString de, QString id, QString para);
 
   // Renders the quote of the loaded items (Documento::generatedPdfTable): opened in the viewer, or
-  // kept once as a download (answers true). Absent on a failure or after viewing; fixed expenses
-  // that cannot be read render nothing (published as `error`).
+  // kept as a download, replacing an earlier one (answers true). Absent on a failure or after
+  // viewing. A document that cannot be made or written, one that no viewer opened (the message
+  // says where it was saved) and fixed expenses that cannot be read are published as `error`.
   QCoro::Task<std::optional<bool>> gerarPdfPedido(QVariantMap pedido,
                                                   std::optional<Decimal> despesasFixas,
                                                   bool isDownload = false);

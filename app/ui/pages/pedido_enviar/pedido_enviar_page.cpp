@@ -126,6 +126,8 @@ QCoro::Task<void> PedidoEnviarPage::enviarPedidos() {
         break;
       case PedidoEnviarController::Aviso::Tipo::erro:
         // A send stopped by a failure has shown its error already (its state).
+        if (r.tipo != Tipo::nenhum) showError(aviso.texto);
+        break;
       case PedidoEnviarController::Aviso::Tipo::nenhum:
         break;
     }
