@@ -497,6 +497,49 @@ TEST(ConfiguracaoMensagens, TheRestoreResultTellsWhatWasKept) {
             ConfiguracaoController::Mensagem::Tipo::informacao);
 }
 
+// The restore's dialogs as the screen shows them: the second question only while unsent orders
+// exist (or could not be checked), an answer of no that says what stays, and the notice only
+// after a restore done.
+TEST(ConfiguracaoMensagens, TheRestoreDialogsAreBuiltFromTheCopysDescription) {
+  ResumoBackup r;
+  r.arquivoExiste = true;
+  r.pedidosNoBackup = 4;
+  r.pedidosNoArquivo = 4;
+  const ConfiguracaoController::Pergunta primeira = ConfiguracaoController::perguntaRestauracao(r);
+  EXPECT_EQ(primeira.titulo, "Restaurar Backup Local");
+  EXPECT_EQ(primeira.texto, ConfiguracaoController::textoConfirmacao(r));
+  EXPECT_EQ(primeira.nao, "Cancelar");
+  EXPECT_EQ(primeira.sim, "Restaurar");
+  EXPECT_FALSE(ConfiguracaoController::segundaPerguntaRestauracao(r));
+
+  r.naoEnviados = {Row{{"id", "20240131235959123"}}, Row{{"id", "20240131235959124"}}};
+  const auto segunda = ConfiguracaoController::segundaPerguntaRestauracao(r);
+  ASSERT_TRUE(segunda);
+  EXPECT_EQ(segunda->titulo, "Pedidos não enviados");
+  EXPECT_TRUE(segunda->texto.contains("Os 2 pedido(s) não enviado(s)"))
+      << segunda->texto.toStdString();
+  EXPECT_EQ(segunda->sim, "Restaurar mesmo assim");
+  r.naoEnviados.clear();
+  r.arquivoLegivel = false;
+  EXPECT_TRUE(ConfiguracaoController::segundaPerguntaRestauracao(r));
+
+  EXPECT_EQ(ConfiguracaoController::textoRestauracaoCancelada(false),
+            "Restauração cancelada. Nada foi alterado.");
+  EXPECT_EQ(ConfiguracaoController::textoRestauracaoCancelada(true),
+            "Restauração cancelada: os pedidos não enviados continuam neste computador.");
+
+  ResultadoRestauracao resultado;
+  resultado.resultado = RestauracaoBD::restaurado;
+  resultado.arquivoAnterior = "/docs/rep@vendrix.test.db.anterior-20260214-101500";
+  const auto aviso = ConfiguracaoController::avisoRestauracao(resultado);
+  ASSERT_TRUE(aviso);
+  EXPECT_EQ(aviso->titulo, "Backup restaurado");
+  EXPECT_EQ(aviso->botao, "Entendi");
+  EXPECT_EQ(aviso->linhas, ConfiguracaoController::detalhesRestauracao(resultado));
+  resultado.resultado = RestauracaoBD::falhaServidor;
+  EXPECT_FALSE(ConfiguracaoController::avisoRestauracao(resultado));
+}
+
 TEST(ConfiguracaoMensagens, TheQuestionSaysWhatComesBackAndWhatLeaves) {
   ResumoBackup r;
   r.dataServidor = QDateTime(QDate(2026, 1, 15), QTime(10, 30));

@@ -317,6 +317,64 @@ TEST_F(PedidoNovoControllerTest, NotesAndDeliveryAddressAreReplacedNotDoubled) {
   EXPECT_FALSE(await(ctrl_->buscarEPP(kId, "98765432000199")));  // another customer's document
 }
 
+// The dialog's texts as typed become the address as written: the cep's digits, the other
+// fields without what the upload record cannot carry.
+TEST_F(PedidoNovoControllerTest, TheAddressAsTypedIsWrittenAsTheRecordCarriesIt) {
+  proposta(kId, {});
+  const QVariantMap digitado{{"cep", "01310-100"}, {"endereco", "av. são joão, 7"},
+                             {"numero", "12-b"},   {"complemento", "apto\n3"},
+                             {"bairro", "centro"}, {"cidade", "são paulo"},
+                             {"uf", "sp"}};
+  const QVariantMap endereco = PedidoNovoController::enderecoParaGravar(digitado);
+  EXPECT_EQ(endereco.keys(), digitado.keys());
+  ASSERT_TRUE(await(ctrl_->salvarEPP(kId, "12345678901", endereco)));
+  const auto lido = await(ctrl_->buscarEPP(kId, "12345678901"));
+  ASSERT_TRUE(lido);
+  EXPECT_EQ(lido->value("cep").toString(), "01310100");
+  EXPECT_EQ(lido->value("endereco").toString(), "av sao joao 7");
+  EXPECT_EQ(lido->value("numero").toString(), "12b");
+  EXPECT_EQ(lido->value("complemento").toString(), "apto3");
+  EXPECT_EQ(lido->value("cidade").toString(), "sao paulo");
+}
+
+// What the editor checks before it calls the controller: the address by the id's length, the
+// order's term and items before a send, the note as it is written.
+TEST(PedidoNovoRegras, AddressTransmissionAndNoteRules) {
+  struct Caso {
+    const char* id;
+    bool editavel;
+    bool confirmavel;
+  };
+  for (const Caso& c : {Caso{"20240131235959123", true, true}, Caso{"2024013123595912", true, true},
+                        Caso{"202401312359591", false, true}, Caso{"202401312359", false, true},
+                        Caso{"20240131235", false, false}, Caso{"1501", false, false}}) {
+    EXPECT_EQ(PedidoNovoController::enderecoEditavel(c.id), c.editavel) << c.id;
+    EXPECT_EQ(PedidoNovoController::enderecoConfirmavel(c.id), c.confirmavel) << c.id;
+  }
+
+  const QVariantMap semPrazo{{"id", "1501"}, {"forma_pagamento", QVariant()}};
+  const QVariantMap comPrazo{{"id", "1501"}, {"forma_pagamento", "30DD"}};
+  const QList<QVariantMap> itens{{{"cod_produto", "10"}}};
+  PedidoNovoState vazio;
+  PedidoNovoState comItens = vazio.copyWith({.items = itens});
+  PedidoNovoState escolhido = comItens.copyWith({.prazoSelecionado = QVariantMap{{"nome", "28"}}});
+  const QString semForma = "Nenhuma Forma de Pagamento selecionada, verifique!";
+  const QString semItens = "Nenhum produto na lista, verifique!";
+  EXPECT_EQ(PedidoNovoController::impedimentoTransmissao(semPrazo, vazio), semForma);
+  EXPECT_EQ(PedidoNovoController::impedimentoTransmissao(semPrazo, comItens), semForma);
+  EXPECT_EQ(PedidoNovoController::impedimentoTransmissao(comPrazo, vazio), semItens);
+  EXPECT_EQ(PedidoNovoController::impedimentoTransmissao(semPrazo, escolhido), "");
+  EXPECT_EQ(PedidoNovoController::impedimentoTransmissao(comPrazo, comItens), "");
+
+  EXPECT_TRUE(PedidoNovoController::enviado({{"envio", "E"}}));
+  EXPECT_FALSE(PedidoNovoController::enviado({{"envio", QVariant()}}));
+
+  EXPECT_EQ(PedidoNovoController::obsParaGravar("entregar\ncedo, às 8h "), "entregar cedo as 8h");
+  EXPECT_EQ(PedidoNovoController::obsParaGravar(" \n;; "), "");
+  EXPECT_EQ(PedidoNovoController::pedidoDaObs("0120051"), std::optional<QString>("0120051"));
+  EXPECT_EQ(PedidoNovoController::pedidoDaObs("novo"), std::nullopt);
+}
+
 TEST_F(PedidoNovoControllerTest, ProductForEditingCarriesQuantityAndMultiple) {
   const QVariantMap p = await(ctrl_->buscarProdutoPedido("10", "36")).value();
   EXPECT_EQ(p.value("codigo").toString(), "10");

@@ -2,11 +2,31 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
+#include <exception>
 
 #include "framework/loader.h"
 #include "framework/messages.h"
 #include "framework/navigator.h"
+#include "util/diagnostic_log.h"
+
+namespace {
+
+QCoro::Task<void> aguardarGuardado(QPointer<BasePage> page, QCoro::Task<void> trabalho,
+                                   QString contexto, QString mensagem) {
+  try {
+    co_await std::move(trabalho);
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(contexto, QString::fromUtf8(e.what()));
+    if (page && !mensagem.isEmpty()) page->showError(mensagem);
+  } catch (...) {
+    DiagnosticLog::line(contexto, QStringLiteral("falha desconhecida"));
+    if (page && !mensagem.isEmpty()) page->showError(mensagem);
+  }
+}
+
+}  // namespace
 
 BasePage::BasePage(QWidget* parent) : QWidget(parent) {}
 
@@ -32,6 +52,12 @@ void BasePage::showSuccess(const QString& text) {
 
 Navigator* BasePage::navigator() const {
   return Navigator::of(this);
+}
+
+void BasePage::guarded(QCoro::Task<void> trabalho, const QString& contexto,
+                       const QString& mensagem) {
+  // The task runs on by itself once started; the wrapper keeps it until it ends.
+  aguardarGuardado(QPointer<BasePage>(this), std::move(trabalho), contexto, mensagem);
 }
 
 void BasePage::becameTopAgain() {

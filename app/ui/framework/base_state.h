@@ -1,5 +1,8 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -26,6 +29,12 @@ class BasePage : public QWidget {
 
   Navigator* navigator() const;
   bool ready() const { return ready_; }
+
+  // Runs work started from a click, a signal or a timer, which has no awaiter to hand a failure
+  // to: a failure is logged under `contexto` and, when `mensagem` is given and the screen is
+  // still there, shown as the error banner. The controllers catch their own failures; this is
+  // the screen's last line, so that nothing a coroutine throws is lost silently.
+  void guarded(QCoro::Task<void> trabalho, const QString& contexto, const QString& mensagem = {});
 
   // Called by the navigator when the screen is on top again after the screens above it left,
   // whatever opened them.

@@ -10,10 +10,10 @@
 
 #include "local/box.h"
 #include "local/database_helper.h"
+#include "local/sessao.h"
 #include "pedido/numeracao_pedido.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
-#include "local/sessao.h"
 
 namespace {
 
@@ -568,6 +568,39 @@ QString ConfiguracaoController::textoSegundaConfirmacao(const ResumoBackup& r) {
              "no banco guardado: no banco em uso voltam ao estado do backup ou deixam "
              "de existir.")
       .arg(r.naoEnviados.size());
+}
+
+ConfiguracaoController::Pergunta ConfiguracaoController::perguntaRestauracao(
+    const ResumoBackup& resumo) {
+  return {QStringLiteral("Restaurar Backup Local"), textoConfirmacao(resumo),
+          QStringLiteral("Cancelar"), QStringLiteral("Restaurar")};
+}
+
+std::optional<ConfiguracaoController::Pergunta> ConfiguracaoController::segundaPerguntaRestauracao(
+    const ResumoBackup& resumo) {
+  // Orders written here and not sent are in no backup: a second, explicit yes.
+  if (!pedeSegundaConfirmacao(resumo)) return std::nullopt;
+  return Pergunta{QStringLiteral("Pedidos não enviados"), textoSegundaConfirmacao(resumo),
+                  QStringLiteral("Cancelar"), QStringLiteral("Restaurar mesmo assim")};
+}
+
+QString ConfiguracaoController::textoRestauracaoCancelada(bool naSegunda) {
+  return naSegunda ? QStringLiteral(
+                         "Restauração cancelada: os pedidos não enviados continuam neste "
+                         "computador.")
+                   : QStringLiteral("Restauração cancelada. Nada foi alterado.");
+}
+
+std::optional<ConfiguracaoController::Aviso> ConfiguracaoController::avisoRestauracao(
+    const ResultadoRestauracao& resultado) {
+  const QStringList linhas = detalhesRestauracao(resultado);
+  // More than a banner holds, and worth reading before the next send.
+  if (linhas.isEmpty()) return std::nullopt;
+  return Aviso{QStringLiteral("Backup restaurado"), linhas, QStringLiteral("Entendi")};
+}
+
+QString ConfiguracaoController::textoFalhaRestauracao() {
+  return QStringLiteral("Falha ao restaurar o backup.");
 }
 
 QString ConfiguracaoController::textoTransferencia(const TransferenciaBackup& t) {

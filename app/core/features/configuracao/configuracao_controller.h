@@ -114,6 +114,30 @@ class ConfiguracaoController : public Controller<ConfiguracaoState> {
   // The second question, asked while unsent orders exist (or could not be checked).
   static bool pedeSegundaConfirmacao(const ResumoBackup& resumo);
   static QString textoSegundaConfirmacao(const ResumoBackup& resumo);
+  // A question of the restore as the dialog shows it.
+  struct Pergunta {
+    QString titulo;
+    QString texto;
+    QString nao;
+    QString sim;
+  };
+  // The first question ("Restaurar Backup Local") and the second one, asked only while unsent
+  // orders exist or could not be checked (absent otherwise).
+  static Pergunta perguntaRestauracao(const ResumoBackup& resumo);
+  static std::optional<Pergunta> segundaPerguntaRestauracao(const ResumoBackup& resumo);
+  // What is said when the representative answers no to the first question, or (`naSegunda`) to
+  // the second one.
+  static QString textoRestauracaoCancelada(bool naSegunda);
+  // The notice that follows a restore done (see detalhesRestauracao): absent when there is
+  // nothing more to say than the banner.
+  struct Aviso {
+    QString titulo;
+    QStringList linhas;
+    QString botao;
+  };
+  static std::optional<Aviso> avisoRestauracao(const ResultadoRestauracao& resultado);
+  // The banner when the restore's flow itself fails on the way.
+  static QString textoFalhaRestauracao();
   // The progress text of a backup's transfer ("Enviando backup: 45%").
   static QString textoTransferencia(const TransferenciaBackup& t);
 

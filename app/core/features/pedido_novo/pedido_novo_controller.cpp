@@ -89,6 +89,47 @@ bool PedidoNovoController::bloqueioCredito() {
   return CreditoCliente::exigido();
 }
 
+bool PedidoNovoController::enviado(const QVariantMap& pedido) {
+  return texto(pedido.value(QStringLiteral("envio"))) == u"E";
+}
+
+QString PedidoNovoController::impedimentoTransmissao(const QVariantMap& pedido,
+                                                     const PedidoNovoState& s) {
+  if (texto(pedido.value(QStringLiteral("forma_pagamento"))).isEmpty() &&
+      s.prazoSelecionado.value_or(QVariantMap()).isEmpty())
+    return QStringLiteral("Nenhuma Forma de Pagamento selecionada, verifique!");
+  if (s.items.value_or(QList<QVariantMap>()).isEmpty())
+    return QStringLiteral("Nenhum produto na lista, verifique!");
+  return {};
+}
+
+bool PedidoNovoController::enderecoEditavel(const QString& id) {
+  return id.size() > 15;
+}
+
+bool PedidoNovoController::enderecoConfirmavel(const QString& id) {
+  return id.size() >= 12;
+}
+
+QVariantMap PedidoNovoController::enderecoParaGravar(const QVariantMap& textos) {
+  QVariantMap endereco;
+  for (auto it = textos.cbegin(); it != textos.cend(); ++it) {
+    const QString valor = it.value().toString();
+    endereco.insert(it.key(), it.key() == u"cep" ? removeText(valor) : sanitizeText(valor));
+  }
+  return endereco;
+}
+
+QString PedidoNovoController::obsParaGravar(const QString& textoObs) {
+  return sanitizeText(textoObs.simplified()).trimmed();
+}
+
+std::optional<QString> PedidoNovoController::pedidoDaObs(const QString& id) {
+  bool numerico = false;
+  id.toLongLong(&numerico);
+  return numerico ? std::optional<QString>(id) : std::nullopt;
+}
+
 void PedidoNovoController::setNome(const QString& nome) {
   // Part of the record, but not a step of its own: the next record published carries it.
   PedidoNovoState s = state();

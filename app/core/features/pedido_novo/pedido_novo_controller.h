@@ -136,6 +136,28 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   // "Você não pode fazer nenhuma alteração em um pedido já enviado, ...".
   static const QString kBloqueado;
 
+  // --- The editor's rules, read by the screen before it calls the operations above ---
+
+  // The order went to the server (envio "E"): its items, term and negotiation stay as sent.
+  static bool enviado(const QVariantMap& pedido);
+  // Why the order `pedido`, with the editor's record `s`, cannot be transmitted (nor turned into
+  // a sale) yet: no payment term stored nor chosen, or no item; empty when it can. The send
+  // itself checks the same again in the database.
+  static QString impedimentoTransmissao(const QVariantMap& pedido, const PedidoNovoState& s);
+  // The delivery address can be typed only while the order keeps its local identifier (more
+  // than 15 characters), and confirmed from 12 characters on.
+  static bool enderecoEditavel(const QString& id);
+  static bool enderecoConfirmavel(const QString& id);
+  // The address as salvarEPP() writes it, from the dialog's texts: the cep as digits, the other
+  // fields without the characters the upload record cannot carry.
+  static QVariantMap enderecoParaGravar(const QVariantMap& textos);
+  // A department note as inserirObs() writes it: line breaks become spaces first (the filter
+  // drops them and would glue the words on either side), then the filter; empty when nothing
+  // is left.
+  static QString obsParaGravar(const QString& texto);
+  // The order id that a note is written under: absent when it is no number.
+  static std::optional<QString> pedidoDaObs(const QString& id);
+
   // The department chosen in the notes dialog, kept in the current record without publishing.
   void setNome(const QString& nome);
   // How a rendered quote is handed to the system's viewer (default: the host's opener).

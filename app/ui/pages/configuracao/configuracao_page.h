@@ -7,9 +7,9 @@
 #include "features/configuracao/configuracao_controller.h"
 #include "framework/base_state.h"
 
-class QCheckBox;
+class BotoesManutencao;
+class FormularioSessao;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -47,7 +47,8 @@ class ConfiguracaoPage : public BaseState<ConfiguracaoController> {
   QWidget* buildProgresso();
   void listener(const ConfiguracaoState& s);
   void build(const ConfiguracaoState& s);
-  void preencher(const ConfiguracaoDados& d);
+  // Work started from a click or a signal: a failure is logged (see BasePage::guarded).
+  void iniciar(QCoro::Task<void> trabalho, const QString& mensagem = {});
 
   TopBar* topBar_;
   QStackedWidget* corpo_;
@@ -56,18 +57,6 @@ class ConfiguracaoPage : public BaseState<ConfiguracaoController> {
   QWidget* progresso_;
   QLabel* baixando_;
   QPushButton* cancelarFotos_;
-
-  QLineEdit* codigo_;
-  QLineEdit* nome_;
-  QLineEdit* usuario_;
-  QLineEdit* servidor_;
-  QLineEdit* ftpfotos_;
-  QLineEdit* faixaPedido_;
-  QCheckBox* produtoTabela_;
-  QCheckBox* manterNegociacao_;
-  QCheckBox* addDireto_;
-  QCheckBox* novoPedido_;
-  QCheckBox* mostrarEstoque_;
-  QCheckBox* destacarItens_;
-  QCheckBox* faixaOnline_;
+  FormularioSessao* formulario_;
+  BotoesManutencao* manutencao_;
 };

@@ -8,9 +8,9 @@
 #include "features/pedido_novo/pedido_novo_controller.h"
 #include "framework/base_state.h"
 
+class BarraOrdenacao;
+class CartaoTotal;
 class ContentDialog;
-class EntregaPedido;
-class ObsPedido;
 class ItemPedidoDelegate;
 class ItemPedidoModel;
 class PainelFiltro;
@@ -42,8 +42,8 @@ class PedidoNovoPage : public BaseState<PedidoNovoController> {
   ItemPedidoModel* modelo() const { return modelo_; }
   RowListView* lista() const { return lista_; }
   ItemPedidoDelegate* delegate() const { return delegate_; }
-  QMenu* menuOrdenacao() const { return menuOrdenacao_; }
-  QMenu* menuPrazos() const { return menuPrazos_; }
+  QMenu* menuOrdenacao() const;
+  QMenu* menuPrazos() const;
 
   // What the buttons do (tests drive them directly as well).
   QCoro::Task<void> transmitir();
@@ -72,7 +72,8 @@ class PedidoNovoPage : public BaseState<PedidoNovoController> {
  private:
   void listener(const PedidoNovoState& s);
   void build(const PedidoNovoState& s);
-  void montarMenuPrazos(const PedidoNovoState& s);
+  // Work started from a click or a signal: a failure is logged (see BasePage::guarded).
+  void iniciar(QCoro::Task<void> trabalho);
   void setPedido(const QVariantMap& pedido);
   bool enviado() const;
   QString id() const;
@@ -84,12 +85,8 @@ class PedidoNovoPage : public BaseState<PedidoNovoController> {
   void escolherPrazo(const QVariantMap& prazo);
   void fecharOpcoes();
   QCoro::Task<void> carregarEndereco();
-  QCoro::Task<void> buscarCep(QPointer<EntregaPedido> campos, QString cep);
-  QCoro::Task<void> confirmarEntrega(QPointer<EntregaPedido> campos);
-  QCoro::Task<void> salvarObs(QPointer<ObsPedido> campos);
 
   QVariantMap pedido_;
-  QString obs_;
   std::optional<Decimal> despesasFixas_;
   QVariantMap endereco_;
   bool isFilter_ = false;
@@ -104,19 +101,12 @@ class PedidoNovoPage : public BaseState<PedidoNovoController> {
   QPushButton* opcoes_;
   QPushButton* adicionar_;
   Spinner* carregando_;
-  QToolButton* ordenacao_;
-  QMenu* menuOrdenacao_;
+  BarraOrdenacao* ordenacao_;
   QStackedWidget* listaOuVazio_;
   ItemPedidoModel* modelo_;
   ItemPedidoDelegate* delegate_;
   RowListView* lista_;
-  QLabel* rotuloPrazo_;
-  QToolButton* prazo_;
-  QMenu* menuPrazos_;
-  QLabel* qtdeItens_;
-  QPushButton* entrega_;
-  QLabel* total_;
-  QPushButton* obsBotao_;
+  CartaoTotal* cartao_;
   PainelFiltro* painel_;
   QPointer<ContentDialog> opcoesDialogo_;
 };

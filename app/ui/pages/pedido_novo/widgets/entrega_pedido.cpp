@@ -9,6 +9,10 @@
 #include <QVBoxLayout>
 
 #include "extensions/formatter_extension.h"
+#include "features/pedido_novo/pedido_novo_controller.h"
+#include "framework/base_state.h"
+#include "framework/content_dialog.h"
+#include "pages/pedido_novo/widgets/fechamento_dialogo.h"
 #include "theme/app_styles.h"
 #include "theme/text_styles.h"
 #include "widgets/text_formatters.h"
@@ -165,4 +169,61 @@ void EntregaPedido::aplicarCep(const QVariantMap& resposta) {
   QLineEdit* endereco = campos_.value(QStringLiteral("endereco"));
   QLineEdit* alvo = endereco->text().isEmpty() ? endereco : campos_.value(QStringLiteral("numero"));
   alvo->setFocus(Qt::OtherFocusReason);
+}
+
+QCoro::Task<std::optional<QVariantMap>> EntregaPedido::abrir(BasePage* page,
+                                                             PedidoNovoController* controller,
+                                                             QString id, QString cpfCnpj,
+                                                             QVariantMap endereco) {
+  QPointer<BasePage> pagina(page);
+  auto* entrega = new EntregaPedido;
+  entrega->pagina_ = page;
+  entrega->controller_ = controller;
+  entrega->id_ = id;
+  entrega->cpfCnpj_ = cpfCnpj;
+  entrega->preencher(endereco);
+  // Only an order that still has its local identifier takes a delivery address.
+  entrega->setEditavel(PedidoNovoController::enderecoEditavel(id));
+  entrega->setConfirmavel(PedidoNovoController::enderecoConfirmavel(id));
+  ContentDialog::Options o;
+  o.title = QStringLiteral("Endereço de Entrega");
+  o.dismissible = false;
+  o.maxWidth = int(page->window()->width() * 0.9);
+  QPointer<ContentDialog> dialogo = ContentDialog::open(page, entrega, o);
+  if (!dialogo) co_return std::nullopt;
+  dialogo->setObjectName(QStringLiteral("entrega_dialog"));
+  QPointer<EntregaPedido> campos(entrega);
+  connect(entrega, &EntregaPedido::fechar, dialogo, [dialogo] {
+    if (dialogo) dialogo->dismiss();
+  });
+  connect(entrega, &EntregaPedido::cepCompleto, entrega, [entrega](const QString& cep) {
+    if (entrega->pagina_)
+      entrega->pagina_->guarded(entrega->consultarCep(cep),
+                                QStringLiteral("Falha no editor de pedidos"));
+  });
+  connect(entrega, &EntregaPedido::confirmar, entrega, [entrega] {
+    if (entrega->pagina_)
+      entrega->pagina_->guarded(entrega->gravar(), QStringLiteral("Falha no editor de pedidos"));
+  });
+  co_await FechamentoDialogo::aguardar(dialogo);
+  if (!pagina || !campos) co_return std::nullopt;
+  co_return campos->textos();
+}
+
+QCoro::Task<void> EntregaPedido::consultarCep(QString cep) {
+  QPointer<EntregaPedido> self(this);
+  QPointer<BasePage> pagina = pagina_;
+  if (!pagina) co_return;
+  const auto resposta = co_await controller_->buscarCep(cep);
+  if (!pagina || !self || !resposta) co_return;
+  aplicarCep(*resposta);
+}
+
+QCoro::Task<void> EntregaPedido::gravar() {
+  QPointer<BasePage> pagina = pagina_;
+  if (!pagina) co_return;
+  const QVariantMap endereco = PedidoNovoController::enderecoParaGravar(textos());
+  const auto linha = co_await controller_->salvarEPP(id_, cpfCnpj_, endereco);
+  if (!pagina) co_return;
+  if (linha.value_or(0) > 0) pagina->showInfo(QStringLiteral("Endereço salvo com sucesso"));
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QMap>
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
+class BasePage;
+class PedidoNovoController;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +22,14 @@ class EntregaPedido : public QWidget {
   static const QStringList& campos();
 
   explicit EntregaPedido(QWidget* parent = nullptr);
+
+  // The editor's "Entrega": the dialog over `page` filled with `endereco`, typed and confirmed
+  // as the order's id allows; a complete CEP is looked up and "Confirmar" writes the address
+  // through `controller` (the page's own). Completes when the dialog closes, with what was typed
+  // then; absent when the editor left first.
+  static QCoro::Task<std::optional<QVariantMap>> abrir(BasePage* page,
+                                                       PedidoNovoController* controller, QString id,
+                                                       QString cpfCnpj, QVariantMap endereco);
 
   // Fills the fields present and not empty in `endereco` (the cep as typed or as digits).
   void preencher(const QVariantMap& endereco);
@@ -46,6 +59,14 @@ class EntregaPedido : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  QCoro::Task<void> consultarCep(QString cep);
+  QCoro::Task<void> gravar();
+
+  // Set by abrir(): the editor that opened the dialog and its controller (alive while it is).
+  QPointer<BasePage> pagina_;
+  PedidoNovoController* controller_ = nullptr;
+  QString id_;
+  QString cpfCnpj_;
   QMap<QString, QLineEdit*> campos_;
   QPushButton* confirmar_;
 };

@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "features/pedido_novo/pedido_novo_controller.h"
+#include "framework/base_state.h"
+#include "framework/content_dialog.h"
+#include "pages/pedido_novo/widgets/fechamento_dialogo.h"
 #include "theme/app_styles.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
@@ -107,4 +111,69 @@ void ObsPedido::marcar() {
       PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, QColor(0x43, 0xA0, 0x47));
   for (int i = 0; i < setor_->count(); ++i)
     setor_->setItemIcon(i, i == setor_->currentIndex() ? check : QIcon());
+}
+
+QCoro::Task<void> ObsPedido::abrir(BasePage* page, PedidoNovoController* controller, QString id,
+                                   bool enviado) {
+  QPointer<BasePage> pagina(page);
+  const std::optional<QList<QVariantMap>> lidos = co_await controller->buscarDepto(id);
+  if (!pagina) co_return;
+  if (!lidos) {
+    page->showError(QStringLiteral("Falha ao buscar os setores do pedido, tente novamente."));
+    co_return;
+  }
+  const QList<QVariantMap> deptos = *lidos;
+  if (deptos.isEmpty()) {
+    page->showInfo(QStringLiteral("Não Permitido informar OBS, nenhum setor cadastrado!"));
+    co_return;
+  }
+  const QString primeiro = deptos.first().value(QStringLiteral("nome")).toString();
+  controller->setNome(primeiro);
+  auto* obs = new ObsPedido(deptos, primeiro, enviado);
+  obs->pagina_ = page;
+  obs->controller_ = controller;
+  obs->id_ = id;
+  ContentDialog::Options o;
+  o.title = QStringLiteral("OBS");
+  o.dismissible = false;
+  o.maxWidth = 480;
+  QPointer<ContentDialog> dialogo = ContentDialog::open(page, obs, o);
+  if (!dialogo) co_return;
+  dialogo->setObjectName(QStringLiteral("obs_dialog"));
+  connect(obs, &ObsPedido::fechar, dialogo, [dialogo] {
+    if (dialogo) dialogo->dismiss();
+  });
+  connect(obs, &ObsPedido::departamentoEscolhido, obs, [obs](const QString& nome) {
+    if (obs->pagina_) obs->controller_->setNome(nome);
+  });
+  connect(obs, &ObsPedido::salvar, obs, [obs] {
+    if (obs->pagina_)
+      obs->pagina_->guarded(obs->gravar(), QStringLiteral("Falha no editor de pedidos"));
+  });
+  co_await FechamentoDialogo::aguardar(dialogo);
+}
+
+QCoro::Task<void> ObsPedido::gravar() {
+  QPointer<ObsPedido> self(this);
+  QPointer<BasePage> pagina = pagina_;
+  if (!pagina) co_return;
+  // The dialog may close while the note is written: nothing of it is read after the first wait.
+  PedidoNovoController* controller = controller_;
+  const QString id = id_;
+  const QString depto = departamento();
+  const QString limpo = PedidoNovoController::obsParaGravar(texto());
+  if (limpo.isEmpty()) {
+    pagina->showInfo(QStringLiteral("OBS setor ") + depto + QStringLiteral(" vazia, verifique"));
+    co_return;
+  }
+  const std::optional<QString> pedido = PedidoNovoController::pedidoDaObs(id);
+  const std::optional<qint64> linha = co_await controller->inserirObs(limpo, pedido, depto, depto);
+  if (!pagina || linha.value_or(0) <= 0) co_return;
+  const std::optional<QList<QVariantMap>> atualizados = co_await controller->buscarDepto(id);
+  if (!pagina) co_return;
+  if (self && atualizados) {
+    setDepartamentos(*atualizados);
+    setTexto(limpo);
+  }
+  pagina->showSuccess(QStringLiteral("OBS setor ") + depto + QStringLiteral(" no pedido salvo!"));
 }

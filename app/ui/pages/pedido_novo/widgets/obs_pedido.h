@@ -1,9 +1,14 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QList>
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
+class BasePage;
+class PedidoNovoController;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -15,6 +20,12 @@ class ObsPedido : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kMaxObs = 140;
+
+  // The editor's "OBS": reads the departments with the order's notes through `controller` (the
+  // page's own), opens the dialog over `page` on the first one and writes a note on "Salvar a
+  // OBS". `enviado`: the notes are only shown. Completes when the dialog closes.
+  static QCoro::Task<void> abrir(BasePage* page, PedidoNovoController* controller, QString id,
+                                 bool enviado);
 
   // `somenteLeitura`: a sent order; its notes are shown but cannot be changed.
   ObsPedido(const QList<QVariantMap>& departamentos, const QString& escolhido, bool somenteLeitura,
@@ -36,6 +47,12 @@ class ObsPedido : public QWidget {
 
  private:
   void marcar();
+  QCoro::Task<void> gravar();
+
+  // Set by abrir(): the editor that opened the dialog and its controller (alive while it is).
+  QPointer<BasePage> pagina_;
+  PedidoNovoController* controller_ = nullptr;
+  QString id_;
 
   QList<QVariantMap> departamentos_;
   QComboBox* setor_;
