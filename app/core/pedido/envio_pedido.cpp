@@ -9,6 +9,7 @@
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/sessao.h"
+#include "local/settings_keys.h"
 #include "pedido/credito_cliente.h"
 #include "pedido/numeracao_pedido.h"
 #include "pedido/pedido_banco.h"
@@ -48,7 +49,7 @@ OpcoesRegistros opcoesDe(EnvioPedido::Origem origem) {
     o.fontePrazo = OpcoesRegistros::FontePrazo::selecionado;
     o.observacoes = OpcoesRegistros::Observacoes::soComNota;
   }
-  o.novoFormato = BOX.read(QStringLiteral("novopedido")).toBool();
+  o.novoFormato = Settings::novopedido.get();
   return o;
 }
 
@@ -72,7 +73,7 @@ bool EnvioPedido::aceito(const QJsonObject& resposta) {
 }
 
 bool EnvioPedido::faixaOnline() {
-  const QVariant stored = BOX.read(QStringLiteral("auth"));
+  const QVariant stored = Settings::auth.raw();
   if (stored.typeId() != QMetaType::QString) return false;
   const QJsonObject auth = QJsonDocument::fromJson(stored.toString().toUtf8()).object();
   return auth.value(QStringLiteral("faixa_online")).toString() == u"1";
@@ -129,7 +130,7 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem 
     co_return n;
   }
   if (!owner) co_return n;
-  if (calculo.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *calculo.ultimafaixa);
+  if (calculo.ultimafaixa) Settings::ultimafaixa.set(*calculo.ultimafaixa);
   switch (calculo.resultado) {
     case NumeracaoPedido::Calculo::Resultado::erroFaixa:
       semNumero(calculo.numero);
@@ -142,7 +143,7 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem 
   }
   // The last number used is on the disk before any order holds it: a program killed from here on
   // cannot make the next numbering give a number the override or the range meant to skip.
-  BOX.write(QStringLiteral("ultimopedido"), calculo.numero);
+  Settings::ultimopedido.set(calculo.numero);
   if (!BOX.flush()) {
     n.parada =
         parada(Tipo::falha, id,
