@@ -27,7 +27,7 @@ const QString EnvioPedido::kFalhaEnviar = QStringLiteral("Falha ao Enviar o pedi
 namespace {
 
 using Tipo = EnvioPedido::Resultado::Tipo;
-using Trabalho = std::function<QVariant(SqliteConnection&)>;
+using DbJob = std::function<QVariant(SqliteConnection&)>;
 
 QString texto(const QVariant& v) {
   return v.isNull() ? QString() : v.toString();
@@ -64,7 +64,7 @@ QString naoCabe(const QString& numero, int largura) {
 }  // namespace
 
 EnvioPedido::EnvioPedido(std::shared_ptr<ServidorPedidos> repository, QObject* owner,
-                         Publicacao publicacao)
+                         Publisher publicacao)
     : repository_(std::move(repository)), owner_(owner), pub_(std::move(publicacao)) {}
 
 bool EnvioPedido::aceito(const QJsonObject& resposta) {
@@ -119,7 +119,7 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem 
   try {
     const NumeracaoPedido::Entrada entrada = NumeracaoPedido::entradaDoStore();
     auto resultado = std::make_shared<NumeracaoPedido::Calculo>();
-    Trabalho t = [entrada, largura, resultado](SqliteConnection& c) {
+    DbJob t = [entrada, largura, resultado](SqliteConnection& c) {
       *resultado = NumeracaoPedido::calcular(c, entrada, largura);
       return QVariant();
     };
@@ -157,7 +157,7 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem 
   try {
     const QString numero = calculo.numero;
     auto resultado = std::make_shared<NumeracaoPedido::Aplicacao>();
-    Trabalho t = [id, numero, resultado](SqliteConnection& c) {
+    DbJob t = [id, numero, resultado](SqliteConnection& c) {
       *resultado = NumeracaoPedido::aplicar(c, id, numero, true);
       return QVariant();
     };
@@ -200,7 +200,7 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarOnline(QString id, int larg
   try {
     const QString novo = *online;
     auto resultado = std::make_shared<int>(0);
-    Trabalho t = [id, novo, resultado](SqliteConnection& c) {
+    DbJob t = [id, novo, resultado](SqliteConnection& c) {
       *resultado = NumeracaoPedido::renumerarOnline(c, id, novo, true);
       return QVariant();
     };

@@ -14,8 +14,8 @@
 #include "framework/content_dialog.h"
 #include "framework/navigator.h"
 #include "framework/progress_dialog.h"
+#include "pages/pedido_novo/widgets/dialog_closing.h"
 #include "pages/pedido_novo/widgets/entrega_pedido.h"
-#include "pages/pedido_novo/widgets/fechamento_dialogo.h"
 #include "pages/pedido_novo/widgets/item_pedido_delegate.h"
 #include "pages/pedido_novo/widgets/item_pedido_model.h"
 #include "pages/pedido_novo/widgets/obs_pedido.h"
@@ -588,7 +588,7 @@ QCoro::Task<void> PedidoNovoPage::abrirEntrega() {
     connect(entrega, &EntregaPedido::cepCompleto, this,
             [this, campos](const QString& cep) { buscarCep(campos, cep); });
     connect(entrega, &EntregaPedido::confirmar, this, [this, campos] { confirmarEntrega(campos); });
-    co_await FechamentoDialogo::aguardar(dialogo);
+    co_await DialogClosing::waitFor(dialogo);
     if (!self) co_return;
     // What was typed stays with the editor for the next opening.
     if (campos) endereco_ = campos->textos();
@@ -663,7 +663,7 @@ QCoro::Task<void> PedidoNovoPage::abrirObs() {
       if (campos) obs_ = campos->texto();
     });
     connect(obs, &ObsPedido::salvar, this, [this, campos] { salvarObs(campos); });
-    co_await FechamentoDialogo::aguardar(dialogo);
+    co_await DialogClosing::waitFor(dialogo);
   } catch (const std::exception& e) {
     registrarFalha(e);
   }

@@ -20,7 +20,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
-#include "scanner/decodificador_codigo.h"
+#include "scanner/code_decoder.h"
 #include "scanner/frame_decoder.h"
 #include "theme/text_styles.h"
 #include "util/diagnostic_log.h"
@@ -235,11 +235,11 @@ QCoro::Task<void> ScannerScreen::lerArquivoAsync(QString path) {
   lendoArquivo_ = true;
   arquivo_->setEnabled(false);
   mostrarMensagem(QStringLiteral("Lendo a imagem..."));
-  DecodificadorCodigo::LeituraArquivo leitura;
+  CodeDecoder::FileResult leitura;
   try {
     // A photo of several megapixels takes a moment to load and search: not on this thread.
-    QFuture<DecodificadorCodigo::LeituraArquivo> future =
-        QtConcurrent::run([path] { return DecodificadorCodigo::decodificarArquivo(path); });
+    QFuture<CodeDecoder::FileResult> future =
+        QtConcurrent::run([path] { return CodeDecoder::decodeFile(path); });
     leitura = co_await future;
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro ao ler a imagem do código"),
@@ -250,7 +250,7 @@ QCoro::Task<void> ScannerScreen::lerArquivoAsync(QString path) {
   arquivo_->setEnabled(true);
   if (leitura.codigo) {
     responder(leitura.codigo->texto);
-  } else if (!leitura.imagemLida) {
+  } else if (!leitura.imageRead) {
     mostrarMensagem(QStringLiteral("Não foi possível abrir a imagem escolhida."));
   } else {
     mostrarMensagem(QStringLiteral("Nenhum código de barras ou QR foi encontrado na imagem."));

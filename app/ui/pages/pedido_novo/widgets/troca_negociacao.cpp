@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "framework/content_dialog.h"
-#include "pages/pedido_novo/widgets/fechamento_dialogo.h"
+#include "pages/pedido_novo/widgets/dialog_closing.h"
 #include "theme/app_styles.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
@@ -125,6 +125,6 @@ QCoro::Task<std::optional<QVariantMap>> TrocaNegociacao::abrir(QWidget* context,
                      resultado = r;
                      if (dialogo) dialogo->dismiss();
                    });
-  co_await FechamentoDialogo::aguardar(dialogo);
+  co_await DialogClosing::waitFor(dialogo);
   co_return resultado;
 }
