@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QRectF>
 
+#include "theme/colors_app.h"
+
 class QPainter;
 
 // Soft drop shadows for the painted cards and bars. The blurred image is cached per size, so
@@ -14,7 +16,7 @@ namespace Shadow {
 // the softer and further the shadow falls). The painter must have room around `rect`
 // (about 2 * depth + 4 pixels) for the blur.
 void paint(QPainter& painter, const QRectF& rect, qreal radius, int depth,
-           const QColor& color = QColor(0, 0, 0, 60));
+           const QColor& color = ColorsApp::instance().black24);
 // Room a shadow of `depth` needs around its rectangle.
 int margin(int depth);
 

@@ -175,8 +175,9 @@ PedidoNovoPage::PedidoNovoPage(PedidoNovoController* controller, const QVariant&
   auto* cartao = new QWidget(corpo_);
   cartao->setObjectName(QStringLiteral("cartao_total"));
   cartao->setAttribute(Qt::WA_StyledBackground);
-  cartao->setStyleSheet(QStringLiteral(
-      "#cartao_total{background:white;border:1px solid #E0E0E0;border-radius:10px;}"));
+  cartao->setStyleSheet(QString("#cartao_total{background:white;border:1px solid " +
+                                ColorsApp::css(ColorsApp::instance().grey300) +
+                                ";border-radius:10px;}"));
   auto* rodape = new QVBoxLayout(cartao);
   rodape->setContentsMargins(12, 10, 12, 10);
   rodape->setSpacing(6);
@@ -190,9 +191,11 @@ PedidoNovoPage::PedidoNovoPage(PedidoNovoController* controller, const QVariant&
   prazo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   prazo_->setFont(TextStyles::textRegular(14));
   prazo_->setCursor(Qt::PointingHandCursor);
-  prazo_->setStyleSheet(QStringLiteral(
-      "QToolButton{background:white;border:1px solid #BDBDBD;border-radius:7px;padding:8px;"
-      "text-align:left;}QToolButton::menu-indicator{subcontrol-position:right center;}"));
+  prazo_->setStyleSheet(
+      QString("QToolButton{background:white;border:1px solid " +
+              ColorsApp::css(ColorsApp::instance().grey400) +
+              ";border-radius:7px;padding:8px;"
+              "text-align:left;}QToolButton::menu-indicator{subcontrol-position:right center;}"));
   menuPrazos_ = new QMenu(prazo_);
   menuPrazos_->setObjectName(QStringLiteral("menu_prazos"));
   prazo_->setMenu(menuPrazos_);

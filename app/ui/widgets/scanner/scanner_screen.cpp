@@ -79,11 +79,18 @@ ScannerScreen::ScannerScreen(QWidget* window, const QCameraDevice& camera)
   setFocusPolicy(Qt::StrongFocus);
   setStyleSheet(
       "QLabel{color:white;background:transparent;}"
-      "QPushButton{color:white;background:rgba(255,255,255,38);border:none;border-radius:7px;"
+      "QPushButton{color:white;background:" +
+      ColorsApp::css(ColorsApp::instance().white15) +
+      ";border:none;border-radius:7px;"
       "padding:6px 18px;}"
-      "QPushButton:checked{background:rgba(255,204,0,110);}"
-      "QPushButton:disabled{color:rgba(255,255,255,110);}"
-      "#scanner_voltar{background:#F44336;}");
+      "QPushButton:checked{background:" +
+      ColorsApp::css(ColorsApp::instance().amber43) +
+      ";}"
+      "QPushButton:disabled{color:" +
+      ColorsApp::css(ColorsApp::instance().white43) +
+      ";}"
+      "#scanner_voltar{background:" +
+      ColorsApp::css(ColorsApp::instance().red) + ";}");
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -331,7 +338,8 @@ void ScannerScreen::keyPressEvent(QKeyEvent* event) {
 
 void ScannerScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(0x21, 0x21, 0x21));
+  p.fillRect(rect(), ColorsApp::instance().grey900);
 }
 
 #include "scanner_screen.moc"
+#include "theme/colors_app.h"

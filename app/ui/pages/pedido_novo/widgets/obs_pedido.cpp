@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "theme/app_styles.h"
+#include "theme/colors_app.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
 #include "widgets/text_formatters.h"
@@ -104,7 +105,7 @@ void ObsPedido::setTexto(const QString& texto) {
 
 void ObsPedido::marcar() {
   const QIcon check =
-      PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, QColor(0x43, 0xA0, 0x47));
+      PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, ColorsApp::instance().success);
   for (int i = 0; i < setor_->count(); ++i)
     setor_->setItemIcon(i, i == setor_->currentIndex() ? check : QIcon());
 }

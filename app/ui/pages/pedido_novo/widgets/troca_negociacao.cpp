@@ -11,6 +11,7 @@
 #include "framework/content_dialog.h"
 #include "pages/pedido_novo/widgets/dialog_closing.h"
 #include "theme/app_styles.h"
+#include "theme/colors_app.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
 
@@ -96,7 +97,7 @@ void TrocaNegociacao::atualizar() {
 void TrocaNegociacao::marcar(QComboBox* lista) {
   // The chosen name carries a green check mark.
   const QIcon check =
-      PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, QColor(0x43, 0xA0, 0x47));
+      PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, ColorsApp::instance().success);
   for (int i = 0; i < lista->count(); ++i)
     lista->setItemIcon(i, i == lista->currentIndex() ? check : QIcon());
 }
