@@ -27,15 +27,15 @@
 #include "features/pedido_enviar/pedido_enviar_controller.h"
 #include "local/box.h"
 #include "local/database_helper.h"
+#include "local/sessao.h"
 #include "local/sqlite_connection.h"
 #include "pedido/registros_pedido.h"
 #include "rest_cliente/api_client.h"
 #include "util/paths.h"
-#include "local/sessao.h"
 
 namespace {
 
-using Trabalho = std::function<QVariant(SqliteConnection&)>;
+using DbJob = std::function<QVariant(SqliteConnection&)>;
 constexpr int kPedidos = 200;
 constexpr int kItens = 30;
 
@@ -87,7 +87,7 @@ Ambiente* ambiente = nullptr;
 // range starts over.
 void semear() {
   BOX.write(QStringLiteral("ultimopedido"), 0);
-  Trabalho t = [](SqliteConnection& c) {
+  DbJob t = [](SqliteConnection& c) {
     c.exec("BEGIN");
     for (const char* tabela : {"pedidos", "pedidos_itens", "OBSPEDIDO", "EPPPEDIDO", "CLIENTES",
                                "FAIXAS", "PARAMETR", "DEPTO", "PRODUTOS", "app_envio_em_curso"})
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
   // BENCH_SYNC_OFF=1: without waiting for the disk on each commit, to see how much of the time
   // the commits take.
   if (qEnvironmentVariableIsSet("BENCH_SYNC_OFF")) {
-    Trabalho t = [](SqliteConnection& c) {
+    DbJob t = [](SqliteConnection& c) {
       c.exec("PRAGMA synchronous=OFF");
       return QVariant();
     };

@@ -36,16 +36,16 @@
 #include "local/database_helper.h"
 #include "local/import_payload.h"
 #include "local/import_writer.h"
+#include "local/sessao.h"
 #include "local/sqlite_connection.h"
 #include "local/tuple_reader.h"
 #include "rest_cliente/answer_file.h"
 #include "rest_cliente/api_client.h"
 #include "util/paths.h"
-#include "local/sessao.h"
 
 namespace {
 
-using Trabalho = std::function<QVariant(SqliteConnection&)>;
+using DbJob = std::function<QVariant(SqliteConnection&)>;
 
 // A stand-in server of its own process, with the data set of `tamanho` ("bench", or
 // "CLIENTES,PRODUTOS,PRECOS").
@@ -219,7 +219,7 @@ Linhas lerLinhas(const QByteArray& corpo) {
 }
 
 qint64 contarLinhas() {
-  Trabalho contar = [](SqliteConnection& c) {
+  DbJob contar = [](SqliteConnection& c) {
     qint64 n = 0;
     for (const QString& t : DatabaseHelper::tabelas()) {
       SqliteStatement st = c.prepare("select count(*) from \"" + t + '"');
@@ -287,7 +287,7 @@ void BM_ImportacaoCompleta(benchmark::State& state) {
     payloadMb = double(r.body.size()) / (1024.0 * 1024.0);
     auto linhas = std::make_shared<Linhas>(lerLinhas(r.body));
     baselineLinhas = linhas->total;
-    Trabalho inserir = [linhas](SqliteConnection& c) {
+    DbJob inserir = [linhas](SqliteConnection& c) {
       QElapsedTimer t;
       t.start();
       c.exec("BEGIN");
@@ -300,7 +300,7 @@ void BM_ImportacaoCompleta(benchmark::State& state) {
     };
     baselineSegundos =
         QCoro::waitFor(DatabaseHelper::instance().run(std::move(inserir))).toDouble();
-    Trabalho umaAUma = [linhas](SqliteConnection& c) {
+    DbJob umaAUma = [linhas](SqliteConnection& c) {
       return QVariant(inserirLinhaALinha(c, *linhas));
     };
     linhaALinhaSegundos =
@@ -359,7 +359,7 @@ void BM_Resposta200MB(benchmark::State& state) {
     return;
   }
   importarUmaVez(state, std::make_shared<ApiClient>(ambiente->grande.baseUrl), false);
-  Trabalho contar = [](SqliteConnection& c) {
+  DbJob contar = [](SqliteConnection& c) {
     SqliteStatement st = c.prepare("select count(*) from TABPRECO");
     return st.step() ? st.value(0) : QVariant();
   };

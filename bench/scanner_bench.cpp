@@ -14,7 +14,7 @@
 #include <QVideoFrameFormat>
 #include <cstring>
 
-#include "scanner/decodificador_codigo.h"
+#include "scanner/code_decoder.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ const char* rotulo(const benchmark::State& state) {
 void BM_FrameInPlace(benchmark::State& state) {
   const QVideoFrame frame = quadro(state);
   for (auto _ : state) {
-    auto code = DecodificadorCodigo::decodificarQuadro(frame);
+    auto code = CodeDecoder::decodeFrame(frame);
     if (bool(code) != (state.range(1) != 2)) state.SkipWithError("unexpected result");
     benchmark::DoNotOptimize(code);
   }
@@ -90,7 +90,7 @@ BENCHMARK(BM_FrameInPlace)->Apply(args)->Unit(benchmark::kMillisecond);
 void BM_FrameConvertedBaseline(benchmark::State& state) {
   const QVideoFrame frame = quadro(state);
   for (auto _ : state) {
-    auto code = DecodificadorCodigo::decodificar(frame.toImage());
+    auto code = CodeDecoder::decode(frame.toImage());
     if (bool(code) != (state.range(1) != 2)) state.SkipWithError("unexpected result");
     benchmark::DoNotOptimize(code);
   }

@@ -76,7 +76,7 @@ class PedidoRoad : public AppFixture {
   static QList<Row> sql(const QString& q, const QVariantList& args = {}) {
     return QCoro::waitFor(DatabaseHelper::instance().customQueryAllRows(q, args));
   }
-  static void executar(const QString& q, const QVariantList& args = {}) {
+  static void execute(const QString& q, const QVariantList& args = {}) {
     QCoro::waitFor(DatabaseHelper::instance().updateQuery(q, args));
   }
   // The current screen once it is ready.
@@ -418,8 +418,8 @@ TEST_F(PedidoRoad, FromLoginToTheServerAndOffTheSendList) {
           .value(0)
           .value("custo")
           .toString();
-  executar("update pedidos_itens set custo = '100000' where id_pedido = ? and cod_produto = ?",
-           {idLocal, caro});
+  execute("update pedidos_itens set custo = '100000' where id_pedido = ? and cod_produto = ?",
+          {idLocal, caro});
   clicar(em<QWidget>(editor, "transmitir_pedido"));
   responderSim();
   QTRY_VERIFY_WITH_TIMEOUT(bannerText().contains("não cabe"), 10000);
@@ -431,8 +431,8 @@ TEST_F(PedidoRoad, FromLoginToTheServerAndOffTheSendList) {
   EXPECT_EQ(sql("select situacao from pedidos where id = ?", {idLocal}).value(0).value("situacao"),
             "P");
   QTRY_VERIFY(!editor->loaderOpen());
-  executar("update pedidos_itens set custo = ? where id_pedido = ? and cod_produto = ?",
-           {custoCaro, idLocal, caro});
+  execute("update pedidos_itens set custo = ? where id_pedido = ? and cod_produto = ?",
+          {custoCaro, idLocal, caro});
 
   // Transmission: asked first; the order gets its number, is sent, and the editor and the order
   // list close.
@@ -511,17 +511,17 @@ TEST_F(PedidoRoad, FromLoginToTheServerAndOffTheSendList) {
   // alphabet and the note records of the departments without a note (the bulk send writes every
   // department once one has a note) differ.
   const QString copia = DatabaseHelper::instance().gerarIdLocal();
-  executar(
+  execute(
       "insert into pedidos select ?, cliente, datapedido, obs, 'A', forma_pagamento, "
       "codtabela, 'V' from pedidos where id = ?",
       {copia, numero});
-  executar(
+  execute(
       "insert into pedidos_itens select ?, dt_lan, cod_produto, qtde, valor, obs, custo, "
       "nome_negoc from pedidos_itens where id_pedido = ?",
       {copia, numero});
-  executar("insert into OBSPEDIDO select ?, sigla, nome, obs from OBSPEDIDO where id_pedido = ?",
-           {copia, numero});
-  executar(
+  execute("insert into OBSPEDIDO select ?, sigla, nome, obs from OBSPEDIDO where id_pedido = ?",
+          {copia, numero});
+  execute(
       "insert into EPPPEDIDO select ?, id_cliente, cep, endereco, numero, complemento, "
       "bairro, cidade, uf from EPPPEDIDO where id_pedido = ?",
       {copia, numero});

@@ -1,3 +1,5 @@
+#include "fotos/fotos_produto_download.h"
+
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 #include <sys/stat.h>
@@ -6,9 +8,8 @@
 #include <QFile>
 #include <QTimer>
 
-#include "fotos/baixa_fotos.h"
+#include "fotos/foto_downloader.h"
 #include "fotos/fotos_produto.h"
-#include "fotos/photo_downloader.h"
 #include "support/demo_server.h"
 #include "support/file_size_limit.h"
 #include "support/temp_store.h"
@@ -96,20 +97,20 @@ TEST_F(FotosDownloadTest, WhatTheServerAnswersDecidesWhetherTheStoredPhotoChange
     const char* nome;
     const char* codigo;
     QString endpointFault;  // fault on the photo endpoint, empty for none
-    PhotoDownloadResult resultado;
+    FotoDownloadResult resultado;
     bool (*novo)(const QByteArray&);  // null: the earlier photo must stay
   } cases[] = {
       // 404 for the JPEG, then the PNG: its bytes are kept under the ".jpg" name.
-      {"png after 404", "13", {}, PhotoDownloadResult::gravada, isPng},
-      {"html with 200", "15", {}, PhotoDownloadResult::html, nullptr},
-      {"missing on both", "17", {}, PhotoDownloadResult::falhou, nullptr},
+      {"png after 404", "13", {}, FotoDownloadResult::gravada, isPng},
+      {"html with 200", "15", {}, FotoDownloadResult::html, nullptr},
+      {"missing on both", "17", {}, FotoDownloadResult::falhou, nullptr},
       // A redirect is not followed: its body is the photo (the Location leads to a 404 page).
-      {"3xx with picture", "11", "redirect=302", PhotoDownloadResult::gravada, isJpeg},
-      {"3xx with a page", "11", "status=301", PhotoDownloadResult::html, nullptr},
-      {"server error", "11", "status=500", PhotoDownloadResult::falhou, nullptr},
-      {"empty body", "11", "body=", PhotoDownloadResult::vazia, nullptr},
+      {"3xx with picture", "11", "redirect=302", FotoDownloadResult::gravada, isJpeg},
+      {"3xx with a page", "11", "status=301", FotoDownloadResult::html, nullptr},
+      {"server error", "11", "status=500", FotoDownloadResult::falhou, nullptr},
+      {"empty body", "11", "body=", FotoDownloadResult::vazia, nullptr},
       // The connection drops halfway through the JPEG (and through the PNG asked next).
-      {"cut midway", "11", "abort=1", PhotoDownloadResult::falhou, nullptr},
+      {"cut midway", "11", "abort=1", FotoDownloadResult::falhou, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nome);
@@ -133,7 +134,7 @@ TEST_F(FotosDownloadTest, LimitsGiveUpWithoutTouchingTheStoredPhoto) {
   const struct {
     const char* nome;
     QString fault;
-    PhotoDownloader::Limits limits;
+    FotoDownloader::Limits limits;
   } cases[] = {
       {"silent server", "delay=3000", {.idleMs = 200}},
       {"total deadline", "delay=3000", {.totalMs = 200}},
@@ -146,11 +147,11 @@ TEST_F(FotosDownloadTest, LimitsGiveUpWithoutTouchingTheStoredPhoto) {
     server_->reset();
     if (!c.fault.isEmpty()) server_->setFault("fotos", c.fault);
     guardarAntiga(nome);
-    PhotoDownloader downloader;
+    FotoDownloader downloader;
     downloader.setLimits(c.limits);
     // Had it waited, the server's answer would have replaced the stored photo.
     EXPECT_EQ(QCoro::waitFor(downloader.downloadAndSave(url, local(nome))),
-              PhotoDownloadResult::falhou);
+              FotoDownloadResult::falhou);
     EXPECT_EQ(conteudo(nome), kAntiga);
     EXPECT_EQ(arquivos(), QStringList{nome});
   }
@@ -162,20 +163,20 @@ TEST_F(FotosDownloadTest, AFullDiskKeepsTheStoredPhoto) {
   const QString nome = QStringLiteral("p21_hq.jpg");
   const QUrl url(server_->rootUrl() + "/public/fotos/" + nome);
   guardarAntiga(nome);
-  PhotoDownloader downloader;
-  PhotoDownloadResult resultado = PhotoDownloadResult::gravada;
+  FotoDownloader downloader;
+  FotoDownloadResult resultado = FotoDownloadResult::gravada;
   {
     FileSizeLimit full(64);
     ASSERT_TRUE(full.ok());
     resultado = QCoro::waitFor(downloader.downloadAndSave(url, local(nome)));
   }
-  EXPECT_EQ(resultado, PhotoDownloadResult::falhou);
+  EXPECT_EQ(resultado, FotoDownloadResult::falhou);
   EXPECT_EQ(conteudo(nome), kAntiga);
   EXPECT_EQ(arquivos(), QStringList{nome});
 
   // With room again the photo is replaced whole.
   EXPECT_EQ(QCoro::waitFor(downloader.downloadAndSave(url, local(nome))),
-            PhotoDownloadResult::gravada);
+            FotoDownloadResult::gravada);
   EXPECT_TRUE(isJpeg(conteudo(nome)));
 }
 
@@ -184,7 +185,7 @@ TEST_F(FotosDownloadTest, NoServerOrNoAddressKeepsTheStoredPhoto) {
   AuthModel auth = Util::AUTH();
   auth.ftpfotos = QString();
   Util::setAUTH(auth);
-  EXPECT_EQ(buscar("1").resultado, PhotoDownloadResult::falhou);
+  EXPECT_EQ(buscar("1").resultado, FotoDownloadResult::falhou);
   EXPECT_EQ(conteudo("p1_hq.jpg"), kAntiga);
 
   // A port where nothing listens (the server's own port once it is gone is not reliable, so
@@ -193,7 +194,7 @@ TEST_F(FotosDownloadTest, NoServerOrNoAddressKeepsTheStoredPhoto) {
   Util::setAUTH(auth);
   const FotosProduto::FotoBuscada foto = buscar("1");
   EXPECT_EQ(foto.caminho, local("p1_hq.jpg"));
-  EXPECT_EQ(foto.resultado, PhotoDownloadResult::falhou);
+  EXPECT_EQ(foto.resultado, FotoDownloadResult::falhou);
   EXPECT_EQ(conteudo("p1_hq.jpg"), kAntiga);
 }
 

@@ -27,9 +27,9 @@ class PedidoEnvioServiceTest : public PedidoFixture {
     owner_ = std::make_unique<QObject>();
     envio_ = std::make_unique<EnvioPedido>(
         repo_, owner_.get(),
-        EnvioPedido::Publicacao{[this](const QString& m) { estados_.append("error:" + m); },
-                                [this](const QString& t) { progresso_.append(t); },
-                                [this] { progresso_.append("-"); }});
+        EnvioPedido::Publisher{[this](const QString& m) { estados_.append("error:" + m); },
+                               [this](const QString& t) { progresso_.append(t); },
+                               [this] { progresso_.append("-"); }});
     cliente("77", "12345678901");
     departamentos({"VENDAS", "LOGISTICA"});
   }
@@ -439,12 +439,12 @@ TEST_F(PedidoEnvioServiceTest, TheLastNumberUsedIsOnTheDiskBeforeThePost) {
   QStringList noDiscoAoMontar;
   envio_ = std::make_unique<EnvioPedido>(
       repo_, owner_.get(),
-      EnvioPedido::Publicacao{[this](const QString& m) { estados_.append("error:" + m); },
-                              [&](const QString& t) {
-                                if (t.startsWith("Montando"))
-                                  noDiscoAoMontar.append(noDisco("ultimopedido").toString());
-                              },
-                              [] {}});
+      EnvioPedido::Publisher{[this](const QString& m) { estados_.append("error:" + m); },
+                             [&](const QString& t) {
+                               if (t.startsWith("Montando"))
+                                 noDiscoAoMontar.append(noDisco("ultimopedido").toString());
+                             },
+                             [] {}});
   EXPECT_EQ(enviar(kTemp, Origem::lote).tipo, Tipo::enviado);
   EXPECT_EQ(noDiscoAoMontar, QStringList({"5000"}));
 

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-#include "fotos/photo_downloader.h"
+#include "fotos/foto_downloader.h"
 #include "support/temp_store.h"
 
 namespace {
@@ -77,10 +77,10 @@ TEST(FotosProdutoNomes, RemoteAddressIsTheServerBaseAndThePublicFolder) {
 }
 
 TEST(FotosProdutoNomes, RetryAddressChangesOnlyTheFileExtension) {
-  EXPECT_EQ(PhotoDownloader::pngAddress(QUrl("http://a.jpg.test/public/fotos/p3_hq.jpg?v=x.jpg"))
+  EXPECT_EQ(FotoDownloader::pngAddress(QUrl("http://a.jpg.test/public/fotos/p3_hq.jpg?v=x.jpg"))
                 .toString(),
             QStringLiteral("http://a.jpg.test/public/fotos/p3_hq.png?v=x.jpg"));
-  EXPECT_FALSE(PhotoDownloader::pngAddress(QUrl("http://a.test/public/fotos/p3_hq.png")).isValid());
+  EXPECT_FALSE(FotoDownloader::pngAddress(QUrl("http://a.test/public/fotos/p3_hq.png")).isValid());
 }
 
 TEST(FotosProdutoNomes, PhotoFolderIsImgInsideTheDocumentsFolder) {

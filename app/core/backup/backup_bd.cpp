@@ -18,12 +18,13 @@
 #include "backup/copia_backup.h"
 #include "local/box.h"
 #include "local/schema.h"
+#include "local/sessao.h"
+#include "local/settings_keys.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
 #include "util/private_files.h"
-#include "local/sessao.h"
 
 namespace {
 
@@ -526,7 +527,7 @@ QCoro::Task<ResultadoRestauracao> BackupBD::trocarPelaCopia(std::shared_ptr<Copi
 
   // The company's data in the copy (prices, range, parameters) is as old as the backup: the
   // next start of the home screen imports it again.
-  BOX.write(QStringLiteral("sync"), QString());
+  Settings::sync.set(QString());
   QString detalhe =
       resultado->arquivoAnterior.isEmpty()
           ? QStringLiteral("não havia banco local")

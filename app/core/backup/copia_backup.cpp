@@ -54,7 +54,7 @@ QString chave(const Pedido& p) {
   return p.datapedido + QChar(0x1F) + p.cliente;
 }
 
-void executar(SqliteConnection& c, const QString& sql, const QVariantList& args) {
+void execute(SqliteConnection& c, const QString& sql, const QVariantList& args) {
   SqliteStatement st = c.prepare(sql);
   st.bindAll(args);
   st.run();
@@ -231,16 +231,16 @@ Transporte levarEstadoDeEnvio(SqliteConnection& copia, const QList<Pedido>& atua
               QStringLiteral("UPDATE pedidos_itens SET id_pedido = ? WHERE id_pedido = ?"),
               QStringLiteral("UPDATE OBSPEDIDO SET id_pedido = ? WHERE id_pedido = ?"),
               QStringLiteral("UPDATE EPPPEDIDO SET id_pedido = ? WHERE id_pedido = ?")}) {
-          executar(copia, sql, {a.id, c.id});
+          execute(copia, sql, {a.id, c.id});
         }
         id = a.id;
         ++t.renumerados;
       }
     }
     if (a.enviado()) {
-      executar(copia, QStringLiteral("UPDATE pedidos SET envio = ? WHERE id = ?"),
-               {QStringLiteral("E"), id});
-      executar(copia, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {id});
+      execute(copia, QStringLiteral("UPDATE pedidos SET envio = ? WHERE id = ?"),
+              {QStringLiteral("E"), id});
+      execute(copia, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {id});
       ++t.enviados;
     } else {
       SqliteStatement registrado =
@@ -250,7 +250,7 @@ Transporte levarEstadoDeEnvio(SqliteConnection& copia, const QList<Pedido>& atua
         const QString quando = a.enviadoEm.isEmpty()
                                    ? QDateTime::currentDateTime().toString(Qt::ISODateWithMs)
                                    : a.enviadoEm;
-        executar(
+        execute(
             copia,
             QStringLiteral("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) VALUES (?, ?)"),
             {id, quando});

@@ -6,13 +6,13 @@
 
 // The application's side of the host: the project it was started with and the plug-ins it
 // reaches by channel name.
-class Engine {
- public:
-  static void setProject(vendrix::engine::Project* project);
-  static vendrix::engine::Project* project();
-  // Runs a plug-in method; an invalid QVariant when the plug-in or the method is missing.
-  static QVariant invoke(const QString& channel, const QString& method,
-                         const QVariantList& arguments = {});
-  // Opens a file or address with the system's default program.
-  static bool abrir(const QUrl& url);
-};
+namespace Engine {
+
+void setProject(vendrix::engine::Project* project);
+vendrix::engine::Project* project();
+// Runs a plug-in method; an invalid QVariant when the plug-in or the method is missing.
+QVariant invoke(const QString& channel, const QString& method, const QVariantList& arguments = {});
+// Opens a file or address with the system's default program.
+bool abrir(const QUrl& url);
+
+}  // namespace Engine

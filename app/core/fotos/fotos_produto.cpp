@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "local/sessao.h"
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
 #include "util/private_files.h"
-#include "local/sessao.h"
 
 namespace FotosProduto {
 
@@ -89,7 +89,7 @@ QCoro::Task<FotoBuscada> buscarFoto(QString relativo, QPointer<CancelToken> canc
       co_return out;
     }
     out.resultado =
-        co_await PhotoDownloader::instance()->downloadAndSave(*remoto, out.caminho, cancel);
+        co_await FotoDownloader::instance()->downloadAndSave(*remoto, out.caminho, cancel);
   } catch (const std::exception& e) {
     // A session text that cannot be read, for instance: the photo is just not fetched.
     DiagnosticLog::line(QStringLiteral("Foto não baixada (%1)").arg(*nome),
@@ -105,9 +105,9 @@ QCoro::Task<QString> checkIfPhotoExists(QString relativo, QPointer<CancelToken> 
   co_return foto.caminho;
 }
 
-QCoro::Task<PhotoDownloadResult> downloadAndSave(QUrl remoto, QString caminhoLocal,
-                                                 QPointer<CancelToken> cancel) {
-  co_return co_await PhotoDownloader::instance()->downloadAndSave(remoto, caminhoLocal, cancel);
+QCoro::Task<FotoDownloadResult> downloadAndSave(QUrl remoto, QString caminhoLocal,
+                                                QPointer<CancelToken> cancel) {
+  co_return co_await FotoDownloader::instance()->downloadAndSave(remoto, caminhoLocal, cancel);
 }
 
 }  // namespace FotosProduto

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "fotos/photo_downloader.h"
+#include "fotos/foto_downloader.h"
 #include "util/cancel_token.h"
 
 // The product photo store: photos are files "p<code>_hq.jpg" in the folder "img" of the
@@ -48,12 +48,12 @@ QCoro::Task<QString> checkIfPhotoExists(QString relativo, QPointer<CancelToken> 
 // The same, also answering how the download ended.
 struct FotoBuscada {
   QString caminho;
-  PhotoDownloadResult resultado = PhotoDownloadResult::falhou;
+  FotoDownloadResult resultado = FotoDownloadResult::falhou;
 };
 QCoro::Task<FotoBuscada> buscarFoto(QString relativo, QPointer<CancelToken> cancel = {});
 
-// Downloads one file with the store's client (see PhotoDownloader::downloadAndSave).
-QCoro::Task<PhotoDownloadResult> downloadAndSave(QUrl remoto, QString caminhoLocal,
-                                                 QPointer<CancelToken> cancel = {});
+// Downloads one file with the store's client (see FotoDownloader::downloadAndSave).
+QCoro::Task<FotoDownloadResult> downloadAndSave(QUrl remoto, QString caminhoLocal,
+                                                QPointer<CancelToken> cancel = {});
 
 }  // namespace FotosProduto

@@ -8,26 +8,27 @@ class SqliteConnection;
 
 // The local database's tables (every column of type text, no keys, no indexes) and the steps
 // that bring a file to the current version.
-class Schema {
- public:
-  static constexpr int kVersion = 2;
+namespace Schema {
 
-  struct Tabela {
-    QString nome;
-    QStringList colunas;
-  };
-  // In creation order, names in their exact letter case.
-  static const QList<Tabela>& tabelas();
-  // The table of that name, letter case ignored as SQLite does; nullptr when unknown.
-  static const Tabela* tabela(const QString& nome);
-  static QString createTable(const Tabela& tabela);
+inline constexpr int kVersion = 2;
 
-  // Whether `nome` (letter case ignored) is a table that holds the representative's own orders,
-  // written on this machine only: the orders, their items, notes and delivery addresses, and the
-  // record of orders on their way to the server. No import may empty or fill them.
-  static bool doRepresentante(const QString& nome);
-
-  // Creates a new file's tables or upgrades an older file, each in one transaction, and records
-  // the version. A file of a newer version is left as it is.
-  static void preparar(SqliteConnection& connection);
+struct Tabela {
+  QString nome;
+  QStringList colunas;
 };
+// In creation order, names in their exact letter case.
+const QList<Tabela>& tabelas();
+// The table of that name, letter case ignored as SQLite does; nullptr when unknown.
+const Tabela* tabela(const QString& nome);
+QString createTable(const Tabela& tabela);
+
+// Whether `nome` (letter case ignored) is a table that holds the representative's own orders,
+// written on this machine only: the orders, their items, notes and delivery addresses, and the
+// record of orders on their way to the server. No import may empty or fill them.
+bool doRepresentante(const QString& nome);
+
+// Creates a new file's tables or upgrades an older file, each in one transaction, and records
+// the version. A file of a newer version is left as it is.
+void preparar(SqliteConnection& connection);
+
+}  // namespace Schema

@@ -6,6 +6,7 @@
 
 #include "exceptions/repository_exception.h"
 #include "local/box.h"
+#include "local/settings_keys.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::optional<AuthModel>& cachedAuth() {
 
 // The object stored under "auth", or nothing when there is none or it cannot be read.
 std::optional<QJsonObject> storedAuthObject() {
-  const QVariant stored = BOX.read(QStringLiteral("auth"));
+  const QVariant stored = Settings::auth.raw();
   if (stored.typeId() != QMetaType::QString) return std::nullopt;
   const QString text = stored.toString();
   if (text.isEmpty()) return std::nullopt;
@@ -44,7 +45,7 @@ QString withFallback(const std::optional<QString>& inMemory, const char* key) {
 AuthModel& Util::AUTH() {
   auto& auth = cachedAuth();
   if (!auth) {
-    const QVariant stored = BOX.read(QStringLiteral("auth"));
+    const QVariant stored = Settings::auth.raw();
     if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty()) {
       QJsonParseError error{};
       const QJsonDocument doc = QJsonDocument::fromJson(stored.toString().toUtf8(), &error);
@@ -68,11 +69,11 @@ void Util::resetAUTH() {
 
 void Util::salvarSessao(const AuthModel& auth) {
   setAUTH(auth);
-  BOX.write(QStringLiteral("auth"), auth.semSenhas().toRawJson());
+  Settings::auth.set(auth.semSenhas().toRawJson());
 }
 
 void Util::encerrarSessao() {
-  BOX.write(QStringLiteral("auth"), QVariant());
+  Settings::auth.remove();
   setAUTH(AuthModel{});
 }
 

@@ -11,6 +11,7 @@
 #include "local/database_helper.h"
 #include "local/sessao.h"
 #include "local/sqlite_savepoint.h"
+#include "local/settings_keys.h"
 #include "pedido/credito_cliente.h"
 #include "pedido/numeracao_pedido.h"
 #include "pedido/pedido_banco.h"
@@ -28,7 +29,7 @@ const QString EnvioPedido::kFalhaEnviar = QStringLiteral("Falha ao Enviar o pedi
 namespace {
 
 using Tipo = EnvioPedido::Resultado::Tipo;
-using Trabalho = std::function<QVariant(SqliteConnection&)>;
+using DbJob = std::function<QVariant(SqliteConnection&)>;
 
 QString texto(const QVariant& v) {
   return v.isNull() ? QString() : v.toString();
@@ -50,7 +51,7 @@ OpcoesRegistros opcoesDe(EnvioPedido::Origem origem) {
     o.fontePrazo = OpcoesRegistros::FontePrazo::selecionado;
     o.observacoes = OpcoesRegistros::Observacoes::soComNota;
   }
-  o.novoFormato = BOX.read(QStringLiteral("novopedido")).toBool();
+  o.novoFormato = Settings::novopedido.get();
   return o;
 }
 
@@ -65,7 +66,7 @@ QString naoCabe(const QString& numero, int largura) {
 }  // namespace
 
 EnvioPedido::EnvioPedido(std::shared_ptr<ServidorPedidos> repository, QObject* owner,
-                         Publicacao publicacao)
+                         Publisher publicacao)
     : repository_(std::move(repository)), owner_(owner), pub_(std::move(publicacao)) {}
 
 bool EnvioPedido::aceito(const QJsonObject& resposta) {
@@ -74,7 +75,7 @@ bool EnvioPedido::aceito(const QJsonObject& resposta) {
 }
 
 bool EnvioPedido::faixaOnline() {
-  const QVariant stored = BOX.read(QStringLiteral("auth"));
+  const QVariant stored = Settings::auth.raw();
   if (stored.typeId() != QMetaType::QString) return false;
   const QJsonObject auth = QJsonDocument::fromJson(stored.toString().toUtf8()).object();
   return auth.value(QStringLiteral("faixa_online")).toString() == u"1";
@@ -120,7 +121,7 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem 
   try {
     const NumeracaoPedido::Entrada entrada = NumeracaoPedido::entradaDoStore();
     auto resultado = std::make_shared<NumeracaoPedido::Calculo>();
-    Trabalho t = [entrada, largura, resultado](SqliteConnection& c) {
+    DbJob t = [entrada, largura, resultado](SqliteConnection& c) {
       *resultado = NumeracaoPedido::calcular(c, entrada, largura);
       return QVariant();
     };
@@ -131,7 +132,7 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem 
     co_return n;
   }
   if (!owner) co_return n;
-  if (calculo.ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *calculo.ultimafaixa);
+  if (calculo.ultimafaixa) Settings::ultimafaixa.set(*calculo.ultimafaixa);
   switch (calculo.resultado) {
     case NumeracaoPedido::Calculo::Resultado::erroFaixa:
       semNumero(calculo.numero);
@@ -144,7 +145,7 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem 
   }
   // The last number used is on the disk before any order holds it: a program killed from here on
   // cannot make the next numbering give a number the override or the range meant to skip.
-  BOX.write(QStringLiteral("ultimopedido"), calculo.numero);
+  Settings::ultimopedido.set(calculo.numero);
   if (!BOX.flush()) {
     n.parada =
         parada(Tipo::falha, id,
@@ -158,7 +159,7 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem 
   try {
     const QString numero = calculo.numero;
     auto resultado = std::make_shared<NumeracaoPedido::Aplicacao>();
-    Trabalho t = [id, numero, resultado](SqliteConnection& c) {
+    DbJob t = [id, numero, resultado](SqliteConnection& c) {
       *resultado = NumeracaoPedido::aplicar(c, id, numero, true);
       return QVariant();
     };
@@ -227,7 +228,7 @@ QCoro::Task<QHash<QString, QString>> EnvioPedido::reservarNumeros(QStringList id
     };
     auto plano = std::make_shared<Plano>();
     const NumeracaoPedido::Entrada entrada = NumeracaoPedido::entradaDoStore();
-    Trabalho calcular = [entrada, largura, candidatos, plano](SqliteConnection& c) {
+    DbJob calcular = [entrada, largura, candidatos, plano](SqliteConnection& c) {
       SqliteSavepoint sp(c, QStringLiteral("numerar_lote"));
       NumeracaoPedido::Entrada e = entrada;
       for (const QString& id : candidatos) {
@@ -249,14 +250,14 @@ QCoro::Task<QHash<QString, QString>> EnvioPedido::reservarNumeros(QStringList id
     co_await DatabaseHelper::instance().run(std::move(calcular));
     if (!owner || plano->numeros.isEmpty()) co_return numeros;
 
-    const QString antes = BOX.read(QStringLiteral("ultimopedido")).toString();
-    if (plano->ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *plano->ultimafaixa);
+    const QString antes = Settings::ultimopedido.raw().toString();
+    if (plano->ultimafaixa) Settings::ultimafaixa.set(*plano->ultimafaixa);
     // On the disk before any order takes one of them: a program killed from here on costs the
     // numbers not taken, never a number given twice.
-    BOX.write(QStringLiteral("ultimopedido"), plano->numeros.last().second);
+    Settings::ultimopedido.set(plano->numeros.last().second);
     if (!BOX.flush()) {
       // Each order is numbered on its own, where the same failure is reported.
-      BOX.write(QStringLiteral("ultimopedido"), antes);
+      Settings::ultimopedido.set(antes);
       co_return numeros;
     }
     reserva_ = Reserva{antes, plano->numeros.last().second, std::nullopt};
@@ -275,10 +276,10 @@ void EnvioPedido::devolverReserva() {
   const Reserva r = *reserva_;
   reserva_.reset();
   // Only while nothing else has numbered since (the store still holds the reservation's end).
-  if (BOX.read(QStringLiteral("ultimopedido")).toString() != r.ultimo) return;
+  if (Settings::ultimopedido.raw().toString() != r.ultimo) return;
   const QString volta = r.maiorTomado ? QString::number(*r.maiorTomado) : r.antes;
   if (volta == r.ultimo) return;
-  BOX.write(QStringLiteral("ultimopedido"), volta);
+  Settings::ultimopedido.set(volta);
   // Not on the disk: the numbers not taken stay skipped, which costs a gap and nothing else.
   if (!BOX.flush())
     DiagnosticLog::line(QStringLiteral("Números reservados não devolvidos"), BOX.saveProblem());
@@ -288,7 +289,7 @@ QCoro::Task<QString> EnvioPedido::tomarReservado(QString id, QString numero) {
   NumeracaoPedido::Aplicacao aplicacao = NumeracaoPedido::Aplicacao::pedidoAusente;
   try {
     auto resultado = std::make_shared<NumeracaoPedido::Aplicacao>();
-    Trabalho t = [id, numero, resultado](SqliteConnection& c) {
+    DbJob t = [id, numero, resultado](SqliteConnection& c) {
       *resultado = NumeracaoPedido::aplicar(c, id, numero, true);
       return QVariant();
     };
@@ -324,7 +325,7 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarOnline(QString id, int larg
   try {
     const QString novo = *online;
     auto resultado = std::make_shared<int>(0);
-    Trabalho t = [id, novo, resultado](SqliteConnection& c) {
+    DbJob t = [id, novo, resultado](SqliteConnection& c) {
       *resultado = NumeracaoPedido::renumerarOnline(c, id, novo, true);
       return QVariant();
     };

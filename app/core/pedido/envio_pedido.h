@@ -45,7 +45,7 @@ class EnvioPedido {
   };
 
   // How the owning controller shows the steps.
-  struct Publicacao {
+  struct Publisher {
     std::function<void(const QString&)> error;      // an `error` state with its message
     std::function<void(const QString&)> progresso;  // the progress dialog's text
     std::function<void()> progressoFechado;
@@ -88,7 +88,7 @@ class EnvioPedido {
   static const QString kFalhaEnviar;       // "Falha ao Enviar o pedido"
 
   // `owner` is the controller: when it is gone, a running send stops at its next step.
-  EnvioPedido(std::shared_ptr<ServidorPedidos> repository, QObject* owner, Publicacao publicacao);
+  EnvioPedido(std::shared_ptr<ServidorPedidos> repository, QObject* owner, Publisher publicacao);
 
   QCoro::Task<Resultado> enviar(Pedido pedido);
 
@@ -143,5 +143,5 @@ class EnvioPedido {
 
   std::shared_ptr<ServidorPedidos> repository_;
   QPointer<QObject> owner_;
-  Publicacao pub_;
+  Publisher pub_;
 };

@@ -12,7 +12,7 @@ namespace NegociacaoPedido {
 
 namespace {
 
-using Trabalho = std::function<QVariant(SqliteConnection&)>;
+using DbJob = std::function<QVariant(SqliteConnection&)>;
 
 const QString kPrecosProduto = QStringLiteral(
     "select p.tbpreco,p.valor, p.custo, p.desc2 st from TABPRECO p inner join negocia n on "
@@ -22,7 +22,7 @@ QString texto(const QVariant& v) {
   return v.isNull() ? QString() : v.toString();
 }
 
-void executar(SqliteConnection& c, const QString& sql, const QVariantList& args) {
+void execute(SqliteConnection& c, const QString& sql, const QVariantList& args) {
   SqliteStatement st = c.prepare(sql);
   st.bindAll(args);
   st.run();
@@ -103,9 +103,8 @@ Resultado alterar(SqliteConnection& c, QString de, const QString& id, QString pa
   }
   QVariantList mover = {para};
   mover.append(porItem);
-  executar(c,
-           QStringLiteral("UPDATE pedidos_itens SET nome_negoc = ? WHERE id_pedido = ?") + filtro,
-           mover);
+  execute(c, QStringLiteral("UPDATE pedidos_itens SET nome_negoc = ? WHERE id_pedido = ?") + filtro,
+          mover);
   r.movidos = c.changes();
   if (r.movidos > 0) {
     for (const Item& item : itens) {
@@ -115,25 +114,25 @@ Resultado alterar(SqliteConnection& c, QString de, const QString& id, QString pa
       while (precos.step()) linhas.append(precos.row());
 
       if (const auto novo = precoNaTabela(linhas, para, comSt)) {
-        executar(c,
-                 QStringLiteral("UPDATE pedidos_itens SET valor = ? , custo = ? WHERE id_pedido = "
-                                "? and cod_produto = ?"),
-                 {novo->valor, novo->custo, id, item.codigo});
+        execute(c,
+                QStringLiteral("UPDATE pedidos_itens SET valor = ? , custo = ? WHERE id_pedido = "
+                               "? and cod_produto = ?"),
+                {novo->valor, novo->custo, id, item.codigo});
         continue;
       }
       const auto antigo = de.isEmpty() ? std::nullopt : precoNaTabela(linhas, de, comSt);
       if (antigo) {
-        executar(c,
-                 QStringLiteral("UPDATE pedidos_itens SET valor = ? , custo = ?, nome_negoc = ? "
-                                "WHERE id_pedido = ? and cod_produto = ?"),
-                 {antigo->valor, antigo->custo, de, id, item.codigo});
+        execute(c,
+                QStringLiteral("UPDATE pedidos_itens SET valor = ? , custo = ?, nome_negoc = ? "
+                               "WHERE id_pedido = ? and cod_produto = ?"),
+                {antigo->valor, antigo->custo, de, id, item.codigo});
         continue;
       }
       // Neither table prices it: it stays as it was, under the negotiation that priced it.
-      executar(c,
-               QStringLiteral("UPDATE pedidos_itens SET nome_negoc = ? WHERE id_pedido = ? and "
-                              "cod_produto = ?"),
-               {item.negociacao, id, item.codigo});
+      execute(c,
+              QStringLiteral("UPDATE pedidos_itens SET nome_negoc = ? WHERE id_pedido = ? and "
+                             "cod_produto = ?"),
+              {item.negociacao, id, item.codigo});
       r.semPreco.append(item.nome.isEmpty() ? item.codigo : item.nome);
     }
   }
@@ -143,7 +142,7 @@ Resultado alterar(SqliteConnection& c, QString de, const QString& id, QString pa
 
 QCoro::Task<Resultado> alterarNegociacao(QString de, QString id, QString para) {
   auto resultado = std::make_shared<Resultado>();
-  Trabalho t = [de, id, para, resultado](SqliteConnection& c) {
+  DbJob t = [de, id, para, resultado](SqliteConnection& c) {
     *resultado = alterar(c, de, id, para);
     return QVariant();
   };

@@ -8,6 +8,7 @@
 
 #include "local/box.h"
 #include "local/database_helper.h"
+#include "local/settings_keys.h"
 #include "local/sqlite_connection.h"
 #include "pedido/numeracao_pedido.h"
 
@@ -20,7 +21,7 @@ QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
     return QVariant();
   };
   co_await run(std::move(trabalho));
-  if ((*saida)->ultimafaixa) BOX.write(QStringLiteral("ultimafaixa"), *(*saida)->ultimafaixa);
+  if ((*saida)->ultimafaixa) Settings::ultimafaixa.set(*(*saida)->ultimafaixa);
   co_return (*saida)->numero;
 }
 

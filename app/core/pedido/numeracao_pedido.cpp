@@ -4,6 +4,7 @@
 
 #include "exceptions/database_exception.h"
 #include "local/box.h"
+#include "local/settings_keys.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 #include "pedido/pedido_outbox.h"
@@ -212,17 +213,17 @@ bool NumeracaoPedido::cabe(const QString& numero, int largura) {
 }
 
 int NumeracaoPedido::larguraAtual() {
-  return largura(BOX.read(QStringLiteral("novopedido")).toBool());
+  return largura(Settings::novopedido.get());
 }
 
 NumeracaoPedido::Entrada NumeracaoPedido::entradaDoStore() {
   Entrada entrada;
-  if (BOX.contains(QStringLiteral("mudarfaixa"))) {
-    entrada.mudarfaixa = BOX.read(QStringLiteral("mudarfaixa")).toString();
+  if (Settings::mudarfaixa.isSet()) {
+    entrada.mudarfaixa = Settings::mudarfaixa.get();
   }
-  entrada.ultimopedido = BOX.read(QStringLiteral("ultimopedido")).toString();
-  if (BOX.contains(QStringLiteral("ultimafaixa"))) {
-    entrada.ultimafaixa = BOX.read(QStringLiteral("ultimafaixa")).toString();
+  entrada.ultimopedido = Settings::ultimopedido.raw().toString();
+  if (Settings::ultimafaixa.isSet()) {
+    entrada.ultimafaixa = Settings::ultimafaixa.get();
   }
   return entrada;
 }

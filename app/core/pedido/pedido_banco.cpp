@@ -13,7 +13,7 @@ namespace PedidoBanco {
 namespace {
 
 // Always handed to DatabaseHelper::run as a named object (g++ 12 and lambdas inside co_await).
-using Trabalho = std::function<QVariant(SqliteConnection&)>;
+using DbJob = std::function<QVariant(SqliteConnection&)>;
 
 // The order with its customer. A left join: an order whose customer a later import removed is
 // still an order of this machine (its customer columns are NULL).
@@ -34,7 +34,7 @@ QString texto(const QVariant& v) {
   return v.isNull() ? QString() : v.toString();
 }
 
-void executar(SqliteConnection& c, const QString& sql, const QVariantList& args) {
+void execute(SqliteConnection& c, const QString& sql, const QVariantList& args) {
   SqliteStatement st = c.prepare(sql);
   st.bindAll(args);
   st.run();
@@ -170,11 +170,11 @@ QCoro::Task<QList<QVariantMap>> departamentos(QString id) {
 
 QCoro::Task<qint64> gravarObs(QString id, QString textoObs, QString depto, QString sigla) {
   // The old note goes only together with the new one's arrival.
-  Trabalho t = [id, textoObs, depto, sigla](SqliteConnection& c) {
+  DbJob t = [id, textoObs, depto, sigla](SqliteConnection& c) {
     SqliteSavepoint sp(c, QStringLiteral("inserir_obs"));
-    executar(c, QStringLiteral("DELETE FROM OBSPEDIDO WHERE id_pedido = ? AND nome = ?"),
-             {id, depto});
-    executar(
+    execute(c, QStringLiteral("DELETE FROM OBSPEDIDO WHERE id_pedido = ? AND nome = ?"),
+            {id, depto});
+    execute(
         c,
         QStringLiteral("INSERT INTO OBSPEDIDO (id_pedido, obs, sigla, nome) VALUES (?, ?, ?, ?)"),
         {id, textoObs, sigla, depto});
@@ -190,10 +190,10 @@ QCoro::Task<qint64> gravarEndereco(QString id, QString cpfCnpj, QVariantMap ende
   endereco.insert(QStringLiteral("id_cliente"), cpfCnpj);
   const QStringList colunas = DatabaseHelper::colunas(QStringLiteral("EPPPEDIDO"));
   // The old address goes only together with the new one's arrival.
-  Trabalho t = [id, cpfCnpj, endereco, colunas](SqliteConnection& c) {
+  DbJob t = [id, cpfCnpj, endereco, colunas](SqliteConnection& c) {
     SqliteSavepoint sp(c, QStringLiteral("salvar_epp"));
-    executar(c, QStringLiteral("DELETE FROM EPPPEDIDO WHERE id_pedido = ? AND id_cliente = ?"),
-             {id, cpfCnpj});
+    execute(c, QStringLiteral("DELETE FROM EPPPEDIDO WHERE id_pedido = ? AND id_cliente = ?"),
+            {id, cpfCnpj});
     QStringList cols, marcas;
     QVariantList valores;
     for (const QString& col : colunas) {
@@ -202,10 +202,10 @@ QCoro::Task<qint64> gravarEndereco(QString id, QString cpfCnpj, QVariantMap ende
       marcas.append(QStringLiteral("?"));
       valores.append(endereco.value(col));
     }
-    executar(c,
-             QStringLiteral("INSERT INTO EPPPEDIDO (") + cols.join(u',') +
-                 QStringLiteral(") VALUES (") + marcas.join(u',') + u')',
-             valores);
+    execute(c,
+            QStringLiteral("INSERT INTO EPPPEDIDO (") + cols.join(u',') +
+                QStringLiteral(") VALUES (") + marcas.join(u',') + u')',
+            valores);
     const qint64 rowid = c.lastInsertRowId();
     sp.commit();
     return QVariant(rowid);

@@ -12,11 +12,11 @@ const QString PedidoOutbox::kTabela = QStringLiteral("app_envio_em_curso");
 namespace {
 
 // Always handed to DatabaseHelper::run as a named object (g++ 12 and lambdas inside co_await).
-using Trabalho = std::function<QVariant(SqliteConnection&)>;
+using DbJob = std::function<QVariant(SqliteConnection&)>;
 
 const QString kAceito = QStringLiteral("aceito");
 
-void executar(SqliteConnection& c, const QString& sql, const QVariantList& args) {
+void execute(SqliteConnection& c, const QString& sql, const QVariantList& args) {
   SqliteStatement st = c.prepare(sql);
   st.bindAll(args);
   st.run();
@@ -38,25 +38,24 @@ PedidoOutbox::Estado PedidoOutbox::estado(SqliteConnection& c, const QString& nu
 
 int PedidoOutbox::confirmar(SqliteConnection& c, const QString& numero) {
   SqliteSavepoint sp(c, QStringLiteral("confirmar_envio"));
-  executar(c, QStringLiteral("UPDATE pedidos SET envio = ? WHERE id = ?"),
-           {QStringLiteral("E"), numero});
+  execute(c, QStringLiteral("UPDATE pedidos SET envio = ? WHERE id = ?"),
+          {QStringLiteral("E"), numero});
   const int alterados = c.changes();
   // An order that is not there stays recorded: what the server accepted is not forgotten.
   if (alterados > 0)
-    executar(c, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
+    execute(c, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
   sp.commit();
   return alterados;
 }
 
 void PedidoOutbox::registrar(SqliteConnection& c, const QString& numero) {
   if (estado(c, numero) != Estado::nenhum) return;
-  executar(c,
-           QStringLiteral("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) VALUES (?, ?)"),
-           {numero, QDateTime::currentDateTime().toString(Qt::ISODateWithMs)});
+  execute(c, QStringLiteral("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) VALUES (?, ?)"),
+          {numero, QDateTime::currentDateTime().toString(Qt::ISODateWithMs)});
 }
 
 QCoro::Task<void> PedidoOutbox::registrarEnvio(QString numero) {
-  Trabalho t = [numero](SqliteConnection& c) {
+  DbJob t = [numero](SqliteConnection& c) {
     SqliteSavepoint sp(c, QStringLiteral("registrar_envio"));
     registrar(c, numero);
     sp.commit();
@@ -66,7 +65,7 @@ QCoro::Task<void> PedidoOutbox::registrarEnvio(QString numero) {
 }
 
 QCoro::Task<PedidoOutbox::Estado> PedidoOutbox::estado(QString numero) {
-  Trabalho t = [numero](SqliteConnection& c) { return QVariant(int(estado(c, numero))); };
+  DbJob t = [numero](SqliteConnection& c) { return QVariant(int(estado(c, numero))); };
   co_return Estado((co_await DatabaseHelper::instance().run(std::move(t))).toInt());
 }
 
@@ -75,16 +74,16 @@ QCoro::Task<bool> PedidoOutbox::emCurso(QString numero) {
 }
 
 QCoro::Task<int> PedidoOutbox::confirmar(QString numero) {
-  Trabalho t = [numero](SqliteConnection& c) { return QVariant(confirmar(c, numero)); };
+  DbJob t = [numero](SqliteConnection& c) { return QVariant(confirmar(c, numero)); };
   co_return (co_await DatabaseHelper::instance().run(std::move(t))).toInt();
 }
 
 QCoro::Task<void> PedidoOutbox::marcarAceito(QString numero) {
-  Trabalho t = [numero](SqliteConnection& c) {
+  DbJob t = [numero](SqliteConnection& c) {
     SqliteSavepoint sp(c, QStringLiteral("marcar_aceito"));
     registrar(c, numero);
-    executar(c, QStringLiteral("UPDATE app_envio_em_curso SET estado = ? WHERE id_pedido = ?"),
-             {kAceito, numero});
+    execute(c, QStringLiteral("UPDATE app_envio_em_curso SET estado = ? WHERE id_pedido = ?"),
+            {kAceito, numero});
     sp.commit();
     return QVariant();
   };
@@ -92,8 +91,8 @@ QCoro::Task<void> PedidoOutbox::marcarAceito(QString numero) {
 }
 
 QCoro::Task<void> PedidoOutbox::descartar(QString numero) {
-  Trabalho t = [numero](SqliteConnection& c) {
-    executar(c, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
+  DbJob t = [numero](SqliteConnection& c) {
+    execute(c, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
     return QVariant();
   };
   co_await DatabaseHelper::instance().run(std::move(t));

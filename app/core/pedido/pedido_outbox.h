@@ -20,33 +20,34 @@ class SqliteConnection;
 //
 // The table belongs to the application, not to the company's data: the schema creates it (local/
 // schema) and no import can name it.
-class PedidoOutbox {
- public:
-  static const QString kTabela;  // "app_envio_em_curso"
+namespace PedidoOutbox {
 
-  enum class Estado {
-    nenhum,   // not on its way
-    emCurso,  // numbered for sending or posted, no known answer
-    aceito,   // the server accepted it; not yet marked as sent here
-  };
+extern const QString kTabela;  // "app_envio_em_curso"
 
-  // GUI thread, through DatabaseHelper.
-  // Before the post: `numero` is on its way (nothing is written when it is already recorded).
-  static QCoro::Task<void> registrarEnvio(QString numero);
-  static QCoro::Task<Estado> estado(QString numero);
-  // Whether an earlier post of `numero` ended without its answer dealt with (in course or
-  // accepted but not marked).
-  static QCoro::Task<bool> emCurso(QString numero);
-  // "success" true: the order becomes sent ("E") and leaves the record, together. Answers the
-  // pedidos rows changed (0: no such order, and the record stays).
-  static QCoro::Task<int> confirmar(QString numero);
-  // "success" true but the order could not be marked as sent: the record says it was accepted.
-  static QCoro::Task<void> marcarAceito(QString numero);
-  // Refused by the server: the order stays pending and will be numbered again.
-  static QCoro::Task<void> descartar(QString numero);
-
-  // Database thread parts of the above (inside the caller's transaction, if any).
-  static void registrar(SqliteConnection& connection, const QString& numero);
-  static Estado estado(SqliteConnection& connection, const QString& numero);
-  static int confirmar(SqliteConnection& connection, const QString& numero);
+enum class Estado {
+  nenhum,   // not on its way
+  emCurso,  // numbered for sending or posted, no known answer
+  aceito,   // the server accepted it; not yet marked as sent here
 };
+
+// GUI thread, through DatabaseHelper.
+// Before the post: `numero` is on its way (nothing is written when it is already recorded).
+QCoro::Task<void> registrarEnvio(QString numero);
+QCoro::Task<Estado> estado(QString numero);
+// Whether an earlier post of `numero` ended without its answer dealt with (in course or
+// accepted but not marked).
+QCoro::Task<bool> emCurso(QString numero);
+// "success" true: the order becomes sent ("E") and leaves the record, together. Answers the
+// pedidos rows changed (0: no such order, and the record stays).
+QCoro::Task<int> confirmar(QString numero);
+// "success" true but the order could not be marked as sent: the record says it was accepted.
+QCoro::Task<void> marcarAceito(QString numero);
+// Refused by the server: the order stays pending and will be numbered again.
+QCoro::Task<void> descartar(QString numero);
+
+// Database thread parts of the above (inside the caller's transaction, if any).
+void registrar(SqliteConnection& connection, const QString& numero);
+Estado estado(SqliteConnection& connection, const QString& numero);
+int confirmar(SqliteConnection& connection, const QString& numero);
+
+}  // namespace PedidoOutbox

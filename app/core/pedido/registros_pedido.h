@@ -47,27 +47,28 @@ struct DadosPedido {
 // data cannot be written: a value that is not a number, a negative amount, or a number or code
 // wider than its field (cut, it would reach the back office as another value). Texts (payment
 // term, negotiation, note, address) are cut to their width by design.
-class RegistrosPedido {
- public:
-  // The order number, zeros on the left, 6 or 11 wide. A number wider than the field is refused:
-  // cut, it would name another order at the back office.
-  static QString campoNumero(const QString& numero, bool novoFormato);
+namespace RegistrosPedido {
 
-  static QString cabecalho(const DadosPedido& dados, const OpcoesRegistros& opcoes);
-  static QString itens(const DadosPedido& dados, const OpcoesRegistros& opcoes);
-  static QString observacoes(const DadosPedido& dados, const OpcoesRegistros& opcoes);
-  static QString endereco(const DadosPedido& dados, const OpcoesRegistros& opcoes);
+// The order number, zeros on the left, 6 or 11 wide. A number wider than the field is refused:
+// cut, it would name another order at the back office.
+QString campoNumero(const QString& numero, bool novoFormato);
 
-  // Every record of the order can be written, whatever number it gets: checked before the
-  // order is numbered, so that an order that cannot be sent holds no number. Throws as above.
-  static void verificar(const DadosPedido& dados, const OpcoesRegistros& opcoes);
+QString cabecalho(const DadosPedido& dados, const OpcoesRegistros& opcoes);
+QString itens(const DadosPedido& dados, const OpcoesRegistros& opcoes);
+QString observacoes(const DadosPedido& dados, const OpcoesRegistros& opcoes);
+QString endereco(const DadosPedido& dados, const OpcoesRegistros& opcoes);
 
-  // The eight members: idempresa, codvendedor, pedido, recpedid, recclien, recitens, recobs,
-  // receep; each record block as UTF-8 in Base64 of the chosen alphabet ("" for an empty block).
-  // Writes each block and the body to the diagnostic log.
-  static CorpoPedido montar(const DadosPedido& dados, const OpcoesRegistros& opcoes);
+// Every record of the order can be written, whatever number it gets: checked before the
+// order is numbered, so that an order that cannot be sent holds no number. Throws as above.
+void verificar(const DadosPedido& dados, const OpcoesRegistros& opcoes);
 
-  // `texto` (a decimal with "." or ",") rounded half away from zero to exactly `casas` decimals,
-  // with "," as separator: "12.5", 2 -> "12,50"; "3.0", 0 -> "3". Absent when not a number.
-  static std::optional<QString> decimalFixo(const QString& texto, int casas);
-};
+// The eight members: idempresa, codvendedor, pedido, recpedid, recclien, recitens, recobs,
+// receep; each record block as UTF-8 in Base64 of the chosen alphabet ("" for an empty block).
+// Writes each block and the body to the diagnostic log.
+CorpoPedido montar(const DadosPedido& dados, const OpcoesRegistros& opcoes);
+
+// `texto` (a decimal with "." or ",") rounded half away from zero to exactly `casas` decimals,
+// with "," as separator: "12.5", 2 -> "12,50"; "3.0", 0 -> "3". Absent when not a number.
+std::optional<QString> decimalFixo(const QString& texto, int casas);
+
+}  // namespace RegistrosPedido

@@ -104,25 +104,26 @@ Lido lerJson(const QByteArray& body) {
   return l;
 }
 
-}  // namespace
-
-void ApiErrors::verificarObjeto(ApiEndpoint endpoint, const ApiResponse& response) {
-  verificar(endpoint, response);
+void verificarObjeto(ApiEndpoint endpoint, const ApiResponse& response) {
+  ApiErrors::verificar(endpoint, response);
   // These two answers reach the application already decoded by the client, which only does
   // that for a body the server declares as JSON.
   if ((endpoint == ApiEndpoint::dados || endpoint == ApiEndpoint::enviarPedido) &&
       !response.declaredJson())
-    falhaResposta(endpoint, QStringLiteral("resposta não declarada como JSON"));
+    ApiErrors::falhaResposta(endpoint, QStringLiteral("resposta não declarada como JSON"));
 }
 
-QJsonObject ApiErrors::objetoLido(ApiEndpoint endpoint, const QJsonDocument& doc,
-                                  const QJsonParseError& parseError) {
+QJsonObject objetoLido(ApiEndpoint endpoint, const QJsonDocument& doc,
+                       const QJsonParseError& parseError) {
   if (parseError.error != QJsonParseError::NoError)
-    falhaResposta(endpoint,
-                  QStringLiteral("resposta não é JSON (%1)").arg(parseError.errorString()));
-  if (!doc.isObject()) falhaResposta(endpoint, QStringLiteral("resposta não é um objeto JSON"));
+    ApiErrors::falhaResposta(
+        endpoint, QStringLiteral("resposta não é JSON (%1)").arg(parseError.errorString()));
+  if (!doc.isObject())
+    ApiErrors::falhaResposta(endpoint, QStringLiteral("resposta não é um objeto JSON"));
   return doc.object();
 }
+
+}  // namespace
 
 QJsonObject ApiErrors::objeto(ApiEndpoint endpoint, const ApiResponse& response) {
   verificarObjeto(endpoint, response);

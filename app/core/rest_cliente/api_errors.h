@@ -32,28 +32,24 @@ enum class ApiEndpoint {
 // A body that is not what the request expects is a "body" failure: a RepositoryException with
 // the request's message for dados, enviarPedido and pedidoOnline, a plain std::runtime_error
 // (passed on to the caller's generic handling) for login, saldoEstoque and cep.
-class ApiErrors {
- public:
-  // Throws when the request did not get an answer or got an error status.
-  static void verificar(ApiEndpoint endpoint, const ApiResponse& response);
-  // verificar(), then the body as a JSON object (throwing a body failure otherwise). For dados
-  // and enviarPedido the answer must also be declared as JSON (Content-Type).
-  static QJsonObject objeto(ApiEndpoint endpoint, const ApiResponse& response);
-  // objeto(), reading a body of more than a few kilobytes on a worker thread: the window goes on
-  // while megabytes of JSON are read.
-  static QCoro::Task<QJsonObject> objetoAsync(ApiEndpoint endpoint, ApiResponse response);
-  // Throws the body failure of the request, logging `detalhe` with its message.
-  [[noreturn]] static void falhaResposta(ApiEndpoint endpoint, const QString& detalhe);
+namespace ApiErrors {
 
-  // The message of a failed request of this kind.
-  static QString mensagem(ApiEndpoint endpoint, ApiErrorKind kind);
-  // The messages, for callers that log or compare them.
-  static QString mensagemTempo(ApiEndpoint endpoint);
-  static QString mensagemTransporte(ApiEndpoint endpoint);
-  static QString mensagemResposta(ApiEndpoint endpoint);
+// Throws when the request did not get an answer or got an error status.
+void verificar(ApiEndpoint endpoint, const ApiResponse& response);
+// verificar(), then the body as a JSON object (throwing a body failure otherwise). For dados
+// and enviarPedido the answer must also be declared as JSON (Content-Type).
+QJsonObject objeto(ApiEndpoint endpoint, const ApiResponse& response);
+// objeto(), reading a body of more than a few kilobytes on a worker thread: the window goes on
+// while megabytes of JSON are read.
+QCoro::Task<QJsonObject> objetoAsync(ApiEndpoint endpoint, ApiResponse response);
+// Throws the body failure of the request, logging `detalhe` with its message.
+[[noreturn]] void falhaResposta(ApiEndpoint endpoint, const QString& detalhe);
 
- private:
-  static void verificarObjeto(ApiEndpoint endpoint, const ApiResponse& response);
-  static QJsonObject objetoLido(ApiEndpoint endpoint, const QJsonDocument& doc,
-                                const QJsonParseError& parseError);
-};
+// The message of a failed request of this kind.
+QString mensagem(ApiEndpoint endpoint, ApiErrorKind kind);
+// The messages, for callers that log or compare them.
+QString mensagemTempo(ApiEndpoint endpoint);
+QString mensagemTransporte(ApiEndpoint endpoint);
+QString mensagemResposta(ApiEndpoint endpoint);
+
+}  // namespace ApiErrors

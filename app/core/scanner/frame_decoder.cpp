@@ -3,7 +3,7 @@
 #include <QVideoFrame>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "scanner/decodificador_codigo.h"
+#include "scanner/code_decoder.h"
 
 FrameDecoder::FrameDecoder(QObject* parent) : QObject(parent) {
   pool_.setMaxThreadCount(1);
@@ -25,6 +25,6 @@ bool FrameDecoder::submit(const QVideoFrame& frame) {
   busy_ = true;
   lastStart_.start();
   watcher_.setFuture(
-      QtConcurrent::run(&pool_, [frame] { return DecodificadorCodigo::decodificarQuadro(frame); }));
+      QtConcurrent::run(&pool_, [frame] { return CodeDecoder::decodeFrame(frame); }));
   return true;
 }

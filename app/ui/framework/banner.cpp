@@ -245,7 +245,7 @@ void Banner::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRect card = cardRect();
-  if (translucent_) Shadow::paint(p, card, kRadius, kShadowDepth, QColor(0, 0, 0, 66));
+  if (translucent_) Shadow::paint(p, card, kRadius, kShadowDepth, ColorsApp::instance().black26);
 
   QPainterPath shape;
   shape.addRoundedRect(card, kRadius, kRadius);
@@ -261,7 +261,7 @@ void Banner::paintEvent(QPaintEvent*) {
   const QPointF corner = card.topLeft() + QPointF(-8, -10);
   p.translate(corner + QPointF(60, 60));
   p.rotate(32);
-  PaintedIcons::paint(p, glyphFor(kind_), QRectF(-60, -60, 120, 120), QColor(0, 0, 0, 20));
+  PaintedIcons::paint(p, glyphFor(kind_), QRectF(-60, -60, 120, 120), ColorsApp::instance().black8);
   p.restore();
 
   p.setPen(Qt::white);

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "theme/colors_app.h"
+
 ConfirmDialog::ConfirmDialog(QWidget* window, const Options& options)
     : ModalOverlay(window, {.name = "confirm_dialog",
                             .title = options.title,
@@ -27,8 +29,8 @@ ConfirmDialog::ConfirmDialog(QWidget* window, const Options& options)
   setAccessibleDescription(options.text);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* no = button(options.noText, "confirm_no", QColor(0xF4, 0x43, 0x36), box);
-  auto* yes = button(options.yesText, "confirm_yes", QColor(0x4C, 0xAF, 0x50), box);
+  auto* no = button(options.noText, "confirm_no", ColorsApp::instance().red, box);
+  auto* yes = button(options.yesText, "confirm_yes", ColorsApp::instance().green, box);
   connect(no, &QPushButton::clicked, this, [this] { answer(false); });
   connect(yes, &QPushButton::clicked, this, [this] { answer(true); });
   buttons->addWidget(no);

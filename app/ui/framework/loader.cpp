@@ -21,7 +21,7 @@ void Loader::show(QWidget* page, bool& flag) {
   if (!page) return;
   auto* overlay = new ModalOverlay(page, {.name = QStringLiteral("loader"),
                                           .title = QStringLiteral("Carregando"),
-                                          .veil = QColor(255, 255, 255, 138),  // white at 54%
+                                          .veil = ColorsApp::instance().veilLight,  // white at 54%
                                           .cancellable = false});
   overlay->setContent(
       new Spinner(Spinner::Kind::ThreeArchedCircles, ColorsApp::instance().primary, 120));

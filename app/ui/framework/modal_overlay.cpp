@@ -133,8 +133,10 @@ QWidget* ModalOverlay::box(const QString& objectName, QVBoxLayout** layout, int 
   auto* box = new QWidget;
   box->setObjectName(objectName);
   box->setAttribute(Qt::WA_StyledBackground);
-  box->setStyleSheet(QStringLiteral("#%1{background:white;border-radius:%2px;}"
-                                    "QLabel{color:#212121;background:transparent;}")
+  box->setStyleSheet(QString("#%1{background:white;border-radius:%2px;}"
+                             "QLabel{color:" +
+                             ColorsApp::css(ColorsApp::instance().grey900) +
+                             ";background:transparent;}")
                          .arg(objectName)
                          .arg(radius));
   auto* column = new QVBoxLayout(box);
@@ -347,3 +349,4 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event) {
 }
 
 #include "modal_overlay.moc"
+#include "theme/colors_app.h"

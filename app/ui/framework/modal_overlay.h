@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "theme/colors_app.h"
+
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -33,7 +35,7 @@ class ModalOverlay : public QWidget {
     QString name;
     QString title;
     // Translucent colour painted over what is covered.
-    QColor veil = QColor(0, 0, 0, 138);
+    QColor veil = ColorsApp::instance().veilDark;
     // A tap on the veil cancels it.
     bool dismissible = false;
     // Esc cancels it (the overlays the representative cannot leave, the loader and the progress

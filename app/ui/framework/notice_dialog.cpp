@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "theme/colors_app.h"
 #include "theme/text_styles.h"
 
 namespace {
@@ -41,7 +42,8 @@ NoticeDialog::NoticeDialog(QWidget* window, const Options& options)
   layout->addSpacing(8);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* close = button(options.buttonText, "notice_dialog_close", QColor(0x9E, 0x9E, 0x9E), box);
+  auto* close =
+      button(options.buttonText, "notice_dialog_close", ColorsApp::instance().grey500, box);
   connect(close, &QPushButton::clicked, this, &NoticeDialog::fechar);
   buttons->addWidget(close);
   layout->addLayout(buttons);

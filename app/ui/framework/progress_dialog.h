@@ -7,10 +7,11 @@ class QWidget;
 // A blocking progress notice: the text in white over the theme's primary colour at 20%, with a
 // spinning circle, on a dark veil over the window. It does not wait: show() returns at once and
 // dismiss() closes it. Only one is open at a time.
-class ProgressDialog {
- public:
-  static void show(QWidget* window, const QString& text);
-  static void dismiss();
-  // The open dialog's panel, or null (for tests).
-  static QWidget* current();
-};
+namespace ProgressDialog {
+
+void show(QWidget* window, const QString& text);
+void dismiss();
+// The open dialog's panel, or null (for tests).
+QWidget* current();
+
+}  // namespace ProgressDialog

@@ -5,14 +5,15 @@
 
 // Where the shipped assets (fonts, images) are. The application sets the root from the host's
 // project paths at start; tests point it at the source tree.
-class Assets {
- public:
-  static void setRoot(const QString& assetsFolder);
-  // The assets folder; before setRoot, "data/assets" beside the executable.
-  static QString root();
-  // Full path of a file inside the assets folder. Accepts "images/x.png" as well as the
-  // "assets/images/x.png" form the screens are written with.
-  static QString path(const QString& relative);
-  // The image, or a null pixmap when the file is missing. Loaded once and cached.
-  static QPixmap image(const QString& relative);
-};
+namespace Assets {
+
+void setRoot(const QString& assetsFolder);
+// The assets folder; before setRoot, "data/assets" beside the executable.
+QString root();
+// Full path of a file inside the assets folder. Accepts "images/x.png" as well as the
+// "assets/images/x.png" form the screens are written with.
+QString path(const QString& relative);
+// The image, or a null pixmap when the file is missing. Loaded once and cached.
+QPixmap image(const QString& relative);
+
+}  // namespace Assets

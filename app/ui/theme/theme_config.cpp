@@ -24,16 +24,16 @@ QPalette buildPalette() {
     pal.setColor(group, QPalette::Highlight, c.primary);
     pal.setColor(group, QPalette::HighlightedText, white);
     pal.setColor(group, QPalette::Link, c.primary);
-    pal.setColor(group, QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
+    pal.setColor(group, QPalette::ToolTipBase, ColorsApp::instance().grey700);
     pal.setColor(group, QPalette::ToolTipText, white);
-    pal.setColor(group, QPalette::PlaceholderText, QColor(0, 0, 0, 153));
+    pal.setColor(group, QPalette::PlaceholderText, ColorsApp::instance().black60);
   }
   pal.setColor(QPalette::Disabled, QPalette::Window, white);
   pal.setColor(QPalette::Disabled, QPalette::Base, c.grey100);
   pal.setColor(QPalette::Disabled, QPalette::Button, white);
-  pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0, 0, 0, 97));
-  pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 0, 0, 97));
-  pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0, 0, 0, 97));
+  pal.setColor(QPalette::Disabled, QPalette::WindowText, ColorsApp::instance().black38);
+  pal.setColor(QPalette::Disabled, QPalette::Text, ColorsApp::instance().black38);
+  pal.setColor(QPalette::Disabled, QPalette::ButtonText, ColorsApp::instance().black38);
   pal.setColor(QPalette::Disabled, QPalette::Highlight, c.primary.lighter(130));
   pal.setColor(QPalette::Disabled, QPalette::HighlightedText, white);
   return pal;
@@ -43,9 +43,10 @@ QString buildStyleSheet() {
   // Push buttons are the raised buttons; flat ones stay text buttons in the primary colour.
   const QString p = ColorsApp::instance().primary.name();
   return ThemeConfig::inputFieldStyle() + AppStyles::primaryButton() +
-         QStringLiteral(
+         QString(
              "QPushButton:flat { background-color: transparent; color: %1; }"
-             "QPushButton:flat:hover { background-color: rgba(248,85,32,20); }")
+             "QPushButton:flat:hover { background-color: " +
+             ColorsApp::css(ColorsApp::instance().primary8) + "; }")
              .arg(p);
 }
 }  // namespace
@@ -55,15 +56,18 @@ QString ThemeConfig::inputFieldStyle() {
   const QString primary = ColorsApp::instance().primary.name();
   // Dense fields filled with white at 24%, padding 13, an outline of radius 7 in grey 400 in
   // every state. Editors embedded in spin boxes and combo boxes keep their plain look.
-  return QStringLiteral(
-             "QLineEdit, QPlainTextEdit { background-color: rgba(255,255,255,61); "
-             "border: 1px solid %1; border-radius: 7px; padding: 13px; "
-             "selection-background-color: %2; selection-color: white; }"
-             "QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %1; }"
-             "QLineEdit:disabled, QPlainTextEdit:disabled { border: 1px solid %1; "
-             "color: rgba(0,0,0,97); }"
-             "QAbstractSpinBox QLineEdit, QComboBox QLineEdit { background: transparent; "
-             "border: none; padding: 0px; }")
+  return QString("QLineEdit, QPlainTextEdit { background-color: " +
+                 ColorsApp::css(ColorsApp::instance().white24) +
+                 "; "
+                 "border: 1px solid %1; border-radius: 7px; padding: 13px; "
+                 "selection-background-color: %2; selection-color: white; }"
+                 "QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %1; }"
+                 "QLineEdit:disabled, QPlainTextEdit:disabled { border: 1px solid %1; "
+                 "color: " +
+                 ColorsApp::css(ColorsApp::instance().black38) +
+                 "; }"
+                 "QAbstractSpinBox QLineEdit, QComboBox QLineEdit { background: transparent; "
+                 "border: none; padding: 0px; }")
       .arg(grey, primary);
 }
 

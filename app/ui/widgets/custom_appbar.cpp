@@ -48,9 +48,12 @@ CustomAppbar::CustomAppbar(const QList<ConfigMenuTile>& tiles, QWidget* parent)
   settings_->setFixedSize(48, 48);
   settings_->setAutoRaise(true);
   settings_->setStyleSheet(
-      QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
-                     "QToolButton:hover { background: rgba(0,0,0,20); }"
-                     "QToolButton:pressed { background: rgba(0,0,0,40); }"));
+      QString("QToolButton { border: none; border-radius: 24px; background: transparent; }"
+              "QToolButton:hover { background: " +
+              ColorsApp::css(ColorsApp::instance().black8) +
+              "; }"
+              "QToolButton:pressed { background: " +
+              ColorsApp::css(ColorsApp::instance().black16) + "; }"));
   settings_->setCursor(Qt::PointingHandCursor);
   row->addWidget(settings_);
 
@@ -81,8 +84,8 @@ void CustomAppbar::paintEvent(QPaintEvent*) {
   p.fillRect(bar, ColorsApp::instance().grey50);
   // Shadow of depth 4 falling on the page below.
   QLinearGradient shade(0, kBarHeight, 0, height());
-  shade.setColorAt(0.0, QColor(0, 0, 0, 60));
-  shade.setColorAt(0.35, QColor(0, 0, 0, 22));
-  shade.setColorAt(1.0, QColor(0, 0, 0, 0));
+  shade.setColorAt(0.0, ColorsApp::instance().black24);
+  shade.setColorAt(0.35, ColorsApp::instance().black9);
+  shade.setColorAt(1.0, Qt::transparent);
   p.fillRect(QRect(0, kBarHeight, width(), height() - kBarHeight), shade);
 }

@@ -30,7 +30,7 @@ void PedidoCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   p->setRenderHint(QPainter::Antialiasing);
   const QRect card = option.rect.adjusted(kMargem, kMargem / 2, -kMargem, -kMargem / 2);
   p->setPen(Qt::NoPen);
-  p->setBrush(QColor(0, 0, 0, 30));
+  p->setBrush(ColorsApp::instance().black12Card);
   p->drawRoundedRect(card.translated(0, 2), 6, 6);
   p->setBrush(Qt::white);
   // The current card of a list that has the keyboard is ringed.
@@ -83,7 +83,7 @@ void PedidoCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   p->rotate(45);
   const QRect fita(-60, -11, 120, 22);
   p->setPen(Qt::NoPen);
-  p->setBrush(enviado ? verde_ : QColor(0xE5, 0x39, 0x35));
+  p->setBrush(enviado ? verde_ : ColorsApp::instance().red600);
   p->drawRect(fita);
   p->setPen(Qt::white);
   p->setFont(TextStyles::textBold(10));

@@ -44,7 +44,7 @@ TileDelegate::TileDelegate(int height, QObject* parent)
     : QStyledItemDelegate(parent), height_(height) {}
 
 QColor TileDelegate::background(int row) {
-  return row % 2 == 0 ? QColor(Qt::white) : QColor(0xEE, 0xEE, 0xEE);
+  return row % 2 == 0 ? QColor(Qt::white) : ColorsApp::instance().grey200;
 }
 
 QColor TileDelegate::tileBackground(const QModelIndex& index) const {
@@ -55,7 +55,8 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
   painter->save();
   painter->fillRect(option.rect, tileBackground(index));
-  if (option.state & QStyle::State_MouseOver) painter->fillRect(option.rect, QColor(0, 0, 0, 10));
+  if (option.state & QStyle::State_MouseOver)
+    painter->fillRect(option.rect, ColorsApp::instance().black4);
   paintTile(painter, option.rect, index, option);
   if (option.state & QStyle::State_HasFocus) {
     painter->setRenderHint(QPainter::Antialiasing);

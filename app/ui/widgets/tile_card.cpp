@@ -5,8 +5,8 @@
 
 #include "theme/colors_app.h"
 #include "theme/painted_icons.h"
-#include "widgets/shadow.h"
 #include "theme/text_styles.h"
+#include "widgets/shadow.h"
 
 namespace {
 constexpr int kCardInset = 4;  // the card's margin on its grey area
@@ -27,14 +27,14 @@ void TileCard::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), c.grey100);
 
   const QRectF card = QRectF(rect()).adjusted(kCardInset, kCardInset, -kCardInset, -kCardInset);
-  Shadow::paint(p, card, 4, kShadowDepth, QColor(0, 0, 0, 70));
+  Shadow::paint(p, card, 4, kShadowDepth, ColorsApp::instance().black27);
   QPainterPath shape;
   shape.addRoundedRect(card, 4, 4);
   QColor face = Qt::white;
   if (isDown())
-    face = QColor(0xEE, 0xEE, 0xEE);
+    face = ColorsApp::instance().grey200;
   else if (underMouse() || hasFocus())
-    face = QColor(0xFA, 0xF6, 0xF4);
+    face = ColorsApp::instance().primaryTint;
   p.fillPath(shape, face);
 
   // Icon, divider and label stacked and centred as one block.
@@ -51,10 +51,10 @@ void TileCard::paintEvent(QPaintEvent*) {
   if (!icon.isNull()) p.drawPixmap(iconRect, icon, QRectF(icon.rect()));
   y += iconSize_ + 8;
 
-  p.fillRect(QRectF(card.left() + 14, y + 7, card.width() - 28, 2), QColor(0, 0, 0, 31));
+  p.fillRect(QRectF(card.left() + 14, y + 7, card.width() - 28, 2), ColorsApp::instance().black12);
   y += 16 + 8;
 
-  p.setPen(QColor(0x1F, 0x1F, 0x1F));
+  p.setPen(ColorsApp::instance().tileText);
   p.setFont(font);
   p.drawText(QRectF(card.left() + 8, y, labelWidth, labelBox.height()),
              Qt::AlignHCenter | Qt::TextWordWrap, tile().label);

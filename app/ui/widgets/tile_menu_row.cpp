@@ -28,7 +28,7 @@ void TileMenuRow::paintEvent(QPaintEvent*) {
   if (!icon.isNull()) p.drawPixmap(iconRect, icon, QRectF(icon.rect()));
 
   const int textLeft = kLeft + kIcon + 20;
-  p.setPen(QColor(0x1F, 0x1F, 0x1F));
+  p.setPen(ColorsApp::instance().tileText);
   p.setFont(TextStyles::textRegular(15));
   p.drawText(QRect(textLeft, 0, width() - textLeft - 8, height() - 1),
              Qt::AlignVCenter | Qt::AlignLeft, tile().label);

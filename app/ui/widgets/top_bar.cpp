@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include "theme/colors_app.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
 
@@ -29,9 +30,12 @@ TopBar::TopBar(const QString& title, QWidget* parent, const QColor& titleColor)
   back_->setFixedSize(48, 48);
   back_->setAutoRaise(true);
   back_->setStyleSheet(
-      QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
-                     "QToolButton:hover { background: rgba(0,0,0,20); }"
-                     "QToolButton:pressed { background: rgba(0,0,0,40); }"));
+      QString("QToolButton { border: none; border-radius: 24px; background: transparent; }"
+              "QToolButton:hover { background: " +
+              ColorsApp::css(ColorsApp::instance().black8) +
+              "; }"
+              "QToolButton:pressed { background: " +
+              ColorsApp::css(ColorsApp::instance().black16) + "; }"));
   back_->setCursor(Qt::PointingHandCursor);
   connect(back_, &QToolButton::clicked, this, &TopBar::backClicked);
   // Esc goes back as the arrow does. Only the screen on top is visible, so only its bar answers;

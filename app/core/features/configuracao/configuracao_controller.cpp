@@ -11,6 +11,7 @@
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/sessao.h"
+#include "local/settings_keys.h"
 #include "pedido/numeracao_pedido.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
@@ -20,13 +21,6 @@ namespace {
 const QString kErroDados = QStringLiteral("Erro ao buscar os Dados");
 const QString kErroFaixa = QStringLiteral("Erro ao buscar Faixa");
 const QString kErroSalvarFaixa = QStringLiteral("Erro ao salvar Faixa Atual");
-
-// Options kept as booleans; the home screen writes their defaults, which apply here too while
-// it has not.
-bool opcao(const QString& chave, bool padrao) {
-  const QVariant valor = BOX.read(chave);
-  return valor.isValid() ? valor.toBool() : padrao;
-}
 
 // A session flag is on unless it is "0".
 bool ligado(const std::optional<QString>& flag) {
@@ -67,12 +61,12 @@ ConfiguracaoDados ConfiguracaoController::lerDados() const {
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro ao ler a sessão"), detalhe(e));
   }
-  d.produtoTabela = opcao(QStringLiteral("produtoTabela"), true);
-  d.manterNegociacao = opcao(QStringLiteral("negociacao"), true);
-  d.addDireto = opcao(QStringLiteral("adddireto"), true);
-  d.novoPedido = opcao(QStringLiteral("novopedido"), false);
+  d.produtoTabela = Settings::produtoTabela.get();
+  d.manterNegociacao = Settings::negociacao.get();
+  d.addDireto = Settings::adddireto.get();
+  d.novoPedido = Settings::novopedido.get();
   // Every value but the text "0" counts as on, the default true included.
-  const QVariant destaque = BOX.read(QStringLiteral("mostrardestaque"));
+  const QVariant destaque = Settings::mostrardestaque.raw();
   d.destacarItens = !destaque.isValid() || destaque.toString() != u"0";
   return d;
 }
@@ -97,11 +91,11 @@ std::optional<QString> ConfiguracaoController::salvar(const ConfiguracaoDados& d
     // An unreadable stored session is replaced by the fields' values.
     DiagnosticLog::line(QStringLiteral("Erro ao ler a sessão"), detalhe(e));
   }
-  BOX.write(QStringLiteral("adddireto"), dados.addDireto);
-  BOX.write(QStringLiteral("novopedido"), dados.novoPedido);
-  BOX.write(QStringLiteral("faixaonline"), dados.faixaOnline);
-  BOX.write(QStringLiteral("negociacao"), dados.manterNegociacao);
-  BOX.write(QStringLiteral("produtoTabela"), dados.produtoTabela);
+  Settings::adddireto.set(dados.addDireto);
+  Settings::novopedido.set(dados.novoPedido);
+  Settings::faixaonline.set(dados.faixaOnline);
+  Settings::negociacao.set(dados.manterNegociacao);
+  Settings::produtoTabela.set(dados.produtoTabela);
   const AuthModel::Changes mudancas{.codigo = dados.codigo.trimmed(),
                                     .nome = dados.nome.trimmed(),
                                     .email = email,
@@ -123,8 +117,7 @@ QString ConfiguracaoController::usuarioInvalido(const QString& email) {
 }
 
 void ConfiguracaoController::destacarItens(bool destacar) {
-  BOX.write(QStringLiteral("mostrardestaque"),
-            destacar ? QStringLiteral("1") : QStringLiteral("0"));
+  Settings::mostrardestaque.set(destacar ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QCoro::Task<void> ConfiguracaoController::findConfig() {
@@ -174,10 +167,9 @@ QCoro::Task<bool> ConfiguracaoController::mudarFaixa(QString texto) {
   try {
     const QVariantMap faixa = co_await repository->findFaixa();
     if (!self) co_return false;
-    BOX.write(QStringLiteral("mudarfaixa"), texto);
-    BOX.write(QStringLiteral("faixa"), faixa.value(QStringLiteral("inicio")).toString() +
-                                           QStringLiteral(" - ") +
-                                           faixa.value(QStringLiteral("fim")).toString());
+    Settings::mudarfaixa.set(texto);
+    Settings::faixa.set(faixa.value(QStringLiteral("inicio")).toString() + QStringLiteral(" - ") +
+                        faixa.value(QStringLiteral("fim")).toString());
     emitState(state().copyWith({.status = ConfiguracaoStatus::loaded, .faixa = faixa}));
     co_return true;
   } catch (const std::exception& e) {

@@ -13,7 +13,7 @@
 #include "features/configuracao/configuracao_dados.h"
 #include "features/configuracao/configuracao_repository.h"
 #include "features/configuracao/configuracao_state.h"
-#include "fotos/baixa_fotos.h"
+#include "fotos/fotos_produto_download.h"
 #include "state/controller.h"
 #include "util/cancel_token.h"
 

@@ -9,6 +9,7 @@
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/sessao.h"
+#include "local/settings_keys.h"
 #include "util/clock.h"
 #include "util/diagnostic_log.h"
 
@@ -38,14 +39,14 @@ QCoro::Task<void> HomeController::iniciar() {
     co_return;
   }
   if (!self) co_return;
-  BOX.writeIfNull(QStringLiteral("negociacao"), true);
-  BOX.writeIfNull(QStringLiteral("produtoTabela"), true);
-  BOX.writeIfNull(QStringLiteral("mostrardestaque"), true);
-  BOX.writeIfNull(QStringLiteral("adddireto"), true);
-  BOX.writeIfNull(QStringLiteral("novopedido"), false);
-  BOX.writeIfNull(QStringLiteral("faixaonline"), QStringLiteral("0"));
-  BOX.writeIfNull(QStringLiteral("ultimopedido"), 0);
-  BOX.writeIfNull(QStringLiteral("tipoteclado"), false);
+  Settings::negociacao.setDefault();
+  Settings::produtoTabela.setDefault();
+  Settings::mostrardestaque.setDefault();
+  Settings::adddireto.setDefault();
+  Settings::novopedido.setDefault();
+  Settings::faixaonline.setDefault();
+  Settings::ultimopedido.setDefault();
+  Settings::tipoteclado.setDefault();
 
   AuthModel auth;
   try {
@@ -56,10 +57,10 @@ QCoro::Task<void> HomeController::iniciar() {
   if (!auth.codigo.has_value()) co_return;
   const QString marcador =
       Clock::now().date().toString(QStringLiteral("yyyy-MM-dd")) + auth.email.value_or(QString());
-  if (BOX.read(QStringLiteral("sync")).toString() == marcador) co_return;
+  if (Settings::sync.get() == marcador) co_return;
   // Marked when it starts: a failed automatic import is not repeated the same day.
   findAllData();
-  BOX.write(QStringLiteral("sync"), marcador);
+  Settings::sync.set(marcador);
 }
 
 void HomeController::sair() {
@@ -74,7 +75,7 @@ QCoro::Task<void> HomeController::findAllData() {
   emitState(
       state().copyWith({.status = HomeStatus::loading, .listImport = lista_, .finalizou = false}));
   try {
-    BOX.writeIfNull(QStringLiteral("mudarfaixa"), QString());
+    Settings::mudarfaixa.setDefault();
 
     lista_.append({QStringLiteral("DADOS"), false});
     publicar(HomeStatus::loading);
@@ -93,14 +94,14 @@ QCoro::Task<void> HomeController::findAllData() {
     co_await DatabaseHelper::instance().importarTabelas(std::move(payload), this, concluida);
     if (!self) co_return;
 
-    if (!BOX.read(QStringLiteral("mudarfaixa")).toString().isEmpty()) {
-      const QString faixa = BOX.read(QStringLiteral("faixa")).toString();
+    if (!Settings::mudarfaixa.get().isEmpty()) {
+      const QString faixa = Settings::faixa.get();
       const QString importada = co_await repository_->faixaImportada();
       if (!self) co_return;
-      if (faixa != importada) BOX.write(QStringLiteral("faixa"), QString());
-      BOX.write(QStringLiteral("mudarfaixa"), QString());
+      if (faixa != importada) Settings::faixa.set(QString());
+      Settings::mudarfaixa.set(QString());
     }
-    BOX.write(QStringLiteral("ultimopedido"), 0);
+    Settings::ultimopedido.set(0);
   } catch (const RepositoryException& e) {
     DiagnosticLog::line(e.message());
     // A failure always says something: a session without company or representative fails with

@@ -7,8 +7,9 @@
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/secret_store.h"
-#include "util/diagnostic_log.h"
 #include "local/sessao.h"
+#include "local/settings_keys.h"
+#include "util/diagnostic_log.h"
 
 LoginController::LoginController(std::shared_ptr<AuthRepository> repository, QObject* parent)
     : Controller<LoginState>(LoginState{}, parent), repository_(std::move(repository)) {}
@@ -52,23 +53,22 @@ void LoginController::validarSesssao() {
 
 CredenciaisLembradas LoginController::credenciaisLembradas() const {
   CredenciaisLembradas c;
-  const QVariant lembrar = BOX.read(QStringLiteral("lembrar"));
-  if (!lembrar.isValid()) return c;
-  c.lembrar = lembrar.toBool();
-  c.usuario = BOX.read(QStringLiteral("usuario")).toString();
-  c.senha = SecretStore::readProtected(QStringLiteral("senha"));
+  if (!Settings::lembrar.raw().isValid()) return c;
+  c.lembrar = Settings::lembrar.get();
+  c.usuario = Settings::usuario.get();
+  c.senha = SecretStore::readProtected(Settings::senha.key());
   return c;
 }
 
 void LoginController::lembrarCredenciais(bool lembrar, const QString& usuario,
                                          const QString& senha) {
   if (lembrar) {
-    BOX.write(QStringLiteral("usuario"), usuario);
-    SecretStore::writeProtected(QStringLiteral("senha"), senha);
-    BOX.write(QStringLiteral("lembrar"), true);
+    Settings::usuario.set(usuario);
+    SecretStore::writeProtected(Settings::senha.key(), senha);
+    Settings::lembrar.set(true);
   } else {
-    BOX.write(QStringLiteral("usuario"), QString());
-    BOX.write(QStringLiteral("senha"), QString());
+    Settings::usuario.set(QString());
+    Settings::senha.set(QString());
   }
 }
 
@@ -87,7 +87,7 @@ QCoro::Task<std::optional<QString>> LoginController::deletarBase(QString usuario
     co_return QStringLiteral(
         "Não foi possível deletar o banco local: o arquivo está em uso ou sem permissão.");
   }
-  BOX.write(QStringLiteral("sync"), QString());
+  Settings::sync.set(QString());
   BOX.flush();
   co_return std::nullopt;
 }

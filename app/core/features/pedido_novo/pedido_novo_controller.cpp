@@ -10,6 +10,7 @@
 #include "exceptions/repository_exception.h"
 #include "extensions/formatter_extension.h"
 #include "local/box.h"
+#include "local/settings_keys.h"
 #include "pdf/documento.h"
 #include "pedido/credito_cliente.h"
 #include "pedido/negociacao_pedido.h"
@@ -39,7 +40,7 @@ QString detalhe(const std::exception& e) {
 
 // desp_fixas of the stored session record as the JSON holds it.
 QJsonValue despesasGravadas() {
-  const QVariant stored = BOX.read(QStringLiteral("auth"));
+  const QVariant stored = Settings::auth.raw();
   if (stored.typeId() != QMetaType::QString) return {};
   return QJsonDocument::fromJson(stored.toString().toUtf8())
       .object()

@@ -14,6 +14,7 @@
 #include "fotos/fotos_produto.h"
 #include "local/box.h"
 #include "local/sessao.h"
+#include "local/settings_keys.h"
 #include "util/clock.h"
 #include "util/decimal_reader.h"
 #include "util/diagnostic_log.h"
@@ -95,15 +96,15 @@ QCoro::Task<bool> ProdutoController::existeProdutoPedido(QString codigo, QString
 }
 
 bool ProdutoController::tipoTeclado() const {
-  return BOX.read(QStringLiteral("tipoteclado")).toBool();
+  return Settings::tipoteclado.get();
 }
 
 void ProdutoController::salvarTipoTeclado(bool alfa) {
-  BOX.write(QStringLiteral("tipoteclado"), alfa);
+  Settings::tipoteclado.set(alfa);
 }
 
 bool ProdutoController::mostrarDestaque() const {
-  const QVariant v = BOX.read(QStringLiteral("mostrardestaque"));
+  const QVariant v = Settings::mostrardestaque.raw();
   if (v.typeId() == QMetaType::Bool) return v.toBool();
   return v.toString() != u"0";
 }
@@ -111,12 +112,11 @@ bool ProdutoController::mostrarDestaque() const {
 // ---- The detail ----
 
 bool ProdutoController::produtoTabela() const {
-  const QVariant v = BOX.read(QStringLiteral("produtoTabela"));
-  return v.isValid() ? v.toBool() : true;
+  return Settings::produtoTabela.get();
 }
 
 void ProdutoController::salvarProdutoTabela(bool tabela) {
-  BOX.write(QStringLiteral("produtoTabela"), tabela);
+  Settings::produtoTabela.set(tabela);
 }
 
 bool ProdutoController::mostrarEstoque() const {

@@ -6,6 +6,7 @@
 #include "exceptions/repository_exception.h"
 #include "local/box.h"
 #include "local/sessao.h"
+#include "local/settings_keys.h"
 #include "local/sql_like.h"
 #include "rest_cliente/api_errors.h"
 #include "util/diagnostic_log.h"
@@ -22,8 +23,7 @@ QCoro::Task<RowTable> lerProdutos(QString where, QVariantList args) {
 
 // The stored "negociacao" setting; the home screen writes its default (on) at start.
 bool manterNegociacao() {
-  const QVariant v = BOX.read(QStringLiteral("negociacao"));
-  return v.isValid() ? v.toBool() : true;
+  return Settings::negociacao.get();
 }
 
 // A product code as TABPRECO rows are matched to it: its integer, so that "00123" and "123"

@@ -73,7 +73,8 @@ ClienteDetail::ClienteDetail(ClienteController* controller, const QVariant& argu
   legenda->setCursor(Qt::PointingHandCursor);
   legenda->setStyleSheet(
       "QToolButton{border:none;border-radius:24px;background:transparent;}"
-      "QToolButton:hover{background:rgba(0,0,0,20);}");
+      "QToolButton:hover{background:" +
+      ColorsApp::css(ColorsApp::instance().black8) + ";}");
   connect(legenda, &QToolButton::clicked, this, [this] { abrirLegenda(); });
   topBar_->addActionWidget(legenda);
   layout->addWidget(topBar_);
@@ -99,9 +100,10 @@ ClienteDetail::ClienteDetail(ClienteController* controller, const QVariant& argu
     botaoPedido_->setMinimumSize(260, 56);
     botaoPedido_->setFont(TextStyles::textButtonLabel());
     botaoPedido_->setStyleSheet(
-        QStringLiteral(
+        QString(
             "QPushButton{background:%1;color:white;border:none;border-radius:7px;padding:8px 20px;"
-            "text-align:center;}QPushButton:pressed{background:#D8461A;}")
+            "text-align:center;}QPushButton:pressed{background:" +
+            ColorsApp::css(ColorsApp::instance().primaryPressed) + ";}")
             .arg(ColorsApp::instance().primary.name()));
     connect(botaoPedido_, &QPushButton::clicked, this, [this] { confirmarPedido(); });
     layout->addWidget(botaoPedido_, 0, Qt::AlignHCenter);
@@ -190,9 +192,10 @@ void ClienteDetail::mostrarMotivos(const QStringList& motivos) {
   fechar->setObjectName("fechar_motivos");
   fechar->setCursor(Qt::PointingHandCursor);
   fechar->setMinimumSize(100, 36);
-  fechar->setStyleSheet(
-      "QPushButton{background:#9E9E9E;color:white;border:none;border-radius:7px;"
-      "font-weight:bold;padding:6px 16px;}QPushButton:pressed{background:#757575;}");
+  fechar->setStyleSheet("QPushButton{background:" + ColorsApp::css(ColorsApp::instance().grey500) +
+                        ";color:white;border:none;border-radius:7px;"
+                        "font-weight:bold;padding:6px 16px;}QPushButton:pressed{background:" +
+                        ColorsApp::css(ColorsApp::instance().grey600) + ";}");
   layout->addWidget(fechar, 0, Qt::AlignRight);
 
   ContentDialog::Options opcoes;
@@ -218,8 +221,8 @@ void ClienteDetail::abrirLegenda() {
   const struct {
     QColor cor;
     const char16_t* texto;
-  } linhas[] = {{QColor(0xF4, 0x43, 0x36), u"Cliente com Pendências"},
-                {QColor(0x4C, 0xAF, 0x50), u"Cliente OK"}};
+  } linhas[] = {{ColorsApp::instance().red, u"Cliente com Pendências"},
+                {ColorsApp::instance().green, u"Cliente OK"}};
   for (const auto& l : linhas) {
     auto* linha = new QHBoxLayout;
     linha->setSpacing(12);

@@ -6,9 +6,10 @@ class ClientePage;
 
 // "/cliente": the customer list. With no argument (an invalid QVariant) the page is in order
 // mode; this is also how another screen builds it to show inside a dialog of its own.
-class ClienteRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-  // The same page, typed, for hosts that embed it.
-  static ClientePage* build(const RouteContext& context);
-};
+namespace ClienteRouter {
+
+QWidget* page(const RouteContext& context);
+// The same page, typed, for hosts that embed it.
+ClientePage* build(const RouteContext& context);
+
+}  // namespace ClienteRouter

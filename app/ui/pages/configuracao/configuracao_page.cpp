@@ -51,7 +51,8 @@ ConfiguracaoPage::ConfiguracaoPage(ConfiguracaoController* controller, const QVa
   salvarBotao->setAutoRaise(true);
   salvarBotao->setStyleSheet(
       "QToolButton{border:none;border-radius:24px;background:transparent;}"
-      "QToolButton:hover{background:rgba(0,0,0,20);}");
+      "QToolButton:hover{background:" +
+      ColorsApp::css(ColorsApp::instance().black8) + ";}");
   connect(salvarBotao, &QToolButton::clicked, this,
           [this] { iniciar(salvar(), QStringLiteral("Erro ao salvar as configurações")); });
   topBar_->addActionWidget(salvarBotao);
@@ -76,11 +77,13 @@ QWidget* ConfiguracaoPage::buildLista() {
   lista_->setFocusPolicy(Qt::NoFocus);
   lista_->setWidgetResizable(true);
   lista_->setFrameShape(QFrame::NoFrame);
-  lista_->setStyleSheet("QScrollArea#lista_configuracao{background:#EEEEEE;}");
+  lista_->setStyleSheet("QScrollArea#lista_configuracao{background:" +
+                        ColorsApp::css(ColorsApp::instance().grey200) + ";}");
   auto* fundo = new QWidget;
   fundo->setObjectName("fundo_configuracao");
   fundo->setAttribute(Qt::WA_StyledBackground);
-  fundo->setStyleSheet("#fundo_configuracao{background:#EEEEEE;}");
+  fundo->setStyleSheet(
+      "#fundo_configuracao{background:" + ColorsApp::css(ColorsApp::instance().grey200) + ";}");
   auto* fundoLayout = new QVBoxLayout(fundo);
   fundoLayout->setContentsMargins(16, 16, 16, 16);
 
@@ -134,7 +137,8 @@ QWidget* ConfiguracaoPage::buildProgresso() {
   cancelarFotos_->setCursor(Qt::PointingHandCursor);
   cancelarFotos_->setFixedSize(220, 40);
   cancelarFotos_->setStyleSheet(
-      "QPushButton{background:#F44336;color:white;border:none;border-radius:7px;"
+      "QPushButton{background:" + ColorsApp::css(ColorsApp::instance().red) +
+      ";color:white;border:none;border-radius:7px;"
       "font-weight:bold;}");
   cancelarFotos_->setAccessibleName("Cancelar");
   // One button for whichever runs: the photo download or a backup's transfer.
@@ -278,5 +282,5 @@ QCoro::Task<void> ConfiguracaoPage::enviarBackup() {
 }
 
 QCoro::Task<void> ConfiguracaoPage::restaurarBackup() {
-  co_await RestauracaoBackup::executar(this, &controller());
+  co_await RestauracaoBackup::run(this, &controller());
 }

@@ -2,7 +2,8 @@
 
 #include "framework/navigator.h"
 
-class ConfiguracaoRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};
+namespace ConfiguracaoRouter {
+
+QWidget* page(const RouteContext& context);
+
+}  // namespace ConfiguracaoRouter

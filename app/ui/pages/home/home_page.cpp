@@ -133,14 +133,17 @@ QWidget* HomePage::buildPainel() {
   linhas_->setFocusPolicy(Qt::NoFocus);
   linhas_->setStyleSheet(
       "QListWidget{background:black;border:none;color:white;}"
-      "QListWidget::item{border-bottom:1px solid #424242;padding:6px 4px;}");
+      "QListWidget::item{border-bottom:1px solid " +
+      ColorsApp::css(ColorsApp::instance().grey800) + ";padding:6px 4px;}");
   painelLayout_->addWidget(linhas_, 1);
   fechar_ = new QPushButton("Clique para Fechar", painel);
   fechar_->setObjectName("clique_para_fechar");
   fechar_->setMinimumSize(220, 44);
-  fechar_->setStyleSheet(
-      "QPushButton{background:#F44336;color:white;border:none;border-radius:7px;"
-      "font-weight:bold;}QPushButton:disabled{background:#5c2a27;color:#9e9e9e;}");
+  fechar_->setStyleSheet("QPushButton{background:" + ColorsApp::css(ColorsApp::instance().red) +
+                         ";color:white;border:none;border-radius:7px;"
+                         "font-weight:bold;}QPushButton:disabled{background:" +
+                         ColorsApp::css(ColorsApp::instance().dangerDisabled) +
+                         ";color:" + ColorsApp::css(ColorsApp::instance().grey500) + ";}");
   connect(fechar_, &QPushButton::clicked, this, [this] { controller().voltarHomeSync(); });
   painelLayout_->addWidget(fechar_, 0, Qt::AlignHCenter);
   return painel;
@@ -187,7 +190,7 @@ void HomePage::build(const HomeState& s) {
         auto* check = new QLabel(holder);
         check->setObjectName("check");
         check->setPixmap(
-            PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, QColor(0x4C, 0xAF, 0x50))
+            PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, ColorsApp::instance().green)
                 .pixmap(QSize(24, 24), devicePixelRatioF()));
         hl->addWidget(check);
       } else {

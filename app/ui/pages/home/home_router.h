@@ -2,7 +2,8 @@
 
 #include "framework/navigator.h"
 
-class HomeRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};
+namespace HomeRouter {
+
+QWidget* page(const RouteContext& context);
+
+}  // namespace HomeRouter

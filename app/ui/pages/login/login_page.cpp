@@ -47,13 +47,13 @@ class LoginPanel : public QWidget {
       const QPixmap scaled = bg_.scaledToHeight(height(), Qt::SmoothTransformation);
       p.drawPixmap((width() - scaled.width()) / 2, 0, scaled);
     }
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
+    p.fillRect(rect(), ColorsApp::instance().veilDark);
     // Logo card in the centre.
     const QSize card(300, 200);
     const QRect box(QPoint((width() - card.width()) / 2, (height() - card.height()) / 2), card);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 40));
+    p.setBrush(ColorsApp::instance().black16);
     p.drawRoundedRect(box.translated(0, 3), 8, 8);
     p.setBrush(Qt::white);
     p.drawRoundedRect(box, 8, 8);
@@ -145,7 +145,7 @@ QWidget* LoginPage::buildCard() {
   aviso_->setWordWrap(true);
   aviso_->setAlignment(Qt::AlignCenter);
   aviso_->setFont(TextStyles::textRegular(12));
-  aviso_->setStyleSheet("color:#F44336;");
+  aviso_->setStyleSheet("color:" + ColorsApp::css(ColorsApp::instance().red) + ";");
   layout->addWidget(aviso_, 0, Qt::AlignHCenter);
 
   usuario_ =

@@ -2,7 +2,8 @@
 
 #include "framework/navigator.h"
 
-class LoginRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};
+namespace LoginRouter {
+
+QWidget* page(const RouteContext& context);
+
+}  // namespace LoginRouter

@@ -60,7 +60,7 @@ PedidoPage::PedidoPage(PedidoController* controller, ListaClientes listaClientes
   lista_->setObjectName(QStringLiteral("lista_pedidos"));
   lista_->setAccessibleName(QStringLiteral("Lista Pedidos"));
   lista_->setModel(model_);
-  lista_->setItemDelegate(new PedidoCardDelegate(QColor(0x1B, 0x5E, 0x20), lista_));
+  lista_->setItemDelegate(new PedidoCardDelegate(ColorsApp::instance().green900, lista_));
   lista_->setSelectionMode(QAbstractItemView::NoSelection);
   lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   lista_->setUniformItemSizes(true);

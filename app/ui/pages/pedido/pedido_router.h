@@ -3,7 +3,8 @@
 #include "framework/navigator.h"
 
 // "/pedido": the order list.
-class PedidoRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};
+namespace PedidoRouter {
+
+QWidget* page(const RouteContext& context);
+
+}  // namespace PedidoRouter

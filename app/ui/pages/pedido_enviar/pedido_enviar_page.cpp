@@ -52,7 +52,7 @@ PedidoEnviarPage::PedidoEnviarPage(PedidoEnviarController* controller, QWidget* 
   lista_->setObjectName("pedidos_pendentes");
   lista_->setAccessibleName("Pedidos pendentes de Envio");
   lista_->setModel(model_);
-  lista_->setItemDelegate(new PedidoCardDelegate(QColor(0x43, 0xA0, 0x47), lista_));
+  lista_->setItemDelegate(new PedidoCardDelegate(ColorsApp::instance().success, lista_));
   lista_->setSelectionMode(QAbstractItemView::NoSelection);
   lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   lista_->setUniformItemSizes(true);

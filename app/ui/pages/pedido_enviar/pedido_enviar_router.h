@@ -2,7 +2,8 @@
 
 #include "framework/navigator.h"
 
-class PedidoEnviarRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};
+namespace PedidoEnviarRouter {
+
+QWidget* page(const RouteContext& context);
+
+}  // namespace PedidoEnviarRouter

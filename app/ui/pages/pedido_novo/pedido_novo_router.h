@@ -3,7 +3,8 @@
 #include "framework/navigator.h"
 
 // "/pedido/new": the order editor, its argument the order row.
-class PedidoNovoRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};
+namespace PedidoNovoRouter {
+
+QWidget* page(const RouteContext& context);
+
+}  // namespace PedidoNovoRouter

@@ -95,7 +95,8 @@ ProdutoDetail::ProdutoDetail(ProdutoController* controller, const QVariant& argu
   selecione_->setAlignment(Qt::AlignCenter);
   selecione_->setFont(TextStyles::textBold(15));
   selecione_->setMinimumHeight(36);
-  selecione_->setStyleSheet("background:#424242;color:white;");
+  selecione_->setStyleSheet("background:" + ColorsApp::css(ColorsApp::instance().grey800) +
+                            ";color:white;");
   selecione_->setVisible(paraPedido());
   v->addWidget(selecione_);
 
@@ -150,8 +151,8 @@ QWidget* ProdutoDetail::buildCabecalho() {
   auto* card = new QWidget(this);
   card->setObjectName("cabecalho_produto");
   card->setAttribute(Qt::WA_StyledBackground);
-  card->setStyleSheet(
-      "#cabecalho_produto{background:white;border:1px solid #E0E0E0;border-radius:8px;}");
+  card->setStyleSheet("#cabecalho_produto{background:white;border:1px solid " +
+                      ColorsApp::css(ColorsApp::instance().grey300) + ";border-radius:8px;}");
   auto* h = new QHBoxLayout(card);
   h->setContentsMargins(12, 10, 12, 10);
   auto* textos = new QVBoxLayout;
@@ -302,7 +303,7 @@ void ProdutoDetail::marcarPrecoSelecionado(const ProdutoState& s) {
   for (int r = 0; r < tabela_->rowCount(); ++r) {
     const QColor fundo = r == selecionado ? kEscolhida
                          : r % 2 == 0     ? QColor(Qt::white)
-                                          : QColor(0xEE, 0xEE, 0xEE);
+                                          : ColorsApp::instance().grey200;
     for (int c = 0; c < tabela_->columnCount(); ++c)
       if (QTableWidgetItem* item = tabela_->item(r, c)) {
         item->setBackground(fundo);

@@ -2,7 +2,8 @@
 
 #include "framework/navigator.h"
 
-class ProdutoDetailRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};
+namespace ProdutoDetailRouter {
+
+QWidget* page(const RouteContext& context);
+
+}  // namespace ProdutoDetailRouter

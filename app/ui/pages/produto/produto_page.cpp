@@ -127,11 +127,11 @@ QWidget* ProdutoPage::buildFiltros() {
     const char* filtro;
     QColor cor;
   };
-  QList<Chip> lista = {{"Promoções", "P", QColor(0xFF, 0xCD, 0xD2)},
-                       {"Queima", "Q", QColor(0xFF, 0xCD, 0xD2)},
-                       {"Novidades", "N", QColor(0xC8, 0xE6, 0xC9)}};
+  QList<Chip> lista = {{"Promoções", "P", ColorsApp::instance().red100},
+                       {"Queima", "Q", ColorsApp::instance().red100},
+                       {"Novidades", "N", ColorsApp::instance().green100}};
   // The mix comes from the order being edited: there is none from the home menu.
-  if (paraPedido()) lista.append({"Mix", "M", QColor(0xE0, 0xE0, 0xE0)});
+  if (paraPedido()) lista.append({"Mix", "M", ColorsApp::instance().grey300});
   h->addStretch(1);
   for (const Chip& c : lista) {
     auto* chip =
@@ -150,7 +150,8 @@ QWidget* ProdutoPage::buildModo() {
   auto* row = new QWidget(this);
   row->setObjectName("linha_modo");
   row->setAttribute(Qt::WA_StyledBackground);
-  row->setStyleSheet("#linha_modo{background:#EEEEEE;}");
+  row->setStyleSheet("#linha_modo{background:" + ColorsApp::css(ColorsApp::instance().grey200) +
+                     ";}");
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(12, 2, 12, 2);
   num_ = new QRadioButton(QStringLiteral("NUM"), row);

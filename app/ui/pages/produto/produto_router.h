@@ -2,7 +2,8 @@
 
 #include "framework/navigator.h"
 
-class ProdutoRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};
+namespace ProdutoRouter {
+
+QWidget* page(const RouteContext& context);
+
+}  // namespace ProdutoRouter

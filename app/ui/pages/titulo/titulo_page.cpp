@@ -65,7 +65,7 @@ TituloPage::TituloPage(TituloController* controller, const QVariant& arguments, 
   tabela_->setAlternatingRowColors(true);
   QPalette pal = tabela_->palette();
   pal.setColor(QPalette::Base, Qt::white);
-  pal.setColor(QPalette::AlternateBase, QColor(0xEE, 0xEE, 0xEE));
+  pal.setColor(QPalette::AlternateBase, ColorsApp::instance().grey200);
   tabela_->setPalette(pal);
   // Every row the same height and no column measured from its contents: the view places two
   // hundred thousand rows without asking the model for any of them.
@@ -82,8 +82,11 @@ TituloPage::TituloPage(TituloController* controller, const QVariant& arguments, 
   cabecalho->setMinimumSectionSize(40);
   cabecalho->setFixedHeight(44);
   cabecalho->setStyleSheet(
-      "QHeaderView::section{background:white;border:none;border-bottom:1px solid #E0E0E0;"
-      "color:#424242;padding:0 4px;}");
+      "QHeaderView::section{background:white;border:none;border-bottom:1px solid " +
+      ColorsApp::css(ColorsApp::instance().grey300) +
+      ";"
+      "color:" +
+      ColorsApp::css(ColorsApp::instance().grey800) + ";padding:0 4px;}");
   layout->addWidget(tabela_, 1);
   // The columns follow the room the table has (a scroll bar appearing takes some of it).
   tabela_->viewport()->installEventFilter(this);

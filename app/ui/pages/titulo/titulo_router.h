@@ -2,7 +2,8 @@
 
 #include "framework/navigator.h"
 
-class TituloRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};
+namespace TituloRouter {
+
+QWidget* page(const RouteContext& context);
+
+}  // namespace TituloRouter

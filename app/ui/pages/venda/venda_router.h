@@ -2,7 +2,8 @@
 
 #include "framework/navigator.h"
 
-class VendaRouter {
- public:
-  static QWidget* page(const RouteContext& context);
-};
+namespace VendaRouter {
+
+QWidget* page(const RouteContext& context);
+
+}  // namespace VendaRouter

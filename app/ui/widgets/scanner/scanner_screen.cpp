@@ -20,7 +20,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
-#include "scanner/decodificador_codigo.h"
+#include "scanner/code_decoder.h"
 #include "scanner/frame_decoder.h"
 #include "theme/text_styles.h"
 #include "util/diagnostic_log.h"
@@ -79,11 +79,18 @@ ScannerScreen::ScannerScreen(QWidget* window, const QCameraDevice& camera)
   setFocusPolicy(Qt::StrongFocus);
   setStyleSheet(
       "QLabel{color:white;background:transparent;}"
-      "QPushButton{color:white;background:rgba(255,255,255,38);border:none;border-radius:7px;"
+      "QPushButton{color:white;background:" +
+      ColorsApp::css(ColorsApp::instance().white15) +
+      ";border:none;border-radius:7px;"
       "padding:6px 18px;}"
-      "QPushButton:checked{background:rgba(255,204,0,110);}"
-      "QPushButton:disabled{color:rgba(255,255,255,110);}"
-      "#scanner_voltar{background:#F44336;}");
+      "QPushButton:checked{background:" +
+      ColorsApp::css(ColorsApp::instance().amber43) +
+      ";}"
+      "QPushButton:disabled{color:" +
+      ColorsApp::css(ColorsApp::instance().white43) +
+      ";}"
+      "#scanner_voltar{background:" +
+      ColorsApp::css(ColorsApp::instance().red) + ";}");
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -235,11 +242,11 @@ QCoro::Task<void> ScannerScreen::lerArquivoAsync(QString path) {
   lendoArquivo_ = true;
   arquivo_->setEnabled(false);
   mostrarMensagem(QStringLiteral("Lendo a imagem..."));
-  DecodificadorCodigo::LeituraArquivo leitura;
+  CodeDecoder::FileResult leitura;
   try {
     // A photo of several megapixels takes a moment to load and search: not on this thread.
-    QFuture<DecodificadorCodigo::LeituraArquivo> future =
-        QtConcurrent::run([path] { return DecodificadorCodigo::decodificarArquivo(path); });
+    QFuture<CodeDecoder::FileResult> future =
+        QtConcurrent::run([path] { return CodeDecoder::decodeFile(path); });
     leitura = co_await future;
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro ao ler a imagem do código"),
@@ -250,7 +257,7 @@ QCoro::Task<void> ScannerScreen::lerArquivoAsync(QString path) {
   arquivo_->setEnabled(true);
   if (leitura.codigo) {
     responder(leitura.codigo->texto);
-  } else if (!leitura.imagemLida) {
+  } else if (!leitura.imageRead) {
     mostrarMensagem(QStringLiteral("Não foi possível abrir a imagem escolhida."));
   } else {
     mostrarMensagem(QStringLiteral("Nenhum código de barras ou QR foi encontrado na imagem."));
@@ -331,7 +338,8 @@ void ScannerScreen::keyPressEvent(QKeyEvent* event) {
 
 void ScannerScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(0x21, 0x21, 0x21));
+  p.fillRect(rect(), ColorsApp::instance().grey900);
 }
 
 #include "scanner_screen.moc"
+#include "theme/colors_app.h"

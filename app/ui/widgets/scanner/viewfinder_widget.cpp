@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include "theme/colors_app.h"
+
 ViewfinderWidget::ViewfinderWidget(QWidget* parent) : QWidget(parent) {
   setObjectName("scanner_viewfinder");
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -62,7 +64,7 @@ void ViewfinderWidget::paintEvent(QPaintEvent*) {
   QPainterPath outside;
   outside.addRect(rect());
   outside.addRect(window);
-  p.fillPath(outside, QColor(0, 0, 0, 120));
+  p.fillPath(outside, ColorsApp::instance().black47);
 
   p.setRenderHint(QPainter::Antialiasing);
   // Corner marks of the window.

@@ -4,6 +4,8 @@
 #include <QVideoFrame>
 #include <QWidget>
 
+#include "theme/colors_app.h"
+
 class QVariantAnimation;
 
 // The camera's picture with the scanning window: the latest frame drawn to fit, the area outside
@@ -12,7 +14,7 @@ class QVariantAnimation;
 class ViewfinderWidget : public QWidget {
   Q_OBJECT
  public:
-  static QColor scanLineColor() { return QColor(0xff, 0x66, 0x66); }  // "#ff6666"
+  static QColor scanLineColor() { return ColorsApp::instance().scanLine; }  // "#ff6666"
 
   explicit ViewfinderWidget(QWidget* parent = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include "extensions/formatter_extension.h"
 #include "features/clientes/pendencias_cliente.h"
+#include "theme/colors_app.h"
 #include "theme/text_styles.h"
 #include "widgets/fit_label.h"
 
@@ -56,7 +57,8 @@ FitLabel* ClienteCard::addLinha(const QString& nome, const QString& texto) {
   auto* label = new FitLabel(TextStyles::textMedium(16), this);
   label->setObjectName(QStringLiteral("cliente_") + nome);
   label->setFitText(texto);
-  label->setStyleSheet(QStringLiteral("color:#212121;background:transparent;"));
+  label->setStyleSheet(QString("color:" + ColorsApp::css(ColorsApp::instance().grey900) +
+                               ";background:transparent;"));
   layout()->addWidget(label);
   return label;
 }

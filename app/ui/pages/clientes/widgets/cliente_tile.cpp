@@ -48,7 +48,7 @@ void ClienteTile::paintTile(QPainter* painter, const QRect& rect, const QModelIn
                     QFontMetrics(tituloFont_).elidedText(t, Qt::ElideRight, linha1.width()));
 
   painter->setFont(subtituloFont_);
-  painter->setPen(QColor(0x42, 0x42, 0x42));
+  painter->setPen(ColorsApp::instance().grey800);
   const QString s = subtitulo(coluna(index, QStringLiteral("nome")));
   painter->drawText(linha2, Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetrics(subtituloFont_).elidedText(s, Qt::ElideRight, linha2.width()));

@@ -5,6 +5,7 @@
 #include <QFont>
 
 #include "features/clientes/pendencias_cliente.h"
+#include "theme/colors_app.h"
 #include "theme/text_styles.h"
 
 TitulosClienteModel::TitulosClienteModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -51,13 +52,13 @@ QVariant TitulosClienteModel::data(const QModelIndex& index, int role) const {
       }
       break;
     case Qt::ForegroundRole:
-      if (coluna == Total) return QBrush(QColor(0xF4, 0x43, 0x36));
+      if (coluna == Total) return QBrush(ColorsApp::instance().red);
       if (coluna == Vencto)
-        return QBrush(vencido(index.row()) ? QColor(0xF4, 0x43, 0x36) : QColor(Qt::black));
-      if (coluna == Emissao) return QBrush(QColor(0x2E, 0x7D, 0x32));
-      return QBrush(QColor(0x21, 0x21, 0x21));
+        return QBrush(vencido(index.row()) ? ColorsApp::instance().red : QColor(Qt::black));
+      if (coluna == Emissao) return QBrush(ColorsApp::instance().green800);
+      return QBrush(ColorsApp::instance().grey900);
     case Qt::BackgroundRole:
-      if (coluna == Total) return QBrush(QColor(0xEE, 0xEE, 0xEE));
+      if (coluna == Total) return QBrush(ColorsApp::instance().grey200);
       break;
     case Qt::FontRole:
       return coluna == Vencto ? TextStyles::textBold(14) : TextStyles::textRegular(14);

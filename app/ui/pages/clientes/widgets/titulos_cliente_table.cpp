@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "pages/clientes/widgets/titulos_cliente_model.h"
+#include "theme/colors_app.h"
 
 TitulosClienteTable::TitulosClienteTable(TitulosClienteModel* model, QWidget* parent)
     : QTableView(parent) {
@@ -27,8 +28,11 @@ TitulosClienteTable::TitulosClienteTable(TitulosClienteModel* model, QWidget* pa
   horizontalHeader()->setStretchLastSection(false);
   setStyleSheet(
       "QTableView{background:white;border:none;}"
-      "QHeaderView::section{background:white;border:none;border-bottom:1px solid #E0E0E0;"
-      "color:#616161;padding:6px 0px;}");
+      "QHeaderView::section{background:white;border:none;border-bottom:1px solid " +
+      ColorsApp::css(ColorsApp::instance().grey300) +
+      ";"
+      "color:" +
+      ColorsApp::css(ColorsApp::instance().grey700) + ";padding:6px 0px;}");
   connect(model, &QAbstractItemModel::modelReset, this, [this] { ajustarColunas(); });
 }
 

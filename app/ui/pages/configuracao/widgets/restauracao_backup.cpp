@@ -36,7 +36,7 @@ ConfirmDialog::Options opcoes(const ConfiguracaoController::Pergunta& p) {
 
 }  // namespace
 
-QCoro::Task<void> executar(BasePage* page, ConfiguracaoController* controller) {
+QCoro::Task<void> run(BasePage* page, ConfiguracaoController* controller) {
   using C = ConfiguracaoController;
   QPointer<BasePage> self(page);
   // The page owns the controller: while the page is there, so is the controller.

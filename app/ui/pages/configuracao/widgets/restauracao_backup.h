@@ -11,7 +11,7 @@ class BasePage;
 // place, and every outcome is told over `page`. `controller` is the page's own.
 namespace RestauracaoBackup {
 
-QCoro::Task<void> executar(BasePage* page, ConfiguracaoController* controller);
+QCoro::Task<void> run(BasePage* page, ConfiguracaoController* controller);
 
 // A backup's message (the restore's or the upload's) as the banner of its kind.
 void mostrar(BasePage* page, const ConfiguracaoController::Mensagem& mensagem);

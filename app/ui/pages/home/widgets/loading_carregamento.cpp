@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <cmath>
 
+#include "theme/colors_app.h"
 #include "theme/text_styles.h"
 
 LoadingCarregamento::LoadingCarregamento(QWidget* parent) : QWidget(parent) {
@@ -36,9 +37,9 @@ void LoadingCarregamento::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF bar(0, 2, width(), 12);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0x9E, 0x9E, 0x9E));
+  p.setBrush(ColorsApp::instance().grey500);
   p.drawRoundedRect(bar, 4, 4);
-  p.setBrush(QColor(0x69, 0xF0, 0xAE));  // green accent
+  p.setBrush(ColorsApp::instance().greenAccent);  // green accent
   p.drawRoundedRect(
       QRectF(bar.left(), bar.top(), bar.width() * qBound(0.0, progress_, 1.0), bar.height()), 4, 4);
   p.setPen(Qt::white);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "features/home/sobre.h"
+#include "theme/colors_app.h"
 #include "theme/text_styles.h"
 
 namespace {
@@ -77,7 +78,7 @@ SobreDialog::SobreDialog(QWidget* window)
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
 
-  auto* fechar = button(QStringLiteral("Fechar"), "sobre_fechar", QColor(0x4C, 0xAF, 0x50), box);
+  auto* fechar = button(QStringLiteral("Fechar"), "sobre_fechar", ColorsApp::instance().green, box);
   connect(fechar, &QPushButton::clicked, this, &ModalOverlay::dismiss);
   layout->addWidget(fechar, 0, Qt::AlignRight);
   setContent(box, fechar);

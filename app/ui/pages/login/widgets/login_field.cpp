@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include "theme/colors_app.h"
 #include "theme/painted_icons.h"
 
 LoginField::LoginField(const QString& name, const QString& label, const QString& hint,
@@ -20,11 +21,11 @@ LoginField::LoginField(const QString& name, const QString& label, const QString&
   edit_ = new QLineEdit(this);
   edit_->setObjectName(name);
   edit_->setPlaceholderText(hint);
-  iconAction_ = edit_->addAction(PaintedIcons::icon(icon_, QColor(0x75, 0x75, 0x75)),
+  iconAction_ = edit_->addAction(PaintedIcons::icon(icon_, ColorsApp::instance().grey600),
                                  QLineEdit::LeadingPosition);
   error_ = new QLabel(this);
   error_->setObjectName(name + "_error");
-  error_->setStyleSheet("color:#FF5252;");
+  error_->setStyleSheet("color:" + ColorsApp::css(ColorsApp::instance().error) + ";");
   error_->hide();
   // The label beside the field is its name for screen readers.
   label_->setBuddy(edit_);
@@ -57,7 +58,7 @@ void LoginField::setSizes(int labelPx, int hintPx, int iconPx) {
   erf.setPixelSize(12);
   error_->setFont(erf);
   iconPx_ = iconPx;
-  iconAction_->setIcon(PaintedIcons::icon(icon_, QColor(0x75, 0x75, 0x75)));
+  iconAction_->setIcon(PaintedIcons::icon(icon_, ColorsApp::instance().grey600));
   updateToggleIcon();
 }
 
@@ -85,6 +86,6 @@ void LoginField::updateToggleIcon() {
   // The open eye while the password can be read.
   eye_->setIcon(PaintedIcons::icon(
       passwordVisible() ? PaintedIcons::Glyph::Visibility : PaintedIcons::Glyph::VisibilityOff,
-      QColor(0x75, 0x75, 0x75)));
+      ColorsApp::instance().grey600));
   eye_->setIconSize(QSize(iconPx_, iconPx_));
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "pages/pedido_novo/widgets/botao_pedido.h"
+#include "theme/colors_app.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
 
@@ -24,8 +25,8 @@ QString texto(const QVariant& v) {
 CartaoTotal::CartaoTotal(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("cartao_total"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral(
-      "#cartao_total{background:white;border:1px solid #E0E0E0;border-radius:10px;}"));
+  setStyleSheet(QString("#cartao_total{background:white;border:1px solid " +
+                        ColorsApp::css(ColorsApp::instance().grey300) + ";border-radius:10px;}"));
   auto* rodape = new QVBoxLayout(this);
   rodape->setContentsMargins(12, 10, 12, 10);
   rodape->setSpacing(6);
@@ -39,9 +40,11 @@ CartaoTotal::CartaoTotal(QWidget* parent) : QWidget(parent) {
   prazo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   prazo_->setFont(TextStyles::textRegular(14));
   prazo_->setCursor(Qt::PointingHandCursor);
-  prazo_->setStyleSheet(QStringLiteral(
-      "QToolButton{background:white;border:1px solid #BDBDBD;border-radius:7px;padding:8px;"
-      "text-align:left;}QToolButton::menu-indicator{subcontrol-position:right center;}"));
+  prazo_->setStyleSheet(
+      QString("QToolButton{background:white;border:1px solid " +
+              ColorsApp::css(ColorsApp::instance().grey400) +
+              ";border-radius:7px;padding:8px;"
+              "text-align:left;}QToolButton::menu-indicator{subcontrol-position:right center;}"));
   menuPrazos_ = new QMenu(prazo_);
   menuPrazos_->setObjectName(QStringLiteral("menu_prazos"));
   prazo_->setMenu(menuPrazos_);

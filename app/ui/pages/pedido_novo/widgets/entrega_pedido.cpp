@@ -12,7 +12,7 @@
 #include "features/pedido_novo/pedido_novo_controller.h"
 #include "framework/base_state.h"
 #include "framework/content_dialog.h"
-#include "pages/pedido_novo/widgets/fechamento_dialogo.h"
+#include "pages/pedido_novo/widgets/dialog_closing.h"
 #include "theme/app_styles.h"
 #include "theme/text_styles.h"
 #include "widgets/text_formatters.h"
@@ -205,7 +205,7 @@ QCoro::Task<std::optional<QVariantMap>> EntregaPedido::abrir(BasePage* page,
     if (entrega->pagina_)
       entrega->pagina_->guarded(entrega->gravar(), QStringLiteral("Falha no editor de pedidos"));
   });
-  co_await FechamentoDialogo::aguardar(dialogo);
+  co_await DialogClosing::waitFor(dialogo);
   if (!pagina || !campos) co_return std::nullopt;
   co_return campos->textos();
 }

@@ -90,7 +90,7 @@ void ItemPedidoDelegate::paintTile(QPainter* p, const QRect& rect, const QModelI
   const QRect texto = rect.adjusted(12, 8, -128, -8);
   p->setRenderHint(QPainter::Antialiasing);
 
-  p->setPen(QColor(0x21, 0x21, 0x21));
+  p->setPen(ColorsApp::instance().grey900);
   p->setFont(TextStyles::textBold(15));
   const int alturaNome = 2 * QFontMetrics(p->font()).height();
   textoEmLinhas(p, QRect(texto.left(), texto.top(), texto.width(), alturaNome),
@@ -110,7 +110,7 @@ void ItemPedidoDelegate::paintTile(QPainter* p, const QRect& rect, const QModelI
                        item.value(QStringLiteral("nome_negoc")).toString()));
 
   botao(p, botaoEditar(rect), QStringLiteral("Editar"), ColorsApp::instance().primary);
-  botao(p, botaoDeletar(rect), QStringLiteral("Deletar"), QColor(0xF4, 0x43, 0x36));
+  botao(p, botaoDeletar(rect), QStringLiteral("Deletar"), ColorsApp::instance().red);
 }
 
 bool ItemPedidoDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

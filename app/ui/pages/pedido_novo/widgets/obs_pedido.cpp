@@ -11,8 +11,9 @@
 #include "features/pedido_novo/pedido_novo_controller.h"
 #include "framework/base_state.h"
 #include "framework/content_dialog.h"
-#include "pages/pedido_novo/widgets/fechamento_dialogo.h"
+#include "pages/pedido_novo/widgets/dialog_closing.h"
 #include "theme/app_styles.h"
+#include "theme/colors_app.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
 #include "widgets/text_formatters.h"
@@ -108,7 +109,7 @@ void ObsPedido::setTexto(const QString& texto) {
 
 void ObsPedido::marcar() {
   const QIcon check =
-      PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, QColor(0x43, 0xA0, 0x47));
+      PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, ColorsApp::instance().success);
   for (int i = 0; i < setor_->count(); ++i)
     setor_->setItemIcon(i, i == setor_->currentIndex() ? check : QIcon());
 }
@@ -150,7 +151,7 @@ QCoro::Task<void> ObsPedido::abrir(BasePage* page, PedidoNovoController* control
     if (obs->pagina_)
       obs->pagina_->guarded(obs->gravar(), QStringLiteral("Falha no editor de pedidos"));
   });
-  co_await FechamentoDialogo::aguardar(dialogo);
+  co_await DialogClosing::waitFor(dialogo);
 }
 
 QCoro::Task<void> ObsPedido::gravar() {

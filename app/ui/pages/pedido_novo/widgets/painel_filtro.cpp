@@ -14,6 +14,7 @@
 #include "pages/pedido_novo/widgets/item_pedido_delegate.h"
 #include "pages/pedido_novo/widgets/item_pedido_model.h"
 #include "theme/app_styles.h"
+#include "theme/colors_app.h"
 #include "theme/text_styles.h"
 #include "widgets/row_list_view.h"
 
@@ -56,8 +57,9 @@ PainelFiltro::PainelFiltro(QWidget* parent) : QWidget(parent) {
   limpar->setMinimumHeight(40);
   limpar->setCursor(Qt::PointingHandCursor);
   limpar->setStyleSheet(
-      QStringLiteral("QPushButton{background:#F44336;color:white;border:none;border-radius:7px;"
-                     "font-weight:bold;padding:6px 16px;}"));
+      QString("QPushButton{background:" + ColorsApp::css(ColorsApp::instance().red) +
+              ";color:white;border:none;border-radius:7px;"
+              "font-weight:bold;padding:6px 16px;}"));
   connect(limpar, &QPushButton::clicked, this, &PainelFiltro::limpar);
   auto* botaoBuscar = new QPushButton(QStringLiteral("Buscar"), conteudo_);
   botaoBuscar->setObjectName(QStringLiteral("filtro_buscar"));
@@ -136,6 +138,6 @@ void PainelFiltro::paintEvent(QPaintEvent*) {
   QPainterPath card;
   card.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
   p.fillPath(card, Qt::white);
-  p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+  p.setPen(QPen(ColorsApp::instance().black16, 1));
   p.drawPath(card);
 }

@@ -9,8 +9,9 @@
 #include <QVBoxLayout>
 
 #include "framework/content_dialog.h"
-#include "pages/pedido_novo/widgets/fechamento_dialogo.h"
+#include "pages/pedido_novo/widgets/dialog_closing.h"
 #include "theme/app_styles.h"
+#include "theme/colors_app.h"
 #include "theme/painted_icons.h"
 #include "theme/text_styles.h"
 
@@ -96,7 +97,7 @@ void TrocaNegociacao::atualizar() {
 void TrocaNegociacao::marcar(QComboBox* lista) {
   // The chosen name carries a green check mark.
   const QIcon check =
-      PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, QColor(0x43, 0xA0, 0x47));
+      PaintedIcons::icon(PaintedIcons::Glyph::CheckCircle, ColorsApp::instance().success);
   for (int i = 0; i < lista->count(); ++i)
     lista->setItemIcon(i, i == lista->currentIndex() ? check : QIcon());
 }
@@ -125,6 +126,6 @@ QCoro::Task<std::optional<QVariantMap>> TrocaNegociacao::abrir(QWidget* context,
                      resultado = r;
                      if (dialogo) dialogo->dismiss();
                    });
-  co_await FechamentoDialogo::aguardar(dialogo);
+  co_await DialogClosing::waitFor(dialogo);
   co_return resultado;
 }

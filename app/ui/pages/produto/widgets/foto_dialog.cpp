@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "theme/colors_app.h"
+
 namespace {
 
 constexpr int kLado = 400;
@@ -52,7 +54,7 @@ FotoDialog::FotoDialog(QWidget* window, const QPixmap& foto)
   imagem->setPixmap(arredondada(foto, window->devicePixelRatioF()));
   imagem->setAccessibleName(QStringLiteral("Foto do produto"));
   layout->addWidget(imagem, 0, Qt::AlignHCenter);
-  auto* fechar = button("Fechar", "foto_dialog_fechar", QColor(0x9E, 0x9E, 0x9E), box);
+  auto* fechar = button("Fechar", "foto_dialog_fechar", ColorsApp::instance().grey500, box);
   connect(fechar, &QPushButton::clicked, this, &ModalOverlay::dismiss);
   layout->addWidget(fechar, 0, Qt::AlignRight);
   setContent(box, fechar);

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 
+#include "theme/colors_app.h"
 #include "theme/text_styles.h"
 
 ResumoDelegate::ResumoDelegate(int mensagemRole, QObject* parent)
@@ -19,14 +20,14 @@ void ResumoDelegate::paintTile(QPainter* painter, const QRect& rect, const QMode
                                const QStyleOptionViewItem&) const {
   const QRect card = rect.adjusted(12, 4, -12, -4);
   painter->setRenderHint(QPainter::Antialiasing);
-  painter->setPen(QColor(0xE0, 0xE0, 0xE0));
+  painter->setPen(ColorsApp::instance().grey300);
   painter->setBrush(background(index.row()));
   painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 
   const QString mensagem = index.data(mensagemRole_).toString();
   const QFont fonte = TextStyles::textMedium(16);
   painter->setFont(fonte);
-  painter->setPen(QColor(0x21, 0x21, 0x21));
+  painter->setPen(ColorsApp::instance().grey900);
   const QRect texto = card.adjusted(16, 4, -16, -4);
   const QFontMetrics fm(fonte);
   // Two lines at most: the second is elided when the line does not fit.

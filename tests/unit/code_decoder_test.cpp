@@ -1,4 +1,4 @@
-#include "scanner/decodificador_codigo.h"
+#include "scanner/code_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,8 @@ TEST_F(DecodificadorTest, ImageFilesOfEachSymbologyAreRead) {
     const QString path = QLatin1String(c.type) == u"QR"
                              ? qr(QString::fromUtf8(c.data), name)
                              : zint(QString::fromLatin1(c.type), QString::fromUtf8(c.data), name);
-    const DecodificadorCodigo::LeituraArquivo r = DecodificadorCodigo::decodificarArquivo(path);
-    EXPECT_TRUE(r.imagemLida);
+    const CodeDecoder::FileResult r = CodeDecoder::decodeFile(path);
+    EXPECT_TRUE(r.imageRead);
     ASSERT_TRUE(r.codigo);
     EXPECT_EQ(r.codigo->texto, QString::fromUtf8(c.texto));
     EXPECT_EQ(r.codigo->formato, QString::fromLatin1(c.formato));
@@ -59,8 +59,8 @@ TEST_F(DecodificadorTest, ImageFilesOfEachSymbologyAreRead) {
 
 TEST_F(DecodificadorTest, PicturesWithoutACodeOrNotPicturesAtAll) {
   // Transparent black around black modules: dropping the alpha would leave a black square.
-  const auto transparent = DecodificadorCodigo::decodificarArquivo(
-      qr("00123", "transparent.png", {"--background=00000000"}));
+  const auto transparent =
+      CodeDecoder::decodeFile(qr("00123", "transparent.png", {"--background=00000000"}));
   ASSERT_TRUE(transparent.codigo);
   EXPECT_EQ(transparent.codigo->texto, "00123");
 
@@ -68,16 +68,16 @@ TEST_F(DecodificadorTest, PicturesWithoutACodeOrNotPicturesAtAll) {
   blank.fill(Qt::white);
   const QString blankPath = dir_.filePath("blank.png");
   ASSERT_TRUE(blank.save(blankPath));
-  const auto empty = DecodificadorCodigo::decodificarArquivo(blankPath);
-  EXPECT_TRUE(empty.imagemLida);
+  const auto empty = CodeDecoder::decodeFile(blankPath);
+  EXPECT_TRUE(empty.imageRead);
   EXPECT_FALSE(empty.codigo);
 
   QFile text(dir_.filePath("notes.png"));
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.write("not a picture");
   text.close();
-  EXPECT_FALSE(DecodificadorCodigo::decodificarArquivo(text.fileName()).imagemLida);
-  EXPECT_FALSE(DecodificadorCodigo::decodificarArquivo(dir_.filePath("missing.png")).imagemLida);
+  EXPECT_FALSE(CodeDecoder::decodeFile(text.fileName()).imageRead);
+  EXPECT_FALSE(CodeDecoder::decodeFile(dir_.filePath("missing.png")).imageRead);
 }
 
 TEST_F(DecodificadorTest, CameraFramesInTheUsualLayoutsAreRead) {
@@ -88,17 +88,17 @@ TEST_F(DecodificadorTest, CameraFramesInTheUsualLayoutsAreRead) {
   for (PF format : {PF::Format_NV12, PF::Format_YUV420P, PF::Format_UYVY, PF::Format_BGRA8888,
                     PF::Format_XRGB8888}) {
     SCOPED_TRACE(QVideoFrameFormat::pixelFormatToString(format).toStdString());
-    const auto qrCode = DecodificadorCodigo::decodificarQuadro(frame(qrScene, format));
+    const auto qrCode = CodeDecoder::decodeFrame(frame(qrScene, format));
     ASSERT_TRUE(qrCode);
     EXPECT_EQ(qrCode->texto, "https://vendrix.test/p/00123");
-    const auto ean = DecodificadorCodigo::decodificarQuadro(frame(eanScene, format));
+    const auto ean = CodeDecoder::decodeFrame(frame(eanScene, format));
     ASSERT_TRUE(ean);
     EXPECT_EQ(ean->texto, "7891234567895");
   }
   QImage grey(640, 480, QImage::Format_RGB32);
   grey.fill(QColor(200, 200, 200));
-  EXPECT_FALSE(DecodificadorCodigo::decodificarQuadro(frame(grey, PF::Format_NV12)));
-  EXPECT_FALSE(DecodificadorCodigo::decodificarQuadro(QVideoFrame()));
+  EXPECT_FALSE(CodeDecoder::decodeFrame(frame(grey, PF::Format_NV12)));
+  EXPECT_FALSE(CodeDecoder::decodeFrame(QVideoFrame()));
 }
 
 TEST_F(DecodificadorTest, FrameDecoderWorksOffThreadOneFrameAtATime) {

@@ -1,4 +1,4 @@
-#include "scanner/decodificador_codigo.h"
+#include "scanner/code_decoder.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -7,7 +7,7 @@
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 
-namespace DecodificadorCodigo {
+namespace CodeDecoder {
 
 namespace {
 
@@ -101,7 +101,7 @@ std::optional<CodigoLido> lerMapeado(const QVideoFrame& f, bool* handled) {
       return lerRgb(y, w, h, stride, ZXing::ImageFormat::RGBX);
     case PF::Format_Jpeg:
       // Cameras that send motion JPEG: each frame is a whole JPEG file.
-      return decodificar(QImage::fromData(y, f.mappedBytes(0)));
+      return decode(QImage::fromData(y, f.mappedBytes(0)));
     default:
       *handled = false;
       return std::nullopt;
@@ -110,7 +110,7 @@ std::optional<CodigoLido> lerMapeado(const QVideoFrame& f, bool* handled) {
 
 }  // namespace
 
-std::optional<CodigoLido> decodificar(const QImage& image) {
+std::optional<CodigoLido> decode(const QImage& image) {
   if (image.isNull()) return std::nullopt;
   QImage gray;
   if (image.hasAlphaChannel()) {
@@ -129,15 +129,15 @@ std::optional<CodigoLido> decodificar(const QImage& image) {
                               ZXing::ImageFormat::Lum, int(gray.bytesPerLine())));
 }
 
-LeituraArquivo decodificarArquivo(const QString& path) {
+FileResult decodeFile(const QString& path) {
   QImageReader reader(path);
   reader.setAutoTransform(true);
   const QImage image = reader.read();
   if (image.isNull()) return {};
-  return {true, decodificar(image)};
+  return {true, decode(image)};
 }
 
-std::optional<CodigoLido> decodificarQuadro(const QVideoFrame& frame) {
+std::optional<CodigoLido> decodeFrame(const QVideoFrame& frame) {
   if (!frame.isValid()) return std::nullopt;
   QVideoFrame f(frame);
   if (f.map(QVideoFrame::ReadOnly)) {
@@ -147,7 +147,7 @@ std::optional<CodigoLido> decodificarQuadro(const QVideoFrame& frame) {
     if (handled) return out;
   }
   // Any other layout (or a frame that lives on the graphics card): Qt's own conversion.
-  return decodificar(frame.toImage());
+  return decode(frame.toImage());
 }
 
-}  // namespace DecodificadorCodigo
+}  // namespace CodeDecoder

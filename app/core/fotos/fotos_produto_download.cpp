@@ -1,4 +1,4 @@
-#include "fotos/baixa_fotos.h"
+#include "fotos/fotos_produto_download.h"
 
 #include <QDir>
 
@@ -29,8 +29,8 @@ QCoro::Task<ResultadoBaixaFotos> baixarTodasFotos(QStringList codigos, Progresso
       }
       const FotoBuscada foto = co_await buscarFoto(caminhoRelativo(*nome), cancel);
       if (!foto.caminho.isEmpty()) DiagnosticLog::line(QDir::toNativeSeparators(foto.caminho));
-      if (foto.resultado == PhotoDownloadResult::gravada) ++out.gravadas;
-      if (foto.resultado == PhotoDownloadResult::cancelada) {
+      if (foto.resultado == FotoDownloadResult::gravada) ++out.gravadas;
+      if (foto.resultado == FotoDownloadResult::cancelada) {
         out.cancelada = true;
         break;
       }

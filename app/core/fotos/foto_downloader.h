@@ -13,7 +13,7 @@
 class QNetworkReply;
 
 // How a photo download ended. Only `gravada` changed the local file.
-enum class PhotoDownloadResult {
+enum class FotoDownloadResult {
   gravada,    // the body was written to the local file
   falhou,     // both addresses failed (status, connection, time-out, size, disk)
   html,       // the server answered a page instead of a picture: nothing written
@@ -26,7 +26,7 @@ enum class PhotoDownloadResult {
 // are not followed: the body of a 3xx answer is the photo. The body is streamed into a temporary
 // file beside the photo and renamed over it only when the whole answer arrived, so a download
 // that fails halfway never damages the photo stored before. Photo files are private to the user.
-class PhotoDownloader : public QObject {
+class FotoDownloader : public QObject {
   Q_OBJECT
  public:
   struct Limits {
@@ -35,10 +35,10 @@ class PhotoDownloader : public QObject {
     qint64 maxBytes = 20 * 1024 * 1024;  // a product photo is far smaller
   };
 
-  explicit PhotoDownloader(QObject* parent = nullptr);
+  explicit FotoDownloader(QObject* parent = nullptr);
 
   // The one the photo store's free operations use; it lives as long as the application object.
-  static PhotoDownloader* instance();
+  static FotoDownloader* instance();
 
   void setLimits(const Limits& limits) { limits_ = limits; }
   Limits limits() const { return limits_; }
@@ -46,8 +46,8 @@ class PhotoDownloader : public QObject {
   // Fetches `remote` into `localPath`; when that request fails and the address ends in ".jpg",
   // asks once more for the same name ending in ".png" (the content is still stored under
   // `localPath`). Never throws: every failure is logged and answered.
-  QCoro::Task<PhotoDownloadResult> downloadAndSave(QUrl remote, QString localPath,
-                                                   QPointer<CancelToken> cancel = {});
+  QCoro::Task<FotoDownloadResult> downloadAndSave(QUrl remote, QString localPath,
+                                                  QPointer<CancelToken> cancel = {});
 
   // The address asked for after a failure: the last path segment's ".jpg" becomes ".png"
   // (host, folders and query are left alone). Empty when the path does not end in ".jpg".

@@ -1,4 +1,4 @@
-#include "fotos/photo_downloader.h"
+#include "fotos/foto_downloader.h"
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -73,22 +73,22 @@ bool incomplete(QNetworkReply* reply, qint64 received) {
 
 }  // namespace
 
-struct PhotoDownloader::Attempt {
-  PhotoDownloadResult result = PhotoDownloadResult::falhou;
+struct FotoDownloader::Attempt {
+  FotoDownloadResult result = FotoDownloadResult::falhou;
   QString reason;  // Portuguese, for the log; never Qt's text (it holds the address)
 };
 
-PhotoDownloader::PhotoDownloader(QObject* parent) : QObject(parent), manager_(this) {
+FotoDownloader::FotoDownloader(QObject* parent) : QObject(parent), manager_(this) {
   ApiClient::prepareManager(manager_);
 }
 
-PhotoDownloader* PhotoDownloader::instance() {
-  static QPointer<PhotoDownloader> shared;
-  if (!shared) shared = new PhotoDownloader(QCoreApplication::instance());
+FotoDownloader* FotoDownloader::instance() {
+  static QPointer<FotoDownloader> shared;
+  if (!shared) shared = new FotoDownloader(QCoreApplication::instance());
   return shared;
 }
 
-QUrl PhotoDownloader::pngAddress(const QUrl& remote) {
+QUrl FotoDownloader::pngAddress(const QUrl& remote) {
   const QString path = remote.path();
   if (!path.endsWith(QStringLiteral(".jpg"))) return {};
   QUrl png = remote;
@@ -96,13 +96,13 @@ QUrl PhotoDownloader::pngAddress(const QUrl& remote) {
   return png;
 }
 
-QCoro::Task<PhotoDownloadResult> PhotoDownloader::downloadAndSave(QUrl remote, QString localPath,
-                                                                  QPointer<CancelToken> cancel) {
+QCoro::Task<FotoDownloadResult> FotoDownloader::downloadAndSave(QUrl remote, QString localPath,
+                                                                QPointer<CancelToken> cancel) {
   const QString name = QFileInfo(localPath).fileName();
   const bool hadToken = !cancel.isNull();
   try {
     Attempt attempt = co_await fetch(remote, localPath, cancel, hadToken);
-    if (attempt.result == PhotoDownloadResult::falhou) {
+    if (attempt.result == FotoDownloadResult::falhou) {
       const QUrl png = pngAddress(remote);
       if (png.isValid()) {
         const QString first = attempt.reason;
@@ -110,7 +110,7 @@ QCoro::Task<PhotoDownloadResult> PhotoDownloader::downloadAndSave(QUrl remote, Q
         attempt.reason = QStringLiteral("%1; como .png: %2").arg(first, attempt.reason);
       }
     }
-    if (attempt.result != PhotoDownloadResult::gravada)
+    if (attempt.result != FotoDownloadResult::gravada)
       DiagnosticLog::line(QStringLiteral("Foto não baixada (%1)").arg(name), attempt.reason);
     co_return attempt.result;
   } catch (const std::exception& e) {
@@ -119,16 +119,16 @@ QCoro::Task<PhotoDownloadResult> PhotoDownloader::downloadAndSave(QUrl remote, Q
   } catch (...) {
     DiagnosticLog::line(QStringLiteral("Foto não baixada (%1)").arg(name));
   }
-  co_return PhotoDownloadResult::falhou;
+  co_return FotoDownloadResult::falhou;
 }
 
-QCoro::Task<PhotoDownloader::Attempt> PhotoDownloader::fetch(QUrl remote, QString localPath,
-                                                             QPointer<CancelToken> cancel,
-                                                             bool hadToken) {
+QCoro::Task<FotoDownloader::Attempt> FotoDownloader::fetch(QUrl remote, QString localPath,
+                                                           QPointer<CancelToken> cancel,
+                                                           bool hadToken) {
   if (hadToken && (!cancel || cancel->isCancelled()))
-    co_return Attempt{PhotoDownloadResult::cancelada, QStringLiteral("cancelada")};
+    co_return Attempt{FotoDownloadResult::cancelada, QStringLiteral("cancelada")};
   if (!remote.isValid() || (remote.scheme() != u"http" && remote.scheme() != u"https"))
-    co_return Attempt{PhotoDownloadResult::falhou, QStringLiteral("endereço inválido")};
+    co_return Attempt{FotoDownloadResult::falhou, QStringLiteral("endereço inválido")};
 
   // Credentials in the address (the session's photo base) would be offered to any server that
   // asks for them.
@@ -170,7 +170,7 @@ QCoro::Task<PhotoDownloader::Attempt> PhotoDownloader::fetch(QUrl remote, QStrin
   }
 
   co_await reply;
-  if (!guard) co_return Attempt{PhotoDownloadResult::falhou, QStringLiteral("resposta perdida")};
+  if (!guard) co_return Attempt{FotoDownloadResult::falhou, QStringLiteral("resposta perdida")};
   if (t->stop == Stop::none) consume(reply, *t);  // what arrived with the end of the answer
 
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -178,10 +178,10 @@ QCoro::Task<PhotoDownloader::Attempt> PhotoDownloader::fetch(QUrl remote, QStrin
   const bool truncated = incomplete(reply, t->received);
   reply->deleteLater();
 
-  Attempt out{PhotoDownloadResult::falhou, {}};
+  Attempt out{FotoDownloadResult::falhou, {}};
   switch (t->stop) {
     case Stop::html:
-      out = {PhotoDownloadResult::html, QStringLiteral("o servidor respondeu uma página")};
+      out = {FotoDownloadResult::html, QStringLiteral("o servidor respondeu uma página")};
       break;
     case Stop::tooBig:
       out.reason = QStringLiteral("arquivo acima de %1 bytes").arg(limits_.maxBytes);
@@ -196,7 +196,7 @@ QCoro::Task<PhotoDownloader::Attempt> PhotoDownloader::fetch(QUrl remote, QStrin
       out.reason = QStringLiteral("tempo total excedido");
       break;
     case Stop::cancelled:
-      out = {PhotoDownloadResult::cancelada, QStringLiteral("cancelada")};
+      out = {FotoDownloadResult::cancelada, QStringLiteral("cancelada")};
       break;
     case Stop::none:
       if (error == QNetworkReply::OperationCanceledError)
@@ -204,15 +204,15 @@ QCoro::Task<PhotoDownloader::Attempt> PhotoDownloader::fetch(QUrl remote, QStrin
       else if (error != QNetworkReply::NoError || status == 0 || truncated)
         out.reason = QStringLiteral("conexão interrompida");
       else if (!t->sawBody)
-        out = {PhotoDownloadResult::vazia, QStringLiteral("resposta vazia")};
+        out = {FotoDownloadResult::vazia, QStringLiteral("resposta vazia")};
       else if (!PrivateFiles::commitReplacement(*t->file))
         out.reason = QStringLiteral("não foi possível gravar o arquivo");
       else
-        out = {PhotoDownloadResult::gravada, {}};
+        out = {FotoDownloadResult::gravada, {}};
       break;
   }
   // Whatever was not committed is dropped with its temporary file; the old photo stays.
-  if (t->file && out.result != PhotoDownloadResult::gravada) t->file->cancelWriting();
+  if (t->file && out.result != FotoDownloadResult::gravada) t->file->cancelWriting();
   t->file.reset();
   co_return out;
 }
