@@ -54,12 +54,6 @@ QString chave(const Pedido& p) {
   return p.datapedido + QChar(0x1F) + p.cliente;
 }
 
-void execute(SqliteConnection& c, const QString& sql, const QVariantList& args) {
-  SqliteStatement st = c.prepare(sql);
-  st.bindAll(args);
-  st.run();
-}
-
 }  // namespace
 
 QString motivoInvalido(const QString& arquivo) {
@@ -231,16 +225,16 @@ Transporte levarEstadoDeEnvio(SqliteConnection& copia, const QList<Pedido>& atua
               QStringLiteral("UPDATE pedidos_itens SET id_pedido = ? WHERE id_pedido = ?"),
               QStringLiteral("UPDATE OBSPEDIDO SET id_pedido = ? WHERE id_pedido = ?"),
               QStringLiteral("UPDATE EPPPEDIDO SET id_pedido = ? WHERE id_pedido = ?")}) {
-          execute(copia, sql, {a.id, c.id});
+          copia.exec(sql, {a.id, c.id});
         }
         id = a.id;
         ++t.renumerados;
       }
     }
     if (a.enviado()) {
-      execute(copia, QStringLiteral("UPDATE pedidos SET envio = ? WHERE id = ?"),
-              {QStringLiteral("E"), id});
-      execute(copia, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {id});
+      copia.exec(QStringLiteral("UPDATE pedidos SET envio = ? WHERE id = ?"),
+                 {QStringLiteral("E"), id});
+      copia.exec(QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {id});
       ++t.enviados;
     } else {
       SqliteStatement registrado =
@@ -250,8 +244,7 @@ Transporte levarEstadoDeEnvio(SqliteConnection& copia, const QList<Pedido>& atua
         const QString quando = a.enviadoEm.isEmpty()
                                    ? QDateTime::currentDateTime().toString(Qt::ISODateWithMs)
                                    : a.enviadoEm;
-        execute(
-            copia,
+        copia.exec(
             QStringLiteral("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) VALUES (?, ?)"),
             {id, quando});
         ++t.emEnvio;

@@ -70,6 +70,12 @@ void SqliteConnection::exec(const QString& sql) {
   }
 }
 
+void SqliteConnection::exec(const QString& sql, const QVariantList& args) {
+  SqliteStatement st = prepare(sql);
+  st.bindAll(args);
+  st.run();
+}
+
 SqliteStatement SqliteConnection::prepare(const QString& sql) {
   return SqliteStatement(db_, sql);
 }

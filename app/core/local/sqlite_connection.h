@@ -23,6 +23,8 @@ class SqliteConnection {
 
   // Runs one or more statements without parameters (schema, transactions, pragmas).
   void exec(const QString& sql);
+  // One statement with its values bound, stepped to its end.
+  void exec(const QString& sql, const QVariantList& args);
   // Prepares exactly one statement.
   SqliteStatement prepare(const QString& sql);
 

@@ -22,12 +22,6 @@ QString texto(const QVariant& v) {
   return v.isNull() ? QString() : v.toString();
 }
 
-void execute(SqliteConnection& c, const QString& sql, const QVariantList& args) {
-  SqliteStatement st = c.prepare(sql);
-  st.bindAll(args);
-  st.run();
-}
-
 // A blank amount is 0, as when the item was added; one that is there but unreadable is absent.
 std::optional<Decimal> valorOuZero(const QVariant& v) {
   if (DecimalReader::isBlank(v)) return Decimal();
@@ -103,8 +97,8 @@ Resultado alterar(SqliteConnection& c, QString de, const QString& id, QString pa
   }
   QVariantList mover = {para};
   mover.append(porItem);
-  execute(c, QStringLiteral("UPDATE pedidos_itens SET nome_negoc = ? WHERE id_pedido = ?") + filtro,
-          mover);
+  c.exec(QStringLiteral("UPDATE pedidos_itens SET nome_negoc = ? WHERE id_pedido = ?") + filtro,
+         mover);
   r.movidos = c.changes();
   if (r.movidos > 0) {
     for (const Item& item : itens) {
@@ -114,25 +108,22 @@ Resultado alterar(SqliteConnection& c, QString de, const QString& id, QString pa
       while (precos.step()) linhas.append(precos.row());
 
       if (const auto novo = precoNaTabela(linhas, para, comSt)) {
-        execute(c,
-                QStringLiteral("UPDATE pedidos_itens SET valor = ? , custo = ? WHERE id_pedido = "
-                               "? and cod_produto = ?"),
-                {novo->valor, novo->custo, id, item.codigo});
+        c.exec(QStringLiteral("UPDATE pedidos_itens SET valor = ? , custo = ? WHERE id_pedido = "
+                              "? and cod_produto = ?"),
+               {novo->valor, novo->custo, id, item.codigo});
         continue;
       }
       const auto antigo = de.isEmpty() ? std::nullopt : precoNaTabela(linhas, de, comSt);
       if (antigo) {
-        execute(c,
-                QStringLiteral("UPDATE pedidos_itens SET valor = ? , custo = ?, nome_negoc = ? "
-                               "WHERE id_pedido = ? and cod_produto = ?"),
-                {antigo->valor, antigo->custo, de, id, item.codigo});
+        c.exec(QStringLiteral("UPDATE pedidos_itens SET valor = ? , custo = ?, nome_negoc = ? "
+                              "WHERE id_pedido = ? and cod_produto = ?"),
+               {antigo->valor, antigo->custo, de, id, item.codigo});
         continue;
       }
       // Neither table prices it: it stays as it was, under the negotiation that priced it.
-      execute(c,
-              QStringLiteral("UPDATE pedidos_itens SET nome_negoc = ? WHERE id_pedido = ? and "
-                             "cod_produto = ?"),
-              {item.negociacao, id, item.codigo});
+      c.exec(QStringLiteral("UPDATE pedidos_itens SET nome_negoc = ? WHERE id_pedido = ? and "
+                            "cod_produto = ?"),
+             {item.negociacao, id, item.codigo});
       r.semPreco.append(item.nome.isEmpty() ? item.codigo : item.nome);
     }
   }

@@ -34,12 +34,6 @@ QString texto(const QVariant& v) {
   return v.isNull() ? QString() : v.toString();
 }
 
-void execute(SqliteConnection& c, const QString& sql, const QVariantList& args) {
-  SqliteStatement st = c.prepare(sql);
-  st.bindAll(args);
-  st.run();
-}
-
 QCoro::Task<std::optional<QVariantMap>> primeiraComCep(QString sql, QVariantList args) {
   const QList<Row> rows = co_await db().queryRows(sql, args);
   if (!rows.isEmpty() && rows.first().contains(QStringLiteral("cep"))) co_return rows.first();
@@ -172,10 +166,8 @@ QCoro::Task<qint64> gravarObs(QString id, QString textoObs, QString depto, QStri
   // The old note goes only together with the new one's arrival.
   DbJob t = [id, textoObs, depto, sigla](SqliteConnection& c) {
     SqliteSavepoint sp(c, QStringLiteral("inserir_obs"));
-    execute(c, QStringLiteral("DELETE FROM OBSPEDIDO WHERE id_pedido = ? AND nome = ?"),
-            {id, depto});
-    execute(
-        c,
+    c.exec(QStringLiteral("DELETE FROM OBSPEDIDO WHERE id_pedido = ? AND nome = ?"), {id, depto});
+    c.exec(
         QStringLiteral("INSERT INTO OBSPEDIDO (id_pedido, obs, sigla, nome) VALUES (?, ?, ?, ?)"),
         {id, textoObs, sigla, depto});
     const qint64 rowid = c.lastInsertRowId();
@@ -192,8 +184,8 @@ QCoro::Task<qint64> gravarEndereco(QString id, QString cpfCnpj, QVariantMap ende
   // The old address goes only together with the new one's arrival.
   DbJob t = [id, cpfCnpj, endereco, colunas](SqliteConnection& c) {
     SqliteSavepoint sp(c, QStringLiteral("salvar_epp"));
-    execute(c, QStringLiteral("DELETE FROM EPPPEDIDO WHERE id_pedido = ? AND id_cliente = ?"),
-            {id, cpfCnpj});
+    c.exec(QStringLiteral("DELETE FROM EPPPEDIDO WHERE id_pedido = ? AND id_cliente = ?"),
+           {id, cpfCnpj});
     QStringList cols, marcas;
     QVariantList valores;
     for (const QString& col : colunas) {
@@ -202,10 +194,9 @@ QCoro::Task<qint64> gravarEndereco(QString id, QString cpfCnpj, QVariantMap ende
       marcas.append(QStringLiteral("?"));
       valores.append(endereco.value(col));
     }
-    execute(c,
-            QStringLiteral("INSERT INTO EPPPEDIDO (") + cols.join(u',') +
-                QStringLiteral(") VALUES (") + marcas.join(u',') + u')',
-            valores);
+    c.exec(QStringLiteral("INSERT INTO EPPPEDIDO (") + cols.join(u',') +
+               QStringLiteral(") VALUES (") + marcas.join(u',') + u')',
+           valores);
     const qint64 rowid = c.lastInsertRowId();
     sp.commit();
     return QVariant(rowid);

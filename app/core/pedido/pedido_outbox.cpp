@@ -16,12 +16,6 @@ using DbJob = std::function<QVariant(SqliteConnection&)>;
 
 const QString kAceito = QStringLiteral("aceito");
 
-void execute(SqliteConnection& c, const QString& sql, const QVariantList& args) {
-  SqliteStatement st = c.prepare(sql);
-  st.bindAll(args);
-  st.run();
-}
-
 }  // namespace
 
 PedidoOutbox::Estado PedidoOutbox::estado(SqliteConnection& c, const QString& numero) {
@@ -38,20 +32,20 @@ PedidoOutbox::Estado PedidoOutbox::estado(SqliteConnection& c, const QString& nu
 
 int PedidoOutbox::confirmar(SqliteConnection& c, const QString& numero) {
   SqliteSavepoint sp(c, QStringLiteral("confirmar_envio"));
-  execute(c, QStringLiteral("UPDATE pedidos SET envio = ? WHERE id = ?"),
-          {QStringLiteral("E"), numero});
+  c.exec(QStringLiteral("UPDATE pedidos SET envio = ? WHERE id = ?"),
+         {QStringLiteral("E"), numero});
   const int alterados = c.changes();
   // An order that is not there stays recorded: what the server accepted is not forgotten.
   if (alterados > 0)
-    execute(c, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
+    c.exec(QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
   sp.commit();
   return alterados;
 }
 
 void PedidoOutbox::registrar(SqliteConnection& c, const QString& numero) {
   if (estado(c, numero) != Estado::nenhum) return;
-  execute(c, QStringLiteral("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) VALUES (?, ?)"),
-          {numero, QDateTime::currentDateTime().toString(Qt::ISODateWithMs)});
+  c.exec(QStringLiteral("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) VALUES (?, ?)"),
+         {numero, QDateTime::currentDateTime().toString(Qt::ISODateWithMs)});
 }
 
 QCoro::Task<void> PedidoOutbox::registrarEnvio(QString numero) {
@@ -82,8 +76,8 @@ QCoro::Task<void> PedidoOutbox::marcarAceito(QString numero) {
   DbJob t = [numero](SqliteConnection& c) {
     SqliteSavepoint sp(c, QStringLiteral("marcar_aceito"));
     registrar(c, numero);
-    execute(c, QStringLiteral("UPDATE app_envio_em_curso SET estado = ? WHERE id_pedido = ?"),
-            {kAceito, numero});
+    c.exec(QStringLiteral("UPDATE app_envio_em_curso SET estado = ? WHERE id_pedido = ?"),
+           {kAceito, numero});
     sp.commit();
     return QVariant();
   };
@@ -92,7 +86,7 @@ QCoro::Task<void> PedidoOutbox::marcarAceito(QString numero) {
 
 QCoro::Task<void> PedidoOutbox::descartar(QString numero) {
   DbJob t = [numero](SqliteConnection& c) {
-    execute(c, QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
+    c.exec(QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
     return QVariant();
   };
   co_await DatabaseHelper::instance().run(std::move(t));

@@ -12,7 +12,7 @@
 
 namespace {
 
-// RESUMO's only column, `mensagem`, is the first of "select *".
+// RESUMO has one column, `mensagem`: the first of every row.
 constexpr int kMensagem = RowTableModel::ColumnRole + 0;
 
 }  // namespace
