@@ -5,9 +5,17 @@
 // on the SQLite C API. The repository's rows are compared
 // with that table row by row.
 //
+// The import keeps the whole list in the file (ListaTitulos); the benchmark writes it as the import
+// does, once, after filling the tables, and reports what that costs the import: list_write_ms
+// (the list worked out and written, inside the import's transaction) and file_growth_mb.
+//
 // Counters of BM_ConsultaTitulos: x_raw (repository time / raw read time; goal <= 1.5),
 // same_rows (1 when every row and its place match), part_query_ms (the list's query as written,
-// SELECT DISTINCT with its temporary B-tree, on the copy), repository_ms, raw_read_ms.
+// SELECT DISTINCT with its temporary B-tree, on the copy), repository_ms, raw_read_ms, and
+// worked_out_ms / x_raw_worked_out: the list worked out from the tables, as for a file without
+// the kept list (same rows checked too).
+//
+// BM_TelaTitulos/1 opens the screen on the kept list, BM_TelaTitulos/0 on a file without it.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_titulo [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -28,11 +36,12 @@
 #include "features/titulo/titulos_repository_impl.h"
 #include "local/box.h"
 #include "local/database_helper.h"
+#include "local/lista_titulos.h"
+#include "local/sessao.h"
 #include "local/sqlite_connection.h"
 #include "model/auth_model.h"
 #include "pages/titulo/titulo_page.h"
 #include "util/paths.h"
-#include "local/sessao.h"
 #include "vendrix.h"
 
 namespace {
@@ -51,6 +60,7 @@ DatabaseHelper& db() {
 }
 
 void prepararReferencia();
+void guardarLista();
 
 // The session's database, filled once: receivables spread over the customers, one to four each,
 // as the back office sends them.
@@ -102,6 +112,57 @@ void preparar() {
   for (int i = 0; i < kTitulos; i += 499) titulos.append(titulos.at(i));
   QCoro::waitFor(db().insertTable(QStringLiteral("TITULOS"), titulos));
   prepararReferencia();
+  guardarLista();
+}
+
+double gravacaoDaListaMs = 0;
+double crescimentoMb = 0;
+
+// The file's size in use (its pages less the free ones), in bytes.
+qint64 tamanhoEmUso(SqliteConnection& c) {
+  const auto pragma = [&c](const char* nome) {
+    SqliteStatement st = c.prepare(QStringLiteral("PRAGMA ") + QLatin1String(nome));
+    return st.step() ? st.value(0).toLongLong() : 0;
+  };
+  return (pragma("page_count") - pragma("freelist_count")) * pragma("page_size");
+}
+
+// The list written as the import writes it, in one transaction, timed.
+void guardarLista() {
+  std::function<QVariant(SqliteConnection&)> gravar = [](SqliteConnection& c) {
+    const qint64 antes = tamanhoEmUso(c);
+    const auto inicio = Clock::now();
+    c.exec(QStringLiteral("BEGIN"));
+    ListaTitulos::gravar(c);
+    c.exec(QStringLiteral("COMMIT"));
+    gravacaoDaListaMs = std::chrono::duration<double, std::milli>(Clock::now() - inicio).count();
+    crescimentoMb = double(tamanhoEmUso(c) - antes) / (1024.0 * 1024.0);
+    return QVariant();
+  };
+  QCoro::waitFor(db().run(std::move(gravar)));
+}
+
+void descartarLista() {
+  std::function<QVariant(SqliteConnection&)> descartar = [](SqliteConnection& c) {
+    ListaTitulos::descartar(c);
+    return QVariant();
+  };
+  QCoro::waitFor(db().run(std::move(descartar)));
+}
+
+// The list worked out from the tables, as for a file without the kept list.
+RowTable calcularLista() {
+  auto tabela = std::make_shared<RowTable>();
+  std::function<QVariant(SqliteConnection&)> calcular = [tabela](SqliteConnection& c) {
+    RowTable::Builder linhas(ListaTitulos::colunas());
+    ListaTitulos::percorrer(c, [&](const char* const* valores, const int* tamanhos) {
+      for (int i = 0; i < 10; ++i) linhas.appendValue(valores[i], tamanhos[i]);
+    });
+    *tabela = linhas.finish();
+    return QVariant();
+  };
+  QCoro::waitFor(db().run(std::move(calcular)));
+  return *tabela;
 }
 
 const char* const kSql =
@@ -182,7 +243,7 @@ bool mesmasLinhas(const RowTable& r) {
 void BM_ConsultaTitulos(benchmark::State& state) {
   preparar();
   TitulosRepositoryImpl repo;
-  double tBruto = 0, tRepo = 0, tParte = 0;
+  double tBruto = 0, tRepo = 0, tParte = 0, tCalculada = 0;
   qsizetype linhas = 0, linhasBrutas = 0, linhasParte = 0;
   bool iguais = true;
   sqlite3* h = abrir(referencia(), SQLITE_OPEN_READONLY);
@@ -196,6 +257,10 @@ void BM_ConsultaTitulos(benchmark::State& state) {
     linhas = r.size();
     state.SetIterationTime(t);
     iguais = iguais && mesmasLinhas(r);
+    const auto inicioCalculada = Clock::now();
+    const RowTable calculada = calcularLista();
+    tCalculada += std::chrono::duration<double>(Clock::now() - inicioCalculada).count();
+    iguais = iguais && mesmasLinhas(calculada);
   }
   sqlite3_close_v2(h);
   const double n = double(state.iterations());
@@ -206,6 +271,10 @@ void BM_ConsultaTitulos(benchmark::State& state) {
   state.counters["raw_read_ms"] = tBruto / n * 1000;
   state.counters["part_query_ms"] = tParte / n * 1000;
   state.counters["x_raw"] = tRepo / tBruto;  // goal <= 1.5
+  state.counters["worked_out_ms"] = tCalculada / n * 1000;
+  state.counters["x_raw_worked_out"] = tCalculada / tBruto;
+  state.counters["list_write_ms"] = gravacaoDaListaMs;
+  state.counters["file_growth_mb"] = crescimentoMb;
   if (!iguais) state.SkipWithError("as linhas diferem das da consulta");
 }
 BENCHMARK(BM_ConsultaTitulos)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -216,6 +285,7 @@ BENCHMARK(BM_ConsultaTitulos)->Iterations(5)->UseManualTime()->Unit(benchmark::k
 // 200 ms pause is part of the time to the first rows.
 void BM_TelaTitulos(benchmark::State& state) {
   preparar();
+  if (state.range(0) == 0) descartarLista();
   double primeiras = 0, abertura = 0, travadaAbrindo = 0, travadaCarregando = 0, rolagem = 0;
   for (auto _ : state) {
     QElapsedTimer relogio;
@@ -262,8 +332,15 @@ void BM_TelaTitulos(benchmark::State& state) {
   state.counters["stall_opening_ms"] = travadaAbrindo;
   state.counters["stall_loading_ms"] = travadaCarregando;
   state.counters["scroll_to_end_ms"] = rolagem / n;
+  if (state.range(0) == 0) guardarLista();
 }
-BENCHMARK(BM_TelaTitulos)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TelaTitulos)
+    ->ArgName("lista_guardada")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The window's thread's share of showing the rows: handing 200,000 receivables to the table
 // (model reset, header sections) and painting the rows on screen.

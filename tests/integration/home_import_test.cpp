@@ -12,8 +12,11 @@
 #include "exceptions/import_exceptions.h"
 #include "features/home/home_controller.h"
 #include "features/home/home_repository_impl.h"
+#include "features/titulo/titulos_repository_impl.h"
 #include "local/box.h"
 #include "local/database_helper.h"
+#include "local/lista_titulos.h"
+#include "local/sessao.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
 #include "rest_cliente/answer_file.h"
@@ -23,7 +26,6 @@
 #include "support/temp_store.h"
 #include "support/with_demo_server.h"
 #include "util/paths.h"
-#include "local/sessao.h"
 
 namespace {
 
@@ -124,11 +126,21 @@ class HomeImportTest : public WithDemoServer<::testing::Test> {
   static int count(const QString& table) {
     return rows("select count(*) n from " + table).value(0).value("n").toInt();
   }
-  // Every row of every table, to compare before and after a failed import.
+  // Every row of every table, the receivables list kept beside them included, to compare
+  // before and after a failed import.
   static QList<QList<Row>> snapshot() {
     QList<QList<Row>> all;
     for (const QString& t : DatabaseHelper::tabelas()) all.append(rows("select * from " + t));
+    for (const QString& t : listaGuardada())
+      all.append(rows("select * from " + t + " order by rowid"));
     return all;
+  }
+  static QStringList listaGuardada() {
+    QStringList out;
+    for (const Row& r : rows("select name from sqlite_master where name in ('app_lista_titulos', "
+                             "'app_lista_titulos_origem') order by name"))
+      out << r.value("name").toString();
+    return out;
   }
   // The answers still on disk (the import writes its answer to a file and removes it after).
   static QStringList respostas() {
@@ -339,6 +351,7 @@ TEST_F(HomeImportTest, AFailedImportLeavesEveryTableAsItWas) {
   ASSERT_NE(importar().last.status, HomeStatus::error);
   const QList<QList<Row>> before = snapshot();
   ASSERT_EQ(before.value(0).size(), 300);
+  ASSERT_EQ(listaGuardada().size(), 2);  // the kept receivables list is part of what must stay
 
   struct Case {
     const char* name;
@@ -389,6 +402,72 @@ TEST_F(HomeImportTest, AFailedImportLeavesEveryTableAsItWas) {
   // And the database is usable afterwards: no transaction was left open.
   server_->reset();
   EXPECT_NE(importar().last.status, HomeStatus::error);
+}
+
+// The receivables screen reads its whole list from the copy the import keeps: after every import
+// that replaced receivables or customers it holds the new list, and it is the one shown.
+TEST_F(HomeImportTest, TheReceivablesListKeptByTheImportIsAlwaysTheNewOne) {
+  ASSERT_NE(importar().last.status, HomeStatus::error);
+  QStringList cnpjs;
+  for (const Row& r : rows("select distinct CNPJ from TITULOS order by rowid limit 2"))
+    cnpjs << r.value("CNPJ").toString();
+  ASSERT_EQ(cnpjs.size(), 2);
+  const auto cliente = [](const QString& cnpj, const QString& nome) {
+    return QStringLiteral("('%1','%2','','','','','','','','','','','','','','','1')")
+        .arg(cnpj, nome);
+  };
+  const auto titulo = [](const QString& cnpj, const QString& pedido) {
+    return QStringLiteral("('%1','%2','BOLETO','1/1','05112026','05102026','10.5','7','')")
+        .arg(cnpj, pedido);
+  };
+  // The demo's receivables of those two customers, under their new names.
+  QStringList daDemo;
+  for (const Row& r : rows("select CNPJ, PEDIDO from TITULOS order by rowid")) {
+    const qsizetype i = cnpjs.indexOf(r.value("CNPJ").toString());
+    if (i >= 0) daDemo << r.value("PEDIDO").toString() + (i == 0 ? "|NOVO A" : "|NOVO B");
+  }
+  const struct {
+    const char* caso;
+    QByteArray carga;
+    QStringList lista;  // PEDIDO|nome, in the list's order
+  } casos[] = {
+      {"clientes trocados",
+       payload({{"CLIENTES", cliente(cnpjs[1], "NOVO B") + ',' + cliente(cnpjs[0], "NOVO A") + ',' +
+                                 cliente("999", "SEM TITULOS")}}),
+       daDemo},
+      {"títulos trocados",
+       payload({{"TITULOS", titulo(cnpjs[1], "7001") + ',' + titulo("123", "7002") + ',' +
+                                titulo(cnpjs[0], "7003") + ',' + titulo(cnpjs[1], "7001")}}),
+       {"7001|NOVO B", "7003|NOVO A"}},
+      {"nenhum dos dois",
+       payload({{"RESUMO", "('outro resumo')"}}),
+       {"7001|NOVO B", "7003|NOVO A"}},
+      {"ambos esvaziados", payload({{"TITULOS", ""}, {"CLIENTES", ""}}), {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    server_->reset();
+    server_->setPayload(c.carga);
+    ASSERT_NE(importar().last.status, HomeStatus::error);
+    const RowTable esperado = QCoro::waitFor(DatabaseHelper::instance().queryTable(
+        "select distinct t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
+        "t.TOTAL, t.VENDEDOR, t.DESC, c.nome from titulos t inner join clientes c on c.cpf_cnpj "
+        "= t.cnpj"));
+    QStringList lista;
+    for (qsizetype i = 0; i < esperado.size(); ++i)
+      lista << esperado.text(i, "PEDIDO") + '|' + esperado.text(i, "nome");
+    EXPECT_EQ(lista, c.lista);
+    // Kept, current, and what the screen shows.
+    std::optional<RowTable> guardada;
+    std::function<QVariant(SqliteConnection&)> ler = [&guardada](SqliteConnection& conexao) {
+      guardada = ListaTitulos::guardada(conexao);
+      return QVariant();
+    };
+    QCoro::waitFor(DatabaseHelper::instance().run(std::move(ler)));
+    ASSERT_TRUE(guardada);
+    EXPECT_TRUE(*guardada == esperado);
+    EXPECT_TRUE(QCoro::waitFor(TitulosRepositoryImpl().findTitulosByCNPJ(QString())) == esperado);
+  }
 }
 
 TEST_F(HomeImportTest, LeavingTheScreenDuringTheImportUndoesIt) {

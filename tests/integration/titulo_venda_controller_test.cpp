@@ -4,9 +4,10 @@
 #include <chrono>
 
 #include "features/titulo/titulo_controller.h"
-#include "features/venda/venda_controller.h"
 #include "features/titulo/titulos_repository_impl.h"
+#include "features/venda/venda_controller.h"
 #include "features/venda/vendas_repository_impl.h"
+#include "local/lista_titulos.h"
 #include "support/database_fixture.h"
 
 namespace {
@@ -54,6 +55,38 @@ class TituloControllerTest : public DatabaseFixture {
     for (qsizetype i = 0; i < t.size(); ++i) p << t.text(i, "PEDIDO");
     p.sort();
     return p;
+  }
+
+  // The list as the import keeps it in the file, written from the tables as they are now.
+  static void guardarLista() {
+    std::function<QVariant(SqliteConnection&)> gravar = [](SqliteConnection& c) {
+      ListaTitulos::gravar(c);
+      return QVariant();
+    };
+    await(db().run(std::move(gravar)));
+  }
+  // The kept list, when it is current.
+  static std::optional<RowTable> listaGuardada() {
+    auto lista = std::make_shared<std::optional<RowTable>>();
+    std::function<QVariant(SqliteConnection&)> ler = [lista](SqliteConnection& c) {
+      *lista = ListaTitulos::guardada(c);
+      return QVariant();
+    };
+    await(db().run(std::move(ler)));
+    return *lista;
+  }
+  static RowTable resultadoDaConsulta() {
+    return await(db().queryTable(
+        "select distinct t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
+        "t.TOTAL, t.VENDEDOR, t.DESC, c.nome from titulos t inner join clientes c on c.cpf_cnpj "
+        "= t.cnpj"));
+  }
+  static void mesmasLinhas(const RowTable& lista, const RowTable& esperado) {
+    EXPECT_EQ(lista.columns(), esperado.columns());
+    ASSERT_EQ(lista.size(), esperado.size());
+    for (qsizetype i = 0; i < lista.size(); ++i)
+      EXPECT_EQ(lista.row(i), esperado.row(i)) << "linha " << i;
+    EXPECT_TRUE(lista == esperado);
   }
 
   TituloController controller{std::make_shared<TitulosRepositoryImpl>()};
@@ -213,18 +246,62 @@ TEST_F(TituloControllerTest, TheWholeListIsTheQuerysResultRowForRow) {
                   titulo("", "p4", "2"), titulo("7", "p1", "10,"), titulo("9", "p5", "3"),
                   titulo("7", "p1", "10"), titulo("x", "p6", "4"), titulo("8", "p3", "5"),
                   titulo("78", "p7", "6"), titulo("7", "p1", "1")}));
-  const RowTable esperado = await(db().queryTable(
-      "select distinct t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
-      "t.TOTAL, t.VENDEDOR, t.DESC, c.nome from titulos t inner join clientes c on c.cpf_cnpj = "
-      "t.cnpj"));
+  const RowTable esperado = resultadoDaConsulta();
   ASSERT_EQ(esperado.size(), 24);
   TitulosRepositoryImpl repositorio;
-  const RowTable lista = await(repositorio.findTitulosByCNPJ(QString()));
-  EXPECT_EQ(lista.columns(), esperado.columns());
-  ASSERT_EQ(lista.size(), esperado.size());
-  for (qsizetype i = 0; i < lista.size(); ++i)
-    EXPECT_EQ(lista.row(i), esperado.row(i)) << "linha " << i;
-  EXPECT_TRUE(lista == esperado);
+  // Worked out from the tables (no list kept in the file)...
+  ASSERT_FALSE(listaGuardada());
+  {
+    SCOPED_TRACE("calculada");
+    mesmasLinhas(await(repositorio.findTitulosByCNPJ(QString())), esperado);
+  }
+  // ...and read back from the list the import keeps.
+  guardarLista();
+  const std::optional<RowTable> guardada = listaGuardada();
+  ASSERT_TRUE(guardada);
+  {
+    SCOPED_TRACE("guardada");
+    mesmasLinhas(*guardada, esperado);
+    mesmasLinhas(await(repositorio.findTitulosByCNPJ(QString())), esperado);
+  }
+}
+
+// A kept list is used only while its tables are as it was written from; otherwise the list is
+// worked out from the tables: a file without the kept list (new, restored from an older copy),
+// or tables changed by anything but the import.
+TEST_F(TituloControllerTest, AListKeptForOtherTablesIsNeverShown) {
+  const struct {
+    const char* caso;
+    std::function<void()> mudar;
+  } casos[] = {
+      {"sem lista guardada",
+       [] {
+         std::function<QVariant(SqliteConnection&)> descartar = [](SqliteConnection& c) {
+           ListaTitulos::descartar(c);
+           return QVariant();
+         };
+         await(db().run(std::move(descartar)));
+       }},
+      {"título acrescentado",
+       [] { await(db().insertTable("TITULOS", {titulo("22222222000122", "90008", "7")})); }},
+      {"cliente removido",
+       [] { await(db().deleteCustom("CLIENTES", "cpf_cnpj = ?", {"11111111000111"})); }},
+      {"tabelas trocadas por outra versão",
+       [] {
+         await(db().deleteAll("TITULOS"));
+         await(db().insertTable("TITULOS", {titulo("44444444000144", "91000", "1"),
+                                            titulo("55555555000155", "91001", "2")}));
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    guardarLista();
+    ASSERT_TRUE(listaGuardada());
+    c.mudar();
+    EXPECT_FALSE(listaGuardada());
+    await(controller.findTitulosByCNPJ());
+    mesmasLinhas(controller.state().titulos, resultadoDaConsulta());
+  }
 }
 
 class VendaControllerTest : public DatabaseFixture {};

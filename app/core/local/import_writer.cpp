@@ -9,6 +9,7 @@
 #include "exceptions/import_exceptions.h"
 #include "local/bulk_inserter.h"
 #include "local/database_helper.h"
+#include "local/lista_titulos.h"
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
@@ -249,5 +250,18 @@ void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload&
     if (tabelaConcluida) tabelaConcluida(int(i));
   }
   if (cancel.load()) throw ImportacaoCanceladaException();
+  // The receivables screen reads its whole list from the copy kept in the file, so the copy is
+  // written here, in the transaction that replaced its tables: it is never older than they are.
+  if (tabelas.contains(u"TITULOS") || tabelas.contains(u"CLIENTES")) {
+    try {
+      ListaTitulos::gravar(connection);
+    } catch (const std::exception& e) {
+      // The screen can still work the list out from the tables: the import stands without it.
+      DiagnosticLog::line(QStringLiteral("Erro ao gravar a lista de títulos"),
+                          QString::fromUtf8(e.what()));
+      ListaTitulos::descartar(connection);
+    }
+    if (cancel.load()) throw ImportacaoCanceladaException();
+  }
   transacao.commit();
 }

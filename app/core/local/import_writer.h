@@ -38,6 +38,8 @@ class ImportWriter {
   // two known layouts is the exception the import tolerates: a failure there is logged and
   // leaves the products empty. Any other failure, or `cancel` set, rolls everything back and
   // throws. `tabelaConcluida(i)` is called after the i-th table (from 0) has been refilled.
+  // When TITULOS or CLIENTES were replaced, the receivables list kept in the file
+  // (ListaTitulos) is written again before the commit.
   static void substituir(SqliteConnection& connection, const ImportPayload& payload,
                          const std::atomic_bool& cancel,
                          const std::function<void(int)>& tabelaConcluida);

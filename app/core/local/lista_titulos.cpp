@@ -1,0 +1,240 @@
+#include "local/lista_titulos.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QHash>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "exceptions/database_exception.h"
+#include "local/sqlite_connection.h"
+#include "local/sqlite_savepoint.h"
+#include "util/diagnostic_log.h"
+
+namespace {
+
+// A value as the statement gave it: UTF-8 bytes, or NULL.
+struct Valor {
+  bool nulo = true;
+  std::string texto;
+};
+
+Valor lerValor(sqlite3_stmt* st, int coluna) {
+  Valor v;
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, coluna));
+  if (t) {
+    v.nulo = false;
+    v.texto.assign(t, size_t(sqlite3_column_bytes(st, coluna)));
+  }
+  return v;
+}
+
+void preparar(sqlite3* db, const char* sql, sqlite3_stmt** st) {
+  if (sqlite3_prepare_v2(db, sql, -1, st, nullptr) != SQLITE_OK)
+    throw DatabaseException(std::string("Falha ao preparar comando SQL: ") + sqlite3_errmsg(db));
+}
+
+struct Finalizar {
+  sqlite3_stmt* st = nullptr;
+  ~Finalizar() { sqlite3_finalize(st); }
+};
+
+// The kept list and its record of origin. Not part of the schema's version: a file without them
+// (new, restored from an older copy, last imported by an older version) is worked out instead.
+const char* const kCriar =
+    "CREATE TABLE app_lista_titulos (\"CNPJ\" text, \"PEDIDO\" text, \"MODVENDA\" text, "
+    "\"PARCELA\" text, \"VENCIMENTO\" text, \"EMISSAO\" text, \"TOTAL\" text, \"VENDEDOR\" text, "
+    "\"DESC\" text, \"nome\" text); "
+    "CREATE TABLE app_lista_titulos_origem (titulos_linhas integer, titulos_ultima integer, "
+    "clientes_linhas integer, clientes_ultima integer)";
+const char* const kDescartar =
+    "DROP TABLE IF EXISTS app_lista_titulos; DROP TABLE IF EXISTS app_lista_titulos_origem";
+// What the record of origin holds, as the tables stand now.
+const char* const kOrigemAtual =
+    "select (select count(*) from TITULOS), (select coalesce(max(rowid), 0) from TITULOS), "
+    "(select count(*) from CLIENTES), (select coalesce(max(rowid), 0) from CLIENTES)";
+
+}  // namespace
+
+const QStringList& ListaTitulos::colunas() {
+  static const QStringList colunas = {"CNPJ",    "PEDIDO", "MODVENDA", "PARCELA", "VENCIMENTO",
+                                      "EMISSAO", "TOTAL",  "VENDEDOR", "DESC",    "nome"};
+  return colunas;
+}
+
+// The list's rows and order without the temporary B-tree in which SQLite sorts every row to find
+// the repeats (most of the query's time with a few hundred thousand receivables).
+//
+// SQLite runs the list's query as: the receivables in table order; for each, its customers
+// through an automatic index on (cpf_cnpj, nome), that is by name (NULL first, bytes compared)
+// and then by table order; a row already given is left out. Every value is text or NULL (every
+// column is text), and text equality is byte equality. So the repeats are exactly: a name given
+// twice for one tax number (left out of the customers' list at once), and a receivable whose
+// nine values repeat an earlier one's (it would give the very same rows again).
+void ListaTitulos::percorrer(SqliteConnection& c, const Linha& linha) {
+  sqlite3* db = c.handle();
+  // The customers' names by tax number, in the automatic index's order, each name once.
+  QHash<QByteArray, std::vector<Valor>> nomes;
+  {
+    Finalizar st;
+    preparar(db,
+             "select cpf_cnpj, nome from clientes where cpf_cnpj is not null "
+             "order by cpf_cnpj, nome, rowid",
+             &st.st);
+    std::vector<Valor>* atual = nullptr;
+    QByteArray cpfAtual;
+    int rc;
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
+      const auto* cpf = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0));
+      const int tamanho = sqlite3_column_bytes(st.st, 0);
+      if (!atual || cpfAtual.size() != tamanho ||
+          std::memcmp(cpfAtual.constData(), cpf, size_t(tamanho)) != 0) {
+        cpfAtual = QByteArray(cpf, tamanho);
+        atual = &nomes[cpfAtual];
+      }
+      Valor nome = lerValor(st.st, 1);
+      // Sorted: a repeated name comes right after its first time.
+      if (!atual->empty() && atual->back().nulo == nome.nulo && atual->back().texto == nome.texto)
+        continue;
+      atual->push_back(std::move(nome));
+    }
+    if (rc != SQLITE_DONE)
+      throw DatabaseException(std::string("Falha ao ler os clientes: ") + sqlite3_errmsg(db));
+  }
+
+  Finalizar st;
+  preparar(db,
+           "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
+           "t.TOTAL, t.VENDEDOR, t.DESC, t.rowid from titulos t",
+           &st.st);
+  // An earlier receivable with the same nine values, by the values' hash; a hash seen before is
+  // checked value by value against the receivables that gave it (read again by rowid: only
+  // repeats and the rare collision get there).
+  Finalizar outro;
+  preparar(db,
+           "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
+           "t.TOTAL, t.VENDEDOR, t.DESC from titulos t where t.rowid = ?",
+           &outro.st);
+  QMultiHash<size_t, sqlite3_int64> vistos;
+  const char* valores[10];
+  int tamanhos[10];
+  const auto repete = [&](sqlite3_int64 anterior) {
+    sqlite3_reset(outro.st);
+    sqlite3_bind_int64(outro.st, 1, anterior);
+    if (sqlite3_step(outro.st) != SQLITE_ROW) return false;
+    for (int i = 0; i < 9; ++i) {
+      const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(outro.st, i));
+      if ((v == nullptr) != (valores[i] == nullptr)) return false;
+      if (!v) continue;
+      if (sqlite3_column_bytes(outro.st, i) != tamanhos[i] ||
+          std::memcmp(v, valores[i], size_t(tamanhos[i])) != 0)
+        return false;
+    }
+    return true;
+  };
+  int rc;
+  while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
+    const auto* cnpj = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0));
+    if (!cnpj) continue;
+    const auto achado =
+        nomes.constFind(QByteArray::fromRawData(cnpj, sqlite3_column_bytes(st.st, 0)));
+    if (achado == nomes.cend()) continue;
+    size_t hash = 9;
+    for (int i = 0; i < 9; ++i) {
+      valores[i] = reinterpret_cast<const char*>(sqlite3_column_text(st.st, i));
+      tamanhos[i] = valores[i] ? sqlite3_column_bytes(st.st, i) : 0;
+      // NULL and the empty text hash apart.
+      hash = valores[i] ? qHashBits(valores[i], size_t(tamanhos[i]), hash)
+                        : qHashMulti(hash, 0x6e756c6cu);
+    }
+    bool repetido = false;
+    for (auto it = vistos.constFind(hash); it != vistos.cend() && it.key() == hash && !repetido;
+         ++it)
+      repetido = repete(it.value());
+    if (repetido) continue;
+    vistos.insert(hash, sqlite3_column_int64(st.st, 9));
+    for (const Valor& nome : *achado) {
+      valores[9] = nome.nulo ? nullptr : nome.texto.data();
+      tamanhos[9] = int(nome.texto.size());
+      linha(valores, tamanhos);
+    }
+  }
+  if (rc != SQLITE_DONE)
+    throw DatabaseException(std::string("Falha ao ler os títulos: ") + sqlite3_errmsg(db));
+}
+
+void ListaTitulos::gravar(SqliteConnection& c) {
+  SqliteSavepoint savepoint(c, QStringLiteral("lista_titulos"));
+  c.exec(QString::fromLatin1(kDescartar));
+  c.exec(QString::fromLatin1(kCriar));
+  sqlite3* db = c.handle();
+  Finalizar inserir;
+  preparar(db, "insert into app_lista_titulos values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", &inserir.st);
+  // The values stay where the reading statements hold them until the row is written.
+  percorrer(c, [&](const char* const* valores, const int* tamanhos) {
+    for (int i = 0; i < 10; ++i) {
+      if (valores[i])
+        sqlite3_bind_text(inserir.st, i + 1, valores[i], tamanhos[i], SQLITE_STATIC);
+      else
+        sqlite3_bind_null(inserir.st, i + 1);
+    }
+    if (sqlite3_step(inserir.st) != SQLITE_DONE)
+      throw DatabaseException(std::string("Falha ao gravar a lista de títulos: ") +
+                              sqlite3_errmsg(db));
+    sqlite3_reset(inserir.st);
+  });
+  c.exec(QStringLiteral("insert into app_lista_titulos_origem ") +
+         QString::fromLatin1(kOrigemAtual));
+  savepoint.commit();
+}
+
+void ListaTitulos::descartar(SqliteConnection& c) {
+  c.exec(QString::fromLatin1(kDescartar));
+}
+
+std::optional<RowTable> ListaTitulos::guardada(SqliteConnection& c) {
+  try {
+    // The record and the list read in one snapshot.
+    SqliteSavepoint leitura(c, QStringLiteral("lista_titulos_leitura"));
+    SqliteStatement existe = c.prepare(
+        QStringLiteral("select count(*) from sqlite_master where type = 'table' and name in "
+                       "('app_lista_titulos', 'app_lista_titulos_origem')"));
+    if (!existe.step() || existe.value(0).toInt() != 2) return std::nullopt;
+    SqliteStatement origem =
+        c.prepare(QStringLiteral("select o.titulos_linhas, o.titulos_ultima, o.clientes_linhas, "
+                                 "o.clientes_ultima, a.* from app_lista_titulos_origem o, (") +
+                  QString::fromLatin1(kOrigemAtual) + QStringLiteral(") a"));
+    if (!origem.step()) return std::nullopt;
+    sqlite3_stmt* o = origem.handle();
+    for (int i = 0; i < 4; ++i) {
+      if (sqlite3_column_type(o, i) != SQLITE_INTEGER ||
+          sqlite3_column_int64(o, i) != sqlite3_column_int64(o, i + 4))
+        return std::nullopt;
+    }
+    if (origem.step()) return std::nullopt;  // one record, or it is not ours
+    RowTable::Builder linhas(colunas());
+    SqliteStatement st = c.prepare(
+        QStringLiteral("select \"CNPJ\", \"PEDIDO\", \"MODVENDA\", \"PARCELA\", \"VENCIMENTO\", "
+                       "\"EMISSAO\", \"TOTAL\", \"VENDEDOR\", \"DESC\", \"nome\" "
+                       "from app_lista_titulos order by rowid"));
+    while (st.step()) linhas.appendFrom(st.handle());
+    leitura.commit();
+    return linhas.finish();
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Lista de títulos guardada ilegível"),
+                        QString::fromUtf8(e.what()));
+    return std::nullopt;
+  }
+}
+
+RowTable ListaTitulos::ler(SqliteConnection& c) {
+  if (std::optional<RowTable> lista = guardada(c)) return *std::move(lista);
+  RowTable::Builder linhas(colunas());
+  percorrer(c, [&](const char* const* valores, const int* tamanhos) {
+    for (int i = 0; i < 10; ++i) linhas.appendValue(valores[i], tamanhos[i]);
+  });
+  return linhas.finish();
+}
