@@ -48,14 +48,16 @@ const char* const kCriar =
     "CREATE TABLE app_lista_titulos (\"CNPJ\" text, \"PEDIDO\" text, \"MODVENDA\" text, "
     "\"PARCELA\" text, \"VENCIMENTO\" text, \"EMISSAO\" text, \"TOTAL\" text, \"VENDEDOR\" text, "
     "\"DESC\" text, \"nome\" text); "
-    "CREATE TABLE app_lista_titulos_origem (titulos_linhas integer, titulos_ultima integer, "
-    "clientes_linhas integer, clientes_ultima integer)";
+    "CREATE TABLE app_lista_titulos_origem (titulos_primeira integer, titulos_ultima integer, "
+    "clientes_primeira integer, clientes_ultima integer)";
 const char* const kDescartar =
     "DROP TABLE IF EXISTS app_lista_titulos; DROP TABLE IF EXISTS app_lista_titulos_origem";
 // What the record of origin holds, as the tables stand now.
 const char* const kOrigemAtual =
-    "select (select count(*) from TITULOS), (select coalesce(max(rowid), 0) from TITULOS), "
-    "(select count(*) from CLIENTES), (select coalesce(max(rowid), 0) from CLIENTES)";
+    "select (select coalesce(min(rowid), 0) from TITULOS), "
+    "(select coalesce(max(rowid), 0) from TITULOS), "
+    "(select coalesce(min(rowid), 0) from CLIENTES), "
+    "(select coalesce(max(rowid), 0) from CLIENTES)";
 
 }  // namespace
 
@@ -203,10 +205,10 @@ std::optional<RowTable> ListaTitulos::guardada(SqliteConnection& c) {
         QStringLiteral("select count(*) from sqlite_master where type = 'table' and name in "
                        "('app_lista_titulos', 'app_lista_titulos_origem')"));
     if (!existe.step() || existe.value(0).toInt() != 2) return std::nullopt;
-    SqliteStatement origem =
-        c.prepare(QStringLiteral("select o.titulos_linhas, o.titulos_ultima, o.clientes_linhas, "
-                                 "o.clientes_ultima, a.* from app_lista_titulos_origem o, (") +
-                  QString::fromLatin1(kOrigemAtual) + QStringLiteral(") a"));
+    SqliteStatement origem = c.prepare(
+        QStringLiteral("select o.titulos_primeira, o.titulos_ultima, o.clientes_primeira, "
+                       "o.clientes_ultima, a.* from app_lista_titulos_origem o, (") +
+        QString::fromLatin1(kOrigemAtual) + QStringLiteral(") a"));
     if (!origem.step()) return std::nullopt;
     sqlite3_stmt* o = origem.handle();
     for (int i = 0; i < 4; ++i) {

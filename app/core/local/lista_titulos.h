@@ -15,10 +15,13 @@ class SqliteConnection;
 //
 // Working it out takes a few times as long as reading it, so the import keeps the list in the
 // file (table app_lista_titulos, in the list's order), written in the same transaction that
-// replaced TITULOS or CLIENTES. Beside it, app_lista_titulos_origem records how many rows and
-// which last row id each of the two tables had when the list was written: a kept list whose
-// tables no longer match (rows added or removed by anything but the import, a file last imported
-// by a version that did not keep the list) is not used, and the list is worked out again.
+// replaced TITULOS or CLIENTES. Beside it, app_lista_titulos_origem records the first and last
+// row id of each of the two tables when the list was written (two lookups in their trees, where
+// counting the rows would read them all): a kept list whose tables no longer match, because rows
+// were added at the end or removed from either end, or the tables emptied and filled again with
+// another number of rows, is not used, and the list is worked out again. No writer of this
+// program changes those tables outside the import; a file without the kept list (new, restored
+// from an older copy, imported by an older version) is worked out the same way.
 // Everything here runs on the database thread.
 namespace ListaTitulos {
 

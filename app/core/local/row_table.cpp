@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 // Value k of the table (row-major) spans the bytes [start(k), start(k + 1)) of the values' bytes
@@ -41,23 +42,51 @@ struct RowTableData {
     offsets.back().push_back(offset);
     ++offsetCount;
   }
+  // While rows are appended the last block is allocated to its full size ahead: `cursor` is where
+  // its next byte goes and `room` how many still fit (a plain copy per value, no append and its
+  // checks); finished() cuts it to what it holds.
+  char* cursor = nullptr;
+  qsizetype room = 0;
+
   void add(const char* data, qsizetype size, bool null) {
     if (total + quint64(size) > 0xFFFFFFFFull)
       throw std::length_error("resultado grande demais para a lista");
+    total += quint64(size);
     while (size > 0) {
-      if (blocks.isEmpty() || blocks.last().size() == kBlockBytes) {
-        blocks.append(QByteArray());
-        blocks.last().reserve(blocks.size() == 1 ? kFirstBlockBytes : kBlockBytes);
-      }
-      QByteArray& block = blocks.last();
-      const qsizetype part = std::min(size, kBlockBytes - block.size());
-      block.append(data, part);
+      if (room == 0) nextBlock();
+      const qsizetype part = std::min(size, room);
+      std::memcpy(cursor, data, size_t(part));
+      cursor += part;
+      room -= part;
       data += part;
       size -= part;
-      total += quint64(part);
     }
     pushOffset(quint32(total));
     nulls.push_back(null);
+  }
+  // Room for more bytes: the first block grows (most tables are small) up to kBlockBytes, and
+  // then each full block is followed by a new one.
+  void nextBlock() {
+    if (!blocks.isEmpty() && blocks.last().size() < kBlockBytes) {
+      QByteArray& block = blocks.last();
+      const qsizetype used = block.size();
+      block.resize(std::min(used * 4, kBlockBytes));  // the new bytes are left as they are
+      cursor = block.data() + used;
+      room = block.size() - used;
+      return;
+    }
+    blocks.append(QByteArray(blocks.isEmpty() ? kFirstBlockBytes : kBlockBytes, Qt::Uninitialized));
+    cursor = blocks.last().data();
+    room = blocks.last().size();
+  }
+  // The last block cut to the bytes it holds.
+  void finished() {
+    if (!blocks.isEmpty()) {
+      blocks.last().resize(blocks.last().size() - room);
+      blocks.last().squeeze();
+    }
+    cursor = nullptr;
+    room = 0;
   }
   // The UTF-8 bytes of [from, to) decoded.
   QString text(quint32 from, quint32 to) const {
@@ -177,7 +206,7 @@ void RowTable::Builder::appendValue(const char* utf8, qsizetype size) {
 }
 
 RowTable RowTable::Builder::finish() {
-  if (!d_->blocks.isEmpty()) d_->blocks.last().squeeze();
+  d_->finished();
   if (!d_->offsets.empty()) d_->offsets.back().shrink_to_fit();
   std::shared_ptr<const RowTableData> done = std::move(d_);
   d_ = std::make_shared<RowTableData>();
