@@ -114,13 +114,15 @@ void ListaTitulos::percorrer(SqliteConnection& c, const Linha& linha) {
            &st.st);
   // An earlier receivable with the same nine values, by the values' hash; a hash seen before is
   // checked value by value against the receivables that gave it (read again by rowid: only
-  // repeats and the rare collision get there).
+  // repeats and the rare collision get there). The first receivable of each hash is kept in a
+  // plain hash (no allocation per entry), the rare others beside it.
   Finalizar outro;
   preparar(db,
            "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
            "t.TOTAL, t.VENDEDOR, t.DESC from titulos t where t.rowid = ?",
            &outro.st);
-  QMultiHash<size_t, sqlite3_int64> vistos;
+  QHash<size_t, sqlite3_int64> primeiros;
+  QMultiHash<size_t, sqlite3_int64> outros;
   const char* valores[10];
   int tamanhos[10];
   const auto repete = [&](sqlite3_int64 anterior) {
@@ -152,12 +154,18 @@ void ListaTitulos::percorrer(SqliteConnection& c, const Linha& linha) {
       hash = valores[i] ? qHashBits(valores[i], size_t(tamanhos[i]), hash)
                         : qHashMulti(hash, 0x6e756c6cu);
     }
-    bool repetido = false;
-    for (auto it = vistos.constFind(hash); it != vistos.cend() && it.key() == hash && !repetido;
-         ++it)
-      repetido = repete(it.value());
-    if (repetido) continue;
-    vistos.insert(hash, sqlite3_column_int64(st.st, 9));
+    const sqlite3_int64 rowid = sqlite3_column_int64(st.st, 9);
+    const auto primeiro = primeiros.constFind(hash);
+    if (primeiro == primeiros.cend()) {
+      primeiros.insert(hash, rowid);
+    } else {
+      bool repetido = repete(primeiro.value());
+      for (auto it = outros.constFind(hash); !repetido && it != outros.cend() && it.key() == hash;
+           ++it)
+        repetido = repete(it.value());
+      if (repetido) continue;
+      outros.insert(hash, rowid);
+    }
     for (const Valor& nome : *achado) {
       valores[9] = nome.nulo ? nullptr : nome.texto.data();
       tamanhos[9] = int(nome.texto.size());
