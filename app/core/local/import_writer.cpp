@@ -254,7 +254,9 @@ void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload&
   // written here, in the transaction that replaced its tables: it is never older than they are.
   if (tabelas.contains(u"TITULOS") || tabelas.contains(u"CLIENTES")) {
     try {
-      ListaTitulos::gravar(connection);
+      ListaTitulos::gravar(connection, &cancel);
+    } catch (const ImportacaoCanceladaException&) {
+      throw;
     } catch (const std::exception& e) {
       // The screen can still work the list out from the tables: the import stands without it.
       DiagnosticLog::line(QStringLiteral("Erro ao gravar a lista de títulos"),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exceptions/database_exception.h"
+#include "exceptions/import_exceptions.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 #include "util/diagnostic_log.h"
@@ -176,7 +177,7 @@ void ListaTitulos::percorrer(SqliteConnection& c, const Linha& linha) {
     throw DatabaseException(std::string("Falha ao ler os títulos: ") + sqlite3_errmsg(db));
 }
 
-void ListaTitulos::gravar(SqliteConnection& c) {
+void ListaTitulos::gravar(SqliteConnection& c, const std::atomic_bool* cancel) {
   SqliteSavepoint savepoint(c, QStringLiteral("lista_titulos"));
   c.exec(QString::fromLatin1(kDescartar));
   c.exec(QString::fromLatin1(kCriar));
@@ -184,7 +185,10 @@ void ListaTitulos::gravar(SqliteConnection& c) {
   Finalizar inserir;
   preparar(db, "insert into app_lista_titulos values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", &inserir.st);
   // The values stay where the reading statements hold them until the row is written.
+  qint64 linhas = 0;
   percorrer(c, [&](const char* const* valores, const int* tamanhos) {
+    // A logout does not wait for the whole list.
+    if (cancel && ++linhas % 4096 == 0 && cancel->load()) throw ImportacaoCanceladaException();
     for (int i = 0; i < 10; ++i) {
       if (valores[i])
         sqlite3_bind_text(inserir.st, i + 1, valores[i], tamanhos[i], SQLITE_STATIC);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -35,8 +36,9 @@ void percorrer(SqliteConnection& connection, const Linha& linha);
 
 // Writes the list and its record of origin, replacing any kept before. Meant for the
 // transaction that has just replaced TITULOS or CLIENTES (atomic on its own otherwise).
-// Throws DatabaseException.
-void gravar(SqliteConnection& connection);
+// Throws DatabaseException; ImportacaoCanceladaException when `cancel` is set meanwhile
+// (nothing of it stays).
+void gravar(SqliteConnection& connection, const std::atomic_bool* cancel = nullptr);
 
 // Drops the kept list (the screen works it out again until the next import).
 void descartar(SqliteConnection& connection);
