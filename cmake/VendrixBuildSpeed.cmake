@@ -71,3 +71,12 @@ function(vendrix_local_moc)
     endforeach()
   endwhile()
 endfunction()
+
+# The default build type (RelWithDebInfo) keeps line tables only: a crash's backtrace still names
+# files, lines and functions, and the compiler writes about a third less (measured on the core's
+# largest batch: 13.7 s with full debug information, 9.5 s with line tables). A debugger session
+# that needs variables builds with VENDRIX_BUILD_TYPE=Debug.
+option(VENDRIX_LINE_TABLES_ONLY "RelWithDebInfo keeps line tables only" ON)
+if(VENDRIX_LINE_TABLES_ONLY AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
