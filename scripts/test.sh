@@ -12,4 +12,6 @@ bash scripts/build.sh
 bash scripts/check-windows.sh
 BUILD_DIR="${VENDRIX_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j 2 --timeout 600
+# Twice as many tests as cores at once: most tests spend their time waiting on a server, a child
+# process or the disk.
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(( $(nproc) * 2 ))" --timeout 600
