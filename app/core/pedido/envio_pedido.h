@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -58,9 +59,6 @@ class EnvioPedido {
     // item list's ordering clause.
     QString prazoSelecionado;
     QString ordemItens;
-    // The bulk send: the number reserved for it (reservarNumeros), taken instead of the range's
-    // next one when the order is numbered.
-    QString numeroReservado;
   };
 
   struct Resultado {
@@ -92,20 +90,21 @@ class EnvioPedido {
 
   QCoro::Task<Resultado> enviar(Pedido pedido);
 
-  // The numbers the bulk send's orders (`ids`, in list order) will take from the range, worked
-  // out before the first post and recorded as "ultimopedido" with one write to the disk for all
-  // (instead of one per order): each order then takes its reserved number (Pedido::
-  // numeroReservado) in the same transaction as its outbox entry, just before its post. Only
-  // what enviar() would number itself, in the same order and with the same numbers: pending
-  // sales never numbered for sending whose records can be written, while the company does not
-  // ask for the credit check (which must see each order before the next is numbered); it stops
-  // at the first order the range cannot number, which enviar() then reports. Answers the
-  // reserved number by id (empty: nothing reserved, each order is numbered on its own).
-  QCoro::Task<QHash<QString, QString>> reservarNumeros(QStringList ids);
-  // After the bulk send: reserved numbers no order took (the send stopped, an order changed) are
-  // given back, "ultimopedido" returning to the last number an order took.
-  void devolverReserva();
-
+  // Numbers the bulk send's orders (`ids`, in list order) before the first post: the numbers
+  // are worked out first and recorded as "ultimopedido" with one write to the disk for all, then
+  // every order takes its number together with its outbox entry in one transaction (one disk sync
+  // for the list instead of one per order). Each is then sent under its number (enviar() with
+  // the number as id: numbered for sending, it keeps it). Only what enviar() would number itself,
+  // in the same order and with the same numbers: pending sales never numbered for sending whose
+  // records can be written, while the company does not ask for the credit check (which must see
+  // each order before the next is numbered); it stops at the first order the range cannot
+  // number, which enviar() then reports. Answers the number by the order's former id (empty:
+  // nothing numbered, each order is numbered on its own).
+  QCoro::Task<QHash<QString, QString>> numerarLote(QStringList ids);
+  // After the bulk send: orders numbered by numerarLote that enviar() never saw (the send
+  // stopped) get their former ids back, and "ultimopedido" returns to the last number an order
+  // kept.
+  QCoro::Task<void> devolverReserva();
   // The server's next number: "proximo_pedido" of the answer, a JSON string holding a decimal
   // integer, in its canonical form ("0500001" -> "500001"). Absent (after `error` with the
   // repository's message, or "Erro ao buscar faixa" for an unusable value) on failure.
@@ -126,18 +125,16 @@ class EnvioPedido {
   QCoro::Task<Numero> numerarDaFaixa(QString id, Origem origem, int largura);
   // The server's number for the editor's order `id`; an empty number when the server has none.
   QCoro::Task<Numero> numerarOnline(QString id, int largura);
-  // The bulk send's order `id` takes its reserved `numero`, recorded in the outbox, in one
-  // transaction; empty when it cannot (the range numbers it then).
-  QCoro::Task<QString> tomarReservado(QString id, QString numero);
   // Marks an accepted order as sent; when that fails, the outbox remembers the acceptance.
   QCoro::Task<Resultado> marcarEnviado(QString numero, Origem origem);
 
-  // A reservation of reservarNumeros: "ultimopedido" before it, its last number, and the highest
-  // reserved number an order took.
+  // The numbering of numerarLote: "ultimopedido" before it, its last number, the orders that
+  // took a number (former id, number) and the numbers enviar() was called with.
   struct Reserva {
     QString antes;
     QString ultimo;
-    std::optional<qint64> maiorTomado;
+    QList<std::pair<QString, QString>> numerados;
+    QSet<QString> alcancados;
   };
   std::optional<Reserva> reserva_;
 

@@ -98,12 +98,12 @@ QCoro::Task<PedidoEnviarController::ResultadoEnvio> PedidoEnviarController::envi
   bool parou = false;
   QStringList ids;
   for (const QVariantMap& linha : pedidos) ids.append(linha.value(QStringLiteral("id")).toString());
-  const QHash<QString, QString> reservados = co_await envio_.reservarNumeros(ids);
+  const QHash<QString, QString> numerados = co_await envio_.numerarLote(ids);
   if (!self) co_return resultado;
   for (const QString& id : ids) {
     EnvioPedido::Pedido pedido;
-    pedido.id = id;
-    pedido.numeroReservado = reservados.value(id);
+    // Numbered above for sending: it goes under that number.
+    pedido.id = numerados.value(id, id);
     pedido.origem = EnvioPedido::Origem::lote;
     const EnvioPedido::Resultado r = co_await envio_.enviar(pedido);
     if (!self) co_return resultado;
@@ -136,7 +136,8 @@ QCoro::Task<PedidoEnviarController::ResultadoEnvio> PedidoEnviarController::envi
     }
     if (parou) break;
   }
-  envio_.devolverReserva();
+  co_await envio_.devolverReserva();
+  if (!self) co_return resultado;
   enviando_ = false;
   if (resultado.tipo == ResultadoEnvio::Tipo::nenhum) {
     // Nothing after the failing order was sent, and nothing unconfirmed counts as sent.
