@@ -190,17 +190,18 @@ QCoro::Task<QHash<QString, QString>> EnvioPedido::numerarLote(QStringList ids) {
   QPointer<QObject> owner = owner_;
   QHash<QString, QString> numeros;
   reserva_.reset();
+  antecipada_.reset();
   if (CreditoCliente::exigido()) co_return numeros;
   try {
     // What enviar() would number: read in one trip and checked the same way, before anything
     // changes.
     const OpcoesRegistros opcoes = opcoesDe(Origem::lote);
-    struct Lido {
+    struct Candidato {
       QString id;
       PedidoBanco::Leitura leitura;
     };
-    auto lidos = std::make_shared<QList<Lido>>();
-    DbJob ler = [ids, lidos](SqliteConnection& c) {
+    auto lidos = std::make_shared<QList<Candidato>>();
+    DbJob lerTodos = [ids, lidos](SqliteConnection& c) {
       for (const QString& id : ids) {
         if (PedidoOutbox::estado(c, id) != PedidoOutbox::Estado::nenhum) continue;
         PedidoBanco::Leitura l = PedidoBanco::lerParaEnvio(c, id, false, {});
@@ -208,10 +209,10 @@ QCoro::Task<QHash<QString, QString>> EnvioPedido::numerarLote(QStringList ids) {
       }
       return QVariant();
     };
-    co_await DatabaseHelper::instance().run(std::move(ler));
+    co_await DatabaseHelper::instance().run(std::move(lerTodos));
     if (!owner) co_return {};
     QStringList candidatos;
-    for (const Lido& lido : *lidos) {
+    for (const Candidato& lido : *lidos) {
       const QVariantMap& linha = lido.leitura.pedido;
       if (texto(linha.value(QStringLiteral("envio"))) == u"E" ||
           linha.value(QStringLiteral("codcli_cadastro")).isNull())
@@ -470,6 +471,29 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::marcarEnviado(QString numero, O
           .arg(numero));
 }
 
+struct EnvioPedido::Lido {
+  PedidoBanco::Leitura leitura;
+  PedidoOutbox::Estado estado = PedidoOutbox::Estado::nenhum;
+};
+
+QCoro::Task<QVariant> EnvioPedido::ler(QString id, bool editor, QString ordem,
+                                       std::shared_ptr<Lido> destino) {
+  DbJob t = [id, editor, ordem, destino](SqliteConnection& c) {
+    destino->leitura = PedidoBanco::lerParaEnvio(c, id, editor, ordem);
+    if (!destino->leitura.pedido.isEmpty()) destino->estado = PedidoOutbox::estado(c, id);
+    return QVariant();
+  };
+  co_return co_await DatabaseHelper::instance().run(std::move(t));
+}
+
+void EnvioPedido::anteciparLeitura(const QString& id) {
+  auto lido = std::make_shared<Lido>();
+  // Started at once (on the database thread, after whatever was asked before it); a failure
+  // reaches enviar() when it takes the reading.
+  auto leitura = std::make_shared<QCoro::Task<QVariant>>(ler(id, false, {}, lido));
+  antecipada_ = Antecipada{id, lido, leitura};
+}
+
 QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
   QPointer<QObject> owner = owner_;
   auto repository = repository_;
@@ -488,15 +512,19 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
     const QString ordem = !editor                  ? QString()
                           : p.ordemItens.isEmpty() ? PedidoBanco::clausulaOrdenacao({})
                                                    : p.ordemItens;
-    auto lido = std::make_shared<std::pair<PedidoBanco::Leitura, PedidoOutbox::Estado>>();
-    DbJob ler = [id, editor, ordem, lido](SqliteConnection& c) {
-      lido->first = PedidoBanco::lerParaEnvio(c, id, editor, ordem);
-      if (!lido->first.pedido.isEmpty()) lido->second = PedidoOutbox::estado(c, id);
-      return QVariant();
-    };
-    co_await DatabaseHelper::instance().run(std::move(ler));
+    std::shared_ptr<Lido> lido;
+    if (!editor && antecipada_ && antecipada_->id == id) {
+      const Antecipada a = *antecipada_;
+      antecipada_.reset();
+      co_await *a.leitura;
+      lido = a.lido;
+    } else {
+      lido = std::make_shared<Lido>();
+      QCoro::Task<QVariant> leitura = ler(id, editor, ordem, lido);
+      co_await leitura;
+    }
     if (!owner) co_return r;
-    const QVariantMap linha = lido->first.pedido;
+    const QVariantMap linha = lido->leitura.pedido;
     if (linha.isEmpty()) {
       // The bulk send's list may be older than the order (sent or removed meanwhile).
       if (!editor) co_return parada(Tipo::ignorado, id, {});
@@ -518,7 +546,7 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
     }
 
     // 2. Accepted by the server before, not marked here: only marked now.
-    const PedidoOutbox::Estado estado = lido->second;
+    const PedidoOutbox::Estado estado = lido->estado;
     if (estado == PedidoOutbox::Estado::aceito) co_return co_await marcarEnviado(id, p.origem);
 
     // 3. Credit, for an order never sent, when the company asks for it.
@@ -545,12 +573,12 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
             QStringLiteral("Nenhuma Forma de Pagamento selecionada, verifique!"));
       }
       dados.prazoSelecionado = prazo;
-      if (lido->first.itens.isEmpty())
+      if (lido->leitura.itens.isEmpty())
         throw EnvioPedidoException(QStringLiteral("Nenhum produto na lista, verifique!"));
     }
-    dados.itens = lido->first.itens;
-    dados.endereco = lido->first.endereco;
-    dados.departamentos = lido->first.departamentos;
+    dados.itens = lido->leitura.itens;
+    dados.endereco = lido->leitura.endereco;
+    dados.departamentos = lido->leitura.departamentos;
     RegistrosPedido::verificar(dados, opcoes);
 
     // 5. The number.
@@ -643,6 +671,11 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
           QStringLiteral("Pedido ") + numero +
           QStringLiteral(
               " não foi aceito pelo servidor e continua pendente de envio, tente novamente.");
+      co_return r;
+    }
+    if (p.marcarDepois) {
+      fecharProgresso();
+      r.marcacao = std::make_shared<QCoro::Task<Resultado>>(marcarEnviado(numero, p.origem));
       co_return r;
     }
     Resultado marcado = co_await marcarEnviado(numero, p.origem);

@@ -59,6 +59,9 @@ class EnvioPedido {
     // item list's ordering clause.
     QString prazoSelecionado;
     QString ordemItens;
+    // The bulk send: the answer is handed back as soon as it came, the order's marking still
+    // running (Resultado::marcacao), so that the next order's post goes out meanwhile.
+    bool marcarDepois = false;
   };
 
   struct Resultado {
@@ -78,6 +81,9 @@ class EnvioPedido {
     // The order as it now stands when the send changed it (numbered, turned into a sale), or as
     // sent: the editor goes on with this record, the bulk send shows it.
     std::optional<QVariantMap> pedido;
+    // With Pedido::marcarDepois, an accepted order: its marking, which gives the result (enviado
+    // or aceitoNaoMarcado) when awaited.
+    std::shared_ptr<QCoro::Task<Resultado>> marcacao;
   };
 
   static const QString kFalhaFaixaEnviar;  // "Falha ao buscar a faixa" (the bulk send's state)
@@ -105,6 +111,10 @@ class EnvioPedido {
   // stopped) get their former ids back, and "ultimopedido" returns to the last number an order
   // kept.
   QCoro::Task<void> devolverReserva();
+  // The bulk send's next order `id` is read now (while the current one's post is on its way), and
+  // enviar() takes that reading instead of reading it again. Reads only: nothing else writes
+  // that order during the send (the order's own steps come after its reading).
+  void anteciparLeitura(const QString& id);
   // The server's next number: "proximo_pedido" of the answer, a JSON string holding a decimal
   // integer, in its canonical form ("0500001" -> "500001"). Absent (after `error` with the
   // repository's message, or "Erro ao buscar faixa" for an unusable value) on failure.
@@ -137,6 +147,16 @@ class EnvioPedido {
     QSet<QString> alcancados;
   };
   std::optional<Reserva> reserva_;
+
+  // What enviar() reads of an order (PedidoBanco::Leitura) and its outbox state.
+  struct Lido;
+  QCoro::Task<QVariant> ler(QString id, bool editor, QString ordem, std::shared_ptr<Lido> destino);
+  struct Antecipada {
+    QString id;
+    std::shared_ptr<Lido> lido;
+    std::shared_ptr<QCoro::Task<QVariant>> leitura;
+  };
+  std::optional<Antecipada> antecipada_;
 
   std::shared_ptr<ServidorPedidos> repository_;
   QPointer<QObject> owner_;
