@@ -25,9 +25,10 @@
 //  3. the credit check, when the company asks for it and the order was never sent;
 //  4. its items, notes and address read, and every record checked writable: nothing is numbered
 //     for an order that cannot be sent;
-//  5. its number: kept (sent before, or a post without an answer), the server's, or the range's
-//     (made durable as "ultimopedido" before the order takes it), and checked against the
-//     width of the number field; numbered for sending, the order is recorded in the outbox;
+//  5. its number: kept (sent before, a post without an answer, or numbered for sending by the
+//     bulk send's numerarLote), the server's, or the range's (made durable as "ultimopedido"
+//     before the order takes it), and checked against the width of the number field; numbered
+//     for sending, the order is recorded in the outbox;
 //  6. the editor's order becomes a sale;
 //  7. the records and the body built, and posted;
 //  8. the answer: accepted and marked as sent, accepted but not marked (it stays in the outbox
