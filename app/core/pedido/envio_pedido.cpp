@@ -1,8 +1,11 @@
 #include "pedido/envio_pedido.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 
 #include "exceptions/envio_pedido_exception.h"
 #include "exceptions/registro_pedido_exception.h"
@@ -64,6 +67,11 @@ QString naoCabe(const QString& numero, int largura) {
 }
 
 }  // namespace
+
+struct EnvioPedido::Lido {
+  PedidoBanco::Leitura leitura;
+  PedidoOutbox::Estado estado = PedidoOutbox::Estado::nenhum;
+};
 
 EnvioPedido::EnvioPedido(std::shared_ptr<ServidorPedidos> repository, QObject* owner,
                          Publisher publicacao)
@@ -191,6 +199,7 @@ QCoro::Task<QHash<QString, QString>> EnvioPedido::numerarLote(QStringList ids) {
   QHash<QString, QString> numeros;
   reserva_.reset();
   antecipada_.reset();
+  lidosLote_.clear();
   if (CreditoCliente::exigido()) co_return numeros;
   try {
     // What enviar() would number: read in one trip and checked the same way, before anything
@@ -212,7 +221,13 @@ QCoro::Task<QHash<QString, QString>> EnvioPedido::numerarLote(QStringList ids) {
     co_await DatabaseHelper::instance().run(std::move(lerTodos));
     if (!owner) co_return {};
     QStringList candidatos;
+    int vistos = 0;
     for (const Candidato& lido : *lidos) {
+      // A long list is checked in slices: the window keeps drawing meanwhile.
+      if (++vistos % 25 == 0) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!owner) co_return {};
+      }
       const QVariantMap& linha = lido.leitura.pedido;
       if (texto(linha.value(QStringLiteral("envio"))) == u"E" ||
           linha.value(QStringLiteral("codcli_cadastro")).isNull())
@@ -298,9 +313,19 @@ QCoro::Task<QHash<QString, QString>> EnvioPedido::numerarLote(QStringList ids) {
                           QString::fromUtf8(e.what()));
       numerados->clear();
     }
+    QHash<QString, PedidoBanco::Leitura> leituras;
+    for (const Candidato& lido : *lidos) leituras.insert(lido.id, lido.leitura);
     for (const auto& [id, numero] : *numerados) {
       numeros.insert(id, numero);
       reserva_->numerados.append({id, numero});
+      // What was just read and checked is what it is sent from: nothing but this send writes a
+      // numbered order until its post (the screen is held under the loader), and the records
+      // carry the number, not the identifier the rows were read under.
+      auto l = std::make_shared<Lido>();
+      l->leitura = leituras.value(id);
+      l->leitura.pedido.insert(QStringLiteral("id"), numero);
+      l->estado = PedidoOutbox::Estado::emCurso;
+      lidosLote_.insert(numero, l);
     }
   } catch (const std::exception& e) {
     // Nothing numbered here: each order is numbered on its own, and its failure told there.
@@ -471,11 +496,6 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::marcarEnviado(QString numero, O
           .arg(numero));
 }
 
-struct EnvioPedido::Lido {
-  PedidoBanco::Leitura leitura;
-  PedidoOutbox::Estado estado = PedidoOutbox::Estado::nenhum;
-};
-
 QCoro::Task<QVariant> EnvioPedido::ler(QString id, bool editor, QString ordem,
                                        std::shared_ptr<Lido> destino) {
   DbJob t = [id, editor, ordem, destino](SqliteConnection& c) {
@@ -487,6 +507,7 @@ QCoro::Task<QVariant> EnvioPedido::ler(QString id, bool editor, QString ordem,
 }
 
 void EnvioPedido::anteciparLeitura(const QString& id) {
+  if (lidosLote_.contains(id)) return;  // read already when it was numbered
   auto lido = std::make_shared<Lido>();
   // Started at once (on the database thread, after whatever was asked before it); a failure
   // reaches enviar() when it takes the reading.
@@ -513,7 +534,9 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
                           : p.ordemItens.isEmpty() ? PedidoBanco::clausulaOrdenacao({})
                                                    : p.ordemItens;
     std::shared_ptr<Lido> lido;
-    if (!editor && antecipada_ && antecipada_->id == id) {
+    if (!editor && lidosLote_.contains(id)) {
+      lido = lidosLote_.take(id);
+    } else if (!editor && antecipada_ && antecipada_->id == id) {
       const Antecipada a = *antecipada_;
       antecipada_.reset();
       co_await *a.leitura;

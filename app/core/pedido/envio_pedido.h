@@ -19,7 +19,8 @@
 // Sending one order: the one operation behind the editor's "Transmitir Pedido" and each order of
 // the bulk send. Its steps, in order, each able to stop the send:
 //
-//  1. the order read again (the bulk send takes it only while it is a pending sale);
+//  1. the order read again (the bulk send takes it only while it is a pending sale; an order
+//     numbered by numerarLote is sent from what was read there);
 //     its customer must still be in the company's data;
 //  2. an order the server already accepted (outbox) is only marked as sent;
 //  3. the credit check, when the company asks for it and the order was never sent;
@@ -158,6 +159,8 @@ class EnvioPedido {
     std::shared_ptr<QCoro::Task<QVariant>> leitura;
   };
   std::optional<Antecipada> antecipada_;
+  // numerarLote's readings of the orders it numbered, by number: enviar() sends each from it.
+  QHash<QString, std::shared_ptr<Lido>> lidosLote_;
 
   std::shared_ptr<ServidorPedidos> repository_;
   QPointer<QObject> owner_;
