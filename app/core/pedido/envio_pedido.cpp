@@ -534,8 +534,12 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
                           : p.ordemItens.isEmpty() ? PedidoBanco::clausulaOrdenacao({})
                                                    : p.ordemItens;
     std::shared_ptr<Lido> lido;
+    // Read and checked when the bulk send numbered it (its records are written below all the
+    // same, and fail the same way).
+    bool verificado = false;
     if (!editor && lidosLote_.contains(id)) {
       lido = lidosLote_.take(id);
+      verificado = true;
     } else if (!editor && antecipada_ && antecipada_->id == id) {
       const Antecipada a = *antecipada_;
       antecipada_.reset();
@@ -602,7 +606,7 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
     dados.itens = lido->leitura.itens;
     dados.endereco = lido->leitura.endereco;
     dados.departamentos = lido->leitura.departamentos;
-    RegistrosPedido::verificar(dados, opcoes);
+    if (!verificado) RegistrosPedido::verificar(dados, opcoes);
 
     // 5. The number.
     const int largura = NumeracaoPedido::largura(opcoes.novoFormato);
