@@ -176,7 +176,9 @@ TEST_F(DatabaseHelperTest, DeleteBaseRemovesTheOpenFileAndIgnoresAMissingOne) {
 
   // The next use opens a new, empty file with the whole schema.
   EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
-  EXPECT_EQ(await(db().customQueryAllRows("select name from sqlite_master")).size(), 18 + 1);
+  EXPECT_EQ(
+      await(db().customQueryAllRows("select name from sqlite_master where type = 'table'")).size(),
+      18 + 1);
 }
 
 TEST_F(DatabaseHelperTest, TheDatabaseAndItsJournalAreReadableByTheirOwnerAlone) {

@@ -224,6 +224,37 @@ TEST_F(PedidoEnviarControllerTest, ASendThatEndsWithoutAResultShowsWhyAndSendsNo
   }
 }
 
+// All three are numbered before the first post; the first is accepted (its marking runs while the
+// second's post is on its way), the second gets no answer: the first counts as sent, the second
+// keeps its number for the retry, and the third, never reached, gets its own id back.
+TEST_F(PedidoEnviarControllerTest, AFailureAfterAnAcceptedOrderGivesBackOnlyTheNumbersNotReached) {
+  pedido("20240103000000000", "77", {{"1", "1", "10", "1"}}, "2024-01-03 10:00:00");
+  pedido("20240102000000000", "78", {{"1", "2", "10", "1"}}, "2024-01-02 10:00:00");
+  pedido("20240101000000000", "77", {{"1", "3", "10", "1"}}, "2024-01-01 10:00:00");
+  server_->setFault("post_json_pedidos.php", "status=500&after=1&times=1");
+
+  const Resultado r = enviar();
+  EXPECT_EQ(r.tipo, Resultado::Tipo::nenhum);
+  EXPECT_EQ(r.numeros, QStringList({"1234"}));
+  EXPECT_EQ(envio("1234"), "E");
+  ASSERT_TRUE(ctrl_->state().pedido.has_value());
+  EXPECT_EQ(ctrl_->state().pedido->value("id").toString(), "1234");
+  EXPECT_FALSE(await(PedidoOutbox::emCurso("1234")));
+  EXPECT_TRUE(await(PedidoOutbox::emCurso("1235")));
+  EXPECT_FALSE(await(PedidoOutbox::emCurso("1236")));
+  EXPECT_FALSE(await(PedidoOutbox::emCurso("20240101000000000")));
+  EXPECT_EQ(pendentes(), QStringList({"1235", "20240101000000000"}));
+  EXPECT_EQ(itensDe("20240101000000000"), 1);
+  EXPECT_EQ(BOX.read("ultimopedido").toString(), "1235");
+
+  const Resultado retry = enviar();
+  EXPECT_EQ(retry.numeros, QStringList({"1235", "1236"}));
+  // (the refused post never reached the server's list)
+  EXPECT_EQ(numerosRecebidos(), QStringList({"001234", "001235", "001236"}));
+  EXPECT_EQ(ids(), QStringList({"1234", "1235", "1236"}));
+  EXPECT_TRUE(pendentes().isEmpty());
+}
+
 // An order that cannot go (its data cannot be written, its customer is no longer in the company's
 // data) is named with its reason and never numbered; the orders after it still go.
 TEST_F(PedidoEnviarControllerTest, AnOrderThatCannotGoIsNamedAndTheOthersStillGo) {

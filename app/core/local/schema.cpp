@@ -84,4 +84,11 @@ void Schema::preparar(SqliteConnection& connection) {
   while (colunas.step()) temEstado = temEstado || colunas.value(1).toString() == u"estado";
   if (!temEstado)
     connection.exec(QStringLiteral("ALTER TABLE app_envio_em_curso ADD COLUMN estado text"));
+  // An order's items, notes and address are found by their order (the editor, the send, the
+  // numbering that moves them): without these every lookup reads every order's rows. Indexes
+  // change no table and no answer; a file without them gets them here.
+  connection.exec(QStringLiteral(
+      "CREATE INDEX IF NOT EXISTS app_pedidos_itens_pedido ON pedidos_itens (id_pedido);"
+      "CREATE INDEX IF NOT EXISTS app_obspedido_pedido ON OBSPEDIDO (id_pedido);"
+      "CREATE INDEX IF NOT EXISTS app_epppedido_pedido ON EPPPEDIDO (id_pedido)"));
 }

@@ -1,8 +1,11 @@
 #include "pedido/envio_pedido.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 
 #include "exceptions/envio_pedido_exception.h"
 #include "exceptions/registro_pedido_exception.h"
@@ -10,8 +13,8 @@
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/sessao.h"
-#include "local/sqlite_savepoint.h"
 #include "local/settings_keys.h"
+#include "local/sqlite_savepoint.h"
 #include "pedido/credito_cliente.h"
 #include "pedido/numeracao_pedido.h"
 #include "pedido/pedido_banco.h"
@@ -64,6 +67,11 @@ QString naoCabe(const QString& numero, int largura) {
 }
 
 }  // namespace
+
+struct EnvioPedido::Lido {
+  PedidoBanco::Leitura leitura;
+  PedidoOutbox::Estado estado = PedidoOutbox::Estado::nenhum;
+};
 
 EnvioPedido::EnvioPedido(std::shared_ptr<ServidorPedidos> repository, QObject* owner,
                          Publisher publicacao)
@@ -186,37 +194,58 @@ QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarDaFaixa(QString id, Origem 
   co_return n;
 }
 
-QCoro::Task<QHash<QString, QString>> EnvioPedido::reservarNumeros(QStringList ids) {
+QCoro::Task<QHash<QString, QString>> EnvioPedido::numerarLote(QStringList ids) {
   QPointer<QObject> owner = owner_;
   QHash<QString, QString> numeros;
   reserva_.reset();
+  antecipada_.reset();
+  lidosLote_.clear();
   if (CreditoCliente::exigido()) co_return numeros;
   try {
-    // What enviar() would number: checked the same way, before anything changes.
+    // What enviar() would number: read in one trip and checked the same way, before anything
+    // changes.
     const OpcoesRegistros opcoes = opcoesDe(Origem::lote);
+    struct Candidato {
+      QString id;
+      PedidoBanco::Leitura leitura;
+    };
+    auto lidos = std::make_shared<QList<Candidato>>();
+    DbJob lerTodos = [ids, lidos](SqliteConnection& c) {
+      for (const QString& id : ids) {
+        if (PedidoOutbox::estado(c, id) != PedidoOutbox::Estado::nenhum) continue;
+        PedidoBanco::Leitura l = PedidoBanco::lerParaEnvio(c, id, false, {});
+        if (!l.pedido.isEmpty()) lidos->append({id, std::move(l)});
+      }
+      return QVariant();
+    };
+    co_await DatabaseHelper::instance().run(std::move(lerTodos));
+    if (!owner) co_return {};
     QStringList candidatos;
-    for (const QString& id : ids) {
-      const QVariantMap linha = co_await PedidoBanco::pendente(id);
-      if (!owner) co_return {};
-      if (linha.isEmpty() || texto(linha.value(QStringLiteral("envio"))) == u"E" ||
+    int vistos = 0;
+    for (const Candidato& lido : *lidos) {
+      // A long list is checked in slices: the window keeps drawing meanwhile.
+      if (++vistos % 25 == 0) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!owner) co_return {};
+      }
+      const QVariantMap& linha = lido.leitura.pedido;
+      if (texto(linha.value(QStringLiteral("envio"))) == u"E" ||
           linha.value(QStringLiteral("codcli_cadastro")).isNull())
         continue;
-      if (co_await PedidoOutbox::estado(id) != PedidoOutbox::Estado::nenhum) continue;
       DadosPedido dados;
-      dados.numero = id;
+      dados.numero = lido.id;
       dados.pedido = linha;
       dados.codigoVendedor = Util::codigoVendedor();
       dados.idEmpresa = Util::idEmpresa();
-      dados.itens = co_await PedidoBanco::itensPorNome(id);
-      dados.endereco = co_await PedidoBanco::enderecoDoPedido(id);
-      dados.departamentos = co_await PedidoBanco::departamentos(id);
-      if (!owner) co_return {};
+      dados.itens = lido.leitura.itens;
+      dados.endereco = lido.leitura.endereco;
+      dados.departamentos = lido.leitura.departamentos;
       try {
         RegistrosPedido::verificar(dados, opcoes);
       } catch (const std::exception&) {
         continue;  // enviar() says why, and it holds no number
       }
-      candidatos.append(id);
+      candidatos.append(lido.id);
     }
     if (candidatos.isEmpty()) co_return numeros;
 
@@ -260,8 +289,44 @@ QCoro::Task<QHash<QString, QString>> EnvioPedido::reservarNumeros(QStringList id
       Settings::ultimopedido.set(antes);
       co_return numeros;
     }
-    reserva_ = Reserva{antes, plano->numeros.last().second, std::nullopt};
-    for (const auto& [id, numero] : plano->numeros) numeros.insert(id, numero);
+    reserva_ = Reserva{antes, plano->numeros.last().second, {}, {}};
+
+    // Every order takes its number and its outbox entry in one transaction: one disk sync for
+    // the whole list instead of one per order. An order that cannot take its number (changed
+    // meanwhile) is left as it was and numbered on its own by enviar().
+    const auto numerados = std::make_shared<QList<std::pair<QString, QString>>>();
+    const QList<std::pair<QString, QString>> reservados = plano->numeros;
+    DbJob aplicar = [reservados, numerados](SqliteConnection& c) {
+      SqliteSavepoint sp(c, QStringLiteral("numerar_lote"));
+      for (const auto& [id, numero] : reservados) {
+        if (NumeracaoPedido::aplicar(c, id, numero, true) == NumeracaoPedido::Aplicacao::renumerado)
+          numerados->append({id, numero});
+      }
+      sp.commit();
+      return QVariant();
+    };
+    try {
+      co_await DatabaseHelper::instance().run(std::move(aplicar));
+    } catch (const std::exception& e) {
+      // Nothing numbered (the transaction is undone): each order is numbered on its own.
+      DiagnosticLog::line(QStringLiteral("Números reservados não aplicados"),
+                          QString::fromUtf8(e.what()));
+      numerados->clear();
+    }
+    QHash<QString, PedidoBanco::Leitura> leituras;
+    for (const Candidato& lido : *lidos) leituras.insert(lido.id, lido.leitura);
+    for (const auto& [id, numero] : *numerados) {
+      numeros.insert(id, numero);
+      reserva_->numerados.append({id, numero});
+      // What was just read and checked is what it is sent from: nothing but this send writes a
+      // numbered order until its post (the screen is held under the loader), and the records
+      // carry the number, not the identifier the rows were read under.
+      auto l = std::make_shared<Lido>();
+      l->leitura = leituras.value(id);
+      l->leitura.pedido.insert(QStringLiteral("id"), numero);
+      l->estado = PedidoOutbox::Estado::emCurso;
+      lidosLote_.insert(numero, l);
+    }
   } catch (const std::exception& e) {
     // Nothing numbered here: each order is numbered on its own, and its failure told there.
     DiagnosticLog::line(QStringLiteral("Números dos pedidos não reservados"),
@@ -271,42 +336,60 @@ QCoro::Task<QHash<QString, QString>> EnvioPedido::reservarNumeros(QStringList id
   co_return numeros;
 }
 
-void EnvioPedido::devolverReserva() {
-  if (!reserva_) return;
+QCoro::Task<void> EnvioPedido::devolverReserva() {
+  if (!reserva_) co_return;
   const Reserva r = *reserva_;
   reserva_.reset();
+  // Orders numbered above that the send never reached were never posted: they go back to the
+  // identifiers they had, out of the outbox, each in one transaction (killed before this, they
+  // keep their numbers and go under them with the next send).
+  QList<std::pair<QString, QString>> naoAlcancados;
+  std::optional<qint64> maiorTomado;
+  for (const auto& [id, numero] : r.numerados) {
+    if (!r.alcancados.contains(numero)) {
+      naoAlcancados.append({id, numero});
+      continue;
+    }
+    const qint64 valor = NumeracaoPedido::inteiro(numero).value_or(0);
+    maiorTomado = std::max(maiorTomado.value_or(valor), valor);
+  }
+  auto devolvidos = std::make_shared<QSet<QString>>();
+  if (!naoAlcancados.isEmpty()) {
+    DbJob devolver = [naoAlcancados, devolvidos](SqliteConnection& c) {
+      for (const auto& [id, numero] : naoAlcancados) {
+        SqliteSavepoint sp(c, QStringLiteral("devolver_numero"));
+        if (PedidoOutbox::estado(c, numero) != PedidoOutbox::Estado::emCurso) continue;
+        SqliteStatement livre = c.prepare(QStringLiteral("SELECT id FROM pedidos WHERE id = ?"));
+        livre.bindAll({id});
+        if (livre.step()) continue;
+        if (NumeracaoPedido::renumerar(c, numero, id) == 0) continue;
+        c.exec(QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {numero});
+        sp.commit();
+        devolvidos->insert(numero);
+      }
+      return QVariant();
+    };
+    try {
+      co_await DatabaseHelper::instance().run(std::move(devolver));
+    } catch (const std::exception& e) {
+      // Those not given back keep their numbers and go under them with the next send.
+      DiagnosticLog::line(QStringLiteral("Números reservados não devolvidos"),
+                          QString::fromUtf8(e.what()));
+    }
+    for (const auto& [id, numero] : naoAlcancados) {
+      if (devolvidos->contains(numero)) continue;
+      const qint64 valor = NumeracaoPedido::inteiro(numero).value_or(0);
+      maiorTomado = std::max(maiorTomado.value_or(valor), valor);
+    }
+  }
   // Only while nothing else has numbered since (the store still holds the reservation's end).
-  if (Settings::ultimopedido.raw().toString() != r.ultimo) return;
-  const QString volta = r.maiorTomado ? QString::number(*r.maiorTomado) : r.antes;
-  if (volta == r.ultimo) return;
+  if (Settings::ultimopedido.raw().toString() != r.ultimo) co_return;
+  const QString volta = maiorTomado ? QString::number(*maiorTomado) : r.antes;
+  if (volta == r.ultimo) co_return;
   Settings::ultimopedido.set(volta);
   // Not on the disk: the numbers not taken stay skipped, which costs a gap and nothing else.
   if (!BOX.flush())
     DiagnosticLog::line(QStringLiteral("Números reservados não devolvidos"), BOX.saveProblem());
-}
-
-QCoro::Task<QString> EnvioPedido::tomarReservado(QString id, QString numero) {
-  NumeracaoPedido::Aplicacao aplicacao = NumeracaoPedido::Aplicacao::pedidoAusente;
-  try {
-    auto resultado = std::make_shared<NumeracaoPedido::Aplicacao>();
-    DbJob t = [id, numero, resultado](SqliteConnection& c) {
-      *resultado = NumeracaoPedido::aplicar(c, id, numero, true);
-      return QVariant();
-    };
-    co_await DatabaseHelper::instance().run(std::move(t));
-    aplicacao = *resultado;
-  } catch (const std::exception& e) {
-    // Numbered from the range instead, where a failure is reported.
-    DiagnosticLog::line(QStringLiteral("Número reservado não aplicado"),
-                        QString::fromUtf8(e.what()));
-    co_return QString();
-  }
-  if (aplicacao != NumeracaoPedido::Aplicacao::renumerado) co_return QString();
-  if (reserva_) {
-    const qint64 valor = NumeracaoPedido::inteiro(numero).value_or(0);
-    reserva_->maiorTomado = std::max(reserva_->maiorTomado.value_or(valor), valor);
-  }
-  co_return numero;
 }
 
 QCoro::Task<EnvioPedido::Numero> EnvioPedido::numerarOnline(QString id, int largura) {
@@ -355,9 +438,29 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::marcarEnviado(QString numero, O
   QPointer<QObject> owner = owner_;
   int marcados = 0;
   QString falha;
+  struct Marcacao {
+    int marcados = 0;
+    QVariantMap pedido;
+    QString falhaReleitura;
+  };
+  auto marcacao = std::make_shared<Marcacao>();
+  const bool reler = origem == Origem::lote;
   try {
-    // Sent, and out of the outbox's record, together.
-    marcados = co_await PedidoOutbox::confirmar(numero);
+    // Sent, and out of the outbox's record, together (committed before the order is read again
+    // for the screen, in the same trip).
+    DbJob t = [numero, reler, marcacao](SqliteConnection& c) {
+      marcacao->marcados = PedidoOutbox::confirmar(c, numero);
+      if (marcacao->marcados > 0 && reler) {
+        try {
+          marcacao->pedido = PedidoBanco::pedidoEnviado(c, numero);
+        } catch (const std::exception& e) {
+          marcacao->falhaReleitura = QString::fromUtf8(e.what());
+        }
+      }
+      return QVariant();
+    };
+    co_await DatabaseHelper::instance().run(std::move(t));
+    marcados = marcacao->marcados;
   } catch (const std::exception& e) {
     falha = QString::fromUtf8(e.what());
   }
@@ -365,13 +468,13 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::marcarEnviado(QString numero, O
     Resultado r =
         parada(Tipo::enviado, numero,
                QStringLiteral("Pedido ") + numero + QStringLiteral(" enviado com sucesso!"));
-    if (origem == Origem::lote && owner) {
-      try {
-        r.pedido = co_await PedidoBanco::pedidoEnviado(numero);
-      } catch (const std::exception& e) {
+    if (reler && owner) {
+      if (marcacao->falhaReleitura.isEmpty()) {
+        r.pedido = marcacao->pedido;
+      } else {
         // Sent and marked: only the screen's echo of it is missing.
         DiagnosticLog::line(QStringLiteral("Falha ao reler o pedido enviado"),
-                            QString::fromUtf8(e.what()));
+                            marcacao->falhaReleitura);
       }
     }
     co_return r;
@@ -393,6 +496,25 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::marcarEnviado(QString numero, O
           .arg(numero));
 }
 
+QCoro::Task<QVariant> EnvioPedido::ler(QString id, bool editor, QString ordem,
+                                       std::shared_ptr<Lido> destino) {
+  DbJob t = [id, editor, ordem, destino](SqliteConnection& c) {
+    destino->leitura = PedidoBanco::lerParaEnvio(c, id, editor, ordem);
+    if (!destino->leitura.pedido.isEmpty()) destino->estado = PedidoOutbox::estado(c, id);
+    return QVariant();
+  };
+  co_return co_await DatabaseHelper::instance().run(std::move(t));
+}
+
+void EnvioPedido::anteciparLeitura(const QString& id) {
+  if (lidosLote_.contains(id)) return;  // read already when it was numbered
+  auto lido = std::make_shared<Lido>();
+  // Started at once (on the database thread, after whatever was asked before it); a failure
+  // reaches enviar() when it takes the reading.
+  auto leitura = std::make_shared<QCoro::Task<QVariant>>(ler(id, false, {}, lido));
+  antecipada_ = Antecipada{id, lido, leitura};
+}
+
 QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
   QPointer<QObject> owner = owner_;
   auto repository = repository_;
@@ -405,13 +527,31 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
     progressoAberto = false;
   };
   try {
-    // 1. The order as the database holds it now.
-    QVariantMap linha;
-    if (editor)
-      linha = co_await PedidoBanco::pedidoComCliente(id);
-    else
-      linha = co_await PedidoBanco::pendente(id);
+    // 1. The order as the database holds it now, with what its records are written from and
+    // its outbox state, read in one trip.
+    if (!editor && reserva_) reserva_->alcancados.insert(id);
+    const QString ordem = !editor                  ? QString()
+                          : p.ordemItens.isEmpty() ? PedidoBanco::clausulaOrdenacao({})
+                                                   : p.ordemItens;
+    std::shared_ptr<Lido> lido;
+    // Read and checked when the bulk send numbered it (its records are written below all the
+    // same, and fail the same way).
+    bool verificado = false;
+    if (!editor && lidosLote_.contains(id)) {
+      lido = lidosLote_.take(id);
+      verificado = true;
+    } else if (!editor && antecipada_ && antecipada_->id == id) {
+      const Antecipada a = *antecipada_;
+      antecipada_.reset();
+      co_await *a.leitura;
+      lido = a.lido;
+    } else {
+      lido = std::make_shared<Lido>();
+      QCoro::Task<QVariant> leitura = ler(id, editor, ordem, lido);
+      co_await leitura;
+    }
     if (!owner) co_return r;
+    const QVariantMap linha = lido->leitura.pedido;
     if (linha.isEmpty()) {
       // The bulk send's list may be older than the order (sent or removed meanwhile).
       if (!editor) co_return parada(Tipo::ignorado, id, {});
@@ -433,8 +573,7 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
     }
 
     // 2. Accepted by the server before, not marked here: only marked now.
-    const PedidoOutbox::Estado estado = co_await PedidoOutbox::estado(id);
-    if (!owner) co_return r;
+    const PedidoOutbox::Estado estado = lido->estado;
     if (estado == PedidoOutbox::Estado::aceito) co_return co_await marcarEnviado(id, p.origem);
 
     // 3. Credit, for an order never sent, when the company asks for it.
@@ -461,27 +600,19 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
             QStringLiteral("Nenhuma Forma de Pagamento selecionada, verifique!"));
       }
       dados.prazoSelecionado = prazo;
-      const QString ordem =
-          p.ordemItens.isEmpty() ? PedidoBanco::clausulaOrdenacao({}) : p.ordemItens;
-      dados.itens = co_await PedidoBanco::itens(id, ordem);
-      if (!owner) co_return r;
-      if (dados.itens.isEmpty())
+      if (lido->leitura.itens.isEmpty())
         throw EnvioPedidoException(QStringLiteral("Nenhum produto na lista, verifique!"));
-      const QString cpf = texto(linha.value(QStringLiteral("cpf_cnpj")));
-      dados.endereco = co_await PedidoBanco::endereco(id, cpf);
-    } else {
-      dados.itens = co_await PedidoBanco::itensPorNome(id);
-      if (!owner) co_return r;
-      dados.endereco = co_await PedidoBanco::enderecoDoPedido(id);
     }
-    if (!owner) co_return r;
-    dados.departamentos = co_await PedidoBanco::departamentos(id);
-    if (!owner) co_return r;
-    RegistrosPedido::verificar(dados, opcoes);
+    dados.itens = lido->leitura.itens;
+    dados.endereco = lido->leitura.endereco;
+    dados.departamentos = lido->leitura.departamentos;
+    if (!verificado) RegistrosPedido::verificar(dados, opcoes);
 
     // 5. The number.
     const int largura = NumeracaoPedido::largura(opcoes.novoFormato);
     QString numero;
+    // Whether the outbox holds it already (numbering records it in the same transaction).
+    bool registrado = estado != PedidoOutbox::Estado::nenhum;
     if (estado == PedidoOutbox::Estado::emCurso || envio == u"E") {
       // Posted before without an answer, or sent: under another number it would be two orders.
       numero = id;
@@ -491,16 +622,14 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
         if (!owner) co_return r;
         if (online.parada) co_return *online.parada;
         numero = online.numero;
-      }
-      if (numero.isEmpty() && !editor && !p.numeroReservado.isEmpty()) {
-        numero = co_await tomarReservado(id, p.numeroReservado);
-        if (!owner) co_return r;
+        registrado = !numero.isEmpty();
       }
       if (numero.isEmpty() && (!editor || id.size() > 11)) {
         const Numero daFaixa = co_await numerarDaFaixa(id, p.origem, largura);
         if (!owner) co_return r;
         if (daFaixa.parada) co_return *daFaixa.parada;
         numero = daFaixa.numero;
+        registrado = true;
       }
       // The editor's order that already holds a range number keeps it.
       if (numero.isEmpty()) numero = id;
@@ -540,9 +669,11 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
       pub_.progresso(QStringLiteral("Enviando o Pedido ") + numero);
       progressoAberto = true;
     }
-    // On its way from here on (already so when it was numbered for sending).
-    co_await PedidoOutbox::registrarEnvio(numero);
-    if (!owner) co_return r;
+    // On its way from here on (already so when it was numbered for sending, or posted before).
+    if (!registrado) {
+      co_await PedidoOutbox::registrarEnvio(numero);
+      if (!owner) co_return r;
+    }
     QJsonObject resposta;
     try {
       resposta = co_await repository->sendPedido(std::move(corpo));
@@ -567,6 +698,11 @@ QCoro::Task<EnvioPedido::Resultado> EnvioPedido::enviar(Pedido p) {
           QStringLiteral("Pedido ") + numero +
           QStringLiteral(
               " não foi aceito pelo servidor e continua pendente de envio, tente novamente.");
+      co_return r;
+    }
+    if (p.marcarDepois) {
+      fecharProgresso();
+      r.marcacao = std::make_shared<QCoro::Task<Resultado>>(marcarEnviado(numero, p.origem));
       co_return r;
     }
     Resultado marcado = co_await marcarEnviado(numero, p.origem);

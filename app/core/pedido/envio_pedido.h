@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -18,15 +19,17 @@
 // Sending one order: the one operation behind the editor's "Transmitir Pedido" and each order of
 // the bulk send. Its steps, in order, each able to stop the send:
 //
-//  1. the order read again (the bulk send takes it only while it is a pending sale);
+//  1. the order read again (the bulk send takes it only while it is a pending sale; an order
+//     numbered by numerarLote is sent from what was read there);
 //     its customer must still be in the company's data;
 //  2. an order the server already accepted (outbox) is only marked as sent;
 //  3. the credit check, when the company asks for it and the order was never sent;
 //  4. its items, notes and address read, and every record checked writable: nothing is numbered
 //     for an order that cannot be sent;
-//  5. its number: kept (sent before, or a post without an answer), the server's, or the range's
-//     (made durable as "ultimopedido" before the order takes it), and checked against the
-//     width of the number field; numbered for sending, the order is recorded in the outbox;
+//  5. its number: kept (sent before, a post without an answer, or numbered for sending by the
+//     bulk send's numerarLote), the server's, or the range's (made durable as "ultimopedido"
+//     before the order takes it), and checked against the width of the number field; numbered
+//     for sending, the order is recorded in the outbox;
 //  6. the editor's order becomes a sale;
 //  7. the records and the body built, and posted;
 //  8. the answer: accepted and marked as sent, accepted but not marked (it stays in the outbox
@@ -58,9 +61,9 @@ class EnvioPedido {
     // item list's ordering clause.
     QString prazoSelecionado;
     QString ordemItens;
-    // The bulk send: the number reserved for it (reservarNumeros), taken instead of the range's
-    // next one when the order is numbered.
-    QString numeroReservado;
+    // The bulk send: the answer is handed back as soon as it came, the order's marking still
+    // running (Resultado::marcacao), so that the next order's post goes out meanwhile.
+    bool marcarDepois = false;
   };
 
   struct Resultado {
@@ -80,6 +83,9 @@ class EnvioPedido {
     // The order as it now stands when the send changed it (numbered, turned into a sale), or as
     // sent: the editor goes on with this record, the bulk send shows it.
     std::optional<QVariantMap> pedido;
+    // With Pedido::marcarDepois, an accepted order: its marking, which gives the result (enviado
+    // or aceitoNaoMarcado) when awaited.
+    std::shared_ptr<QCoro::Task<Resultado>> marcacao;
   };
 
   static const QString kFalhaFaixaEnviar;  // "Falha ao buscar a faixa" (the bulk send's state)
@@ -92,20 +98,25 @@ class EnvioPedido {
 
   QCoro::Task<Resultado> enviar(Pedido pedido);
 
-  // The numbers the bulk send's orders (`ids`, in list order) will take from the range, worked
-  // out before the first post and recorded as "ultimopedido" with one write to the disk for all
-  // (instead of one per order): each order then takes its reserved number (Pedido::
-  // numeroReservado) in the same transaction as its outbox entry, just before its post. Only
-  // what enviar() would number itself, in the same order and with the same numbers: pending
-  // sales never numbered for sending whose records can be written, while the company does not
-  // ask for the credit check (which must see each order before the next is numbered); it stops
-  // at the first order the range cannot number, which enviar() then reports. Answers the
-  // reserved number by id (empty: nothing reserved, each order is numbered on its own).
-  QCoro::Task<QHash<QString, QString>> reservarNumeros(QStringList ids);
-  // After the bulk send: reserved numbers no order took (the send stopped, an order changed) are
-  // given back, "ultimopedido" returning to the last number an order took.
-  void devolverReserva();
-
+  // Numbers the bulk send's orders (`ids`, in list order) before the first post: the numbers
+  // are worked out first and recorded as "ultimopedido" with one write to the disk for all, then
+  // every order takes its number together with its outbox entry in one transaction (one disk sync
+  // for the list instead of one per order). Each is then sent under its number (enviar() with
+  // the number as id: numbered for sending, it keeps it). Only what enviar() would number itself,
+  // in the same order and with the same numbers: pending sales never numbered for sending whose
+  // records can be written, while the company does not ask for the credit check (which must see
+  // each order before the next is numbered); it stops at the first order the range cannot
+  // number, which enviar() then reports. Answers the number by the order's former id (empty:
+  // nothing numbered, each order is numbered on its own).
+  QCoro::Task<QHash<QString, QString>> numerarLote(QStringList ids);
+  // After the bulk send: orders numbered by numerarLote that enviar() never saw (the send
+  // stopped) get their former ids back, and "ultimopedido" returns to the last number an order
+  // kept.
+  QCoro::Task<void> devolverReserva();
+  // The bulk send's next order `id` is read now (while the current one's post is on its way), and
+  // enviar() takes that reading instead of reading it again. Reads only: nothing else writes
+  // that order during the send (the order's own steps come after its reading).
+  void anteciparLeitura(const QString& id);
   // The server's next number: "proximo_pedido" of the answer, a JSON string holding a decimal
   // integer, in its canonical form ("0500001" -> "500001"). Absent (after `error` with the
   // repository's message, or "Erro ao buscar faixa" for an unusable value) on failure.
@@ -126,20 +137,30 @@ class EnvioPedido {
   QCoro::Task<Numero> numerarDaFaixa(QString id, Origem origem, int largura);
   // The server's number for the editor's order `id`; an empty number when the server has none.
   QCoro::Task<Numero> numerarOnline(QString id, int largura);
-  // The bulk send's order `id` takes its reserved `numero`, recorded in the outbox, in one
-  // transaction; empty when it cannot (the range numbers it then).
-  QCoro::Task<QString> tomarReservado(QString id, QString numero);
   // Marks an accepted order as sent; when that fails, the outbox remembers the acceptance.
   QCoro::Task<Resultado> marcarEnviado(QString numero, Origem origem);
 
-  // A reservation of reservarNumeros: "ultimopedido" before it, its last number, and the highest
-  // reserved number an order took.
+  // The numbering of numerarLote: "ultimopedido" before it, its last number, the orders that
+  // took a number (former id, number) and the numbers enviar() was called with.
   struct Reserva {
     QString antes;
     QString ultimo;
-    std::optional<qint64> maiorTomado;
+    QList<std::pair<QString, QString>> numerados;
+    QSet<QString> alcancados;
   };
   std::optional<Reserva> reserva_;
+
+  // What enviar() reads of an order (PedidoBanco::Leitura) and its outbox state.
+  struct Lido;
+  QCoro::Task<QVariant> ler(QString id, bool editor, QString ordem, std::shared_ptr<Lido> destino);
+  struct Antecipada {
+    QString id;
+    std::shared_ptr<Lido> lido;
+    std::shared_ptr<QCoro::Task<QVariant>> leitura;
+  };
+  std::optional<Antecipada> antecipada_;
+  // numerarLote's readings of the orders it numbered, by number: enviar() sends each from it.
+  QHash<QString, std::shared_ptr<Lido>> lidosLote_;
 
   std::shared_ptr<ServidorPedidos> repository_;
   QPointer<QObject> owner_;

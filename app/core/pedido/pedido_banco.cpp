@@ -34,11 +34,36 @@ QString texto(const QVariant& v) {
   return v.isNull() ? QString() : v.toString();
 }
 
-QCoro::Task<std::optional<QVariantMap>> primeiraComCep(QString sql, QVariantList args) {
-  const QList<Row> rows = co_await db().queryRows(sql, args);
-  if (!rows.isEmpty() && rows.first().contains(QStringLiteral("cep"))) co_return rows.first();
-  co_return std::nullopt;
+std::optional<QVariantMap> primeiraComCep(const QList<Row>& rows) {
+  if (!rows.isEmpty() && rows.first().contains(QStringLiteral("cep"))) return rows.first();
+  return std::nullopt;
 }
+
+QCoro::Task<std::optional<QVariantMap>> primeiraComCep(QString sql, QVariantList args) {
+  co_return primeiraComCep(co_await db().queryRows(sql, args));
+}
+
+QList<Row> linhas(SqliteConnection& c, const QString& sql, const QVariantList& args) {
+  SqliteStatement st = c.prepare(sql);
+  st.bindAll(args);
+  QList<Row> rows;
+  while (st.step()) rows.append(st.row());
+  return rows;
+}
+
+const QString kEnderecoPorCliente =
+    QStringLiteral("select * FROM EPPPEDIDO WHERE id_pedido = ?  AND id_cliente = ? ");
+const QString kEnderecoDoPedido = QStringLiteral("select * FROM EPPPEDIDO WHERE id_pedido = ?");
+const QString kDepartamentos = QStringLiteral(
+    "SELECT DISTINCT D.*, O.obs FROM DEPTO D LEFT JOIN OBSPEDIDO O on O.nome = D.nome and "
+    "O.id_pedido = ? ");
+const QString kPendente =
+    kComCliente + QStringLiteral(" WHERE situacao = 'V' and envio = 'A' and p.id = ?");
+const QString kPorId = kComCliente + QStringLiteral(" where p.id= ? order by datapedido desc");
+const QString kEnviado = QStringLiteral(
+    "select p.*,c.nome from pedidos p left join clientes c on c.codcli = p.cliente where p.id= ? "
+    "order by datapedido desc");
+const QString kPorNome = QStringLiteral("order by p.nome asc");
 
 }  // namespace
 
@@ -58,7 +83,7 @@ QCoro::Task<QList<QVariantMap>> itens(QString id, QString clausula) {
 }
 
 QCoro::Task<QList<QVariantMap>> itensPorNome(QString id) {
-  co_return co_await itens(id, QStringLiteral("order by p.nome asc"));
+  co_return co_await itens(id, kPorNome);
 }
 
 std::optional<Decimal> somaItens(const QList<QVariantMap>& itens) {
@@ -149,17 +174,13 @@ QCoro::Task<int> alterarSituacao(QString id, QString situacao) {
 }
 
 QCoro::Task<QVariantMap> pedidoComCliente(QString id) {
-  const QString sql = kComCliente + QStringLiteral(" where p.id= ? order by datapedido desc");
   const QVariantList args = {id};
-  co_return co_await db().queryFirstSelect(sql, args);
+  co_return co_await db().queryFirstSelect(kPorId, args);
 }
 
 QCoro::Task<QList<QVariantMap>> departamentos(QString id) {
-  const QString sql = QStringLiteral(
-      "SELECT DISTINCT D.*, O.obs FROM DEPTO D LEFT JOIN OBSPEDIDO O on O.nome = D.nome and "
-      "O.id_pedido = ? ");
   const QVariantList args = {id};
-  co_return co_await db().queryRows(sql, args);
+  co_return co_await db().queryRows(kDepartamentos, args);
 }
 
 QCoro::Task<qint64> gravarObs(QString id, QString textoObs, QString depto, QString sigla) {
@@ -205,16 +226,13 @@ QCoro::Task<qint64> gravarEndereco(QString id, QString cpfCnpj, QVariantMap ende
 }
 
 QCoro::Task<std::optional<QVariantMap>> endereco(QString id, QString cpfCnpj) {
-  const QString sql =
-      QStringLiteral("select * FROM EPPPEDIDO WHERE id_pedido = ?  AND id_cliente = ? ");
   const QVariantList args = {id, cpfCnpj};
-  co_return co_await primeiraComCep(sql, args);
+  co_return co_await primeiraComCep(kEnderecoPorCliente, args);
 }
 
 QCoro::Task<std::optional<QVariantMap>> enderecoDoPedido(QString id) {
-  const QString sql = QStringLiteral("select * FROM EPPPEDIDO WHERE id_pedido = ?");
   const QVariantList args = {id};
-  co_return co_await primeiraComCep(sql, args);
+  co_return co_await primeiraComCep(kEnderecoDoPedido, args);
 }
 
 QCoro::Task<QList<QVariantMap>> negociacoes() {
@@ -232,18 +250,35 @@ QCoro::Task<QList<QVariantMap>> pendentes() {
 }
 
 QCoro::Task<QVariantMap> pendente(QString id) {
-  const QString sql =
-      kComCliente + QStringLiteral(" WHERE situacao = 'V' and envio = 'A' and p.id = ?");
   const QVariantList args = {id};
-  co_return co_await db().queryFirstSelect(sql, args);
+  co_return co_await db().queryFirstSelect(kPendente, args);
 }
 
 QCoro::Task<QVariantMap> pedidoEnviado(QString id) {
-  const QString sql = QStringLiteral(
-      "select p.*,c.nome from pedidos p left join clientes c on c.codcli = p.cliente where p.id= ? "
-      "order by datapedido desc");
   const QVariantList args = {id};
-  co_return co_await db().queryFirstSelect(sql, args);
+  co_return co_await db().queryFirstSelect(kEnviado, args);
+}
+
+Leitura lerParaEnvio(SqliteConnection& c, const QString& id, bool editor, const QString& clausula) {
+  // One read transaction: the order, its items, notes and address as of one moment.
+  SqliteSavepoint sp(c, QStringLiteral("ler_para_envio"));
+  Leitura l;
+  const QList<Row> pedido = linhas(c, editor ? kPorId : kPendente, {id});
+  if (pedido.isEmpty()) return l;
+  l.pedido = pedido.first();
+  l.itens = linhas(c, kItens + (editor ? clausula : kPorNome), {id});
+  l.endereco = editor
+                   ? primeiraComCep(linhas(c, kEnderecoPorCliente,
+                                           {id, texto(l.pedido.value(QStringLiteral("cpf_cnpj")))}))
+                   : primeiraComCep(linhas(c, kEnderecoDoPedido, {id}));
+  l.departamentos = linhas(c, kDepartamentos, {id});
+  sp.commit();
+  return l;
+}
+
+QVariantMap pedidoEnviado(SqliteConnection& c, const QString& id) {
+  const QList<Row> rows = linhas(c, kEnviado, {id});
+  return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
 }  // namespace PedidoBanco

@@ -9,6 +9,8 @@
 
 #include "util/decimal.h"
 
+class SqliteConnection;
+
 // Every statement the order screens run on an order of the local database: the editor's items,
 // terms, notes, address, proposal / sale switch and removal; the send's pending orders and what
 // an order's records are written from. Values are always bound; identifiers travel as text.
@@ -77,5 +79,24 @@ QCoro::Task<QList<QVariantMap>> pendentes();
 QCoro::Task<QVariantMap> pendente(QString id);
 // The order as the send screen shows the last one sent (with the customer's nome).
 QCoro::Task<QVariantMap> pedidoEnviado(QString id);
+
+// Database thread (inside the caller's job): the same reads, for work that reads an order in one
+// trip to the database thread instead of one per query.
+//
+// What a send writes an order's records from, read together in one read transaction.
+struct Leitura {
+  // The order with its customer (pedidoComCliente's row; for the bulk send pendente's, empty when
+  // it is no longer a pending sale); empty when there is no such order, and nothing else is read.
+  QVariantMap pedido;
+  QList<QVariantMap> itens;
+  std::optional<QVariantMap> endereco;
+  QList<QVariantMap> departamentos;
+};
+// The editor's send (`editor`): the order by id, the items in `clausula` order, the address by
+// order and the customer's cpf_cnpj. The bulk send: the order while a pending sale, the items by
+// product name, the address by order.
+Leitura lerParaEnvio(SqliteConnection& connection, const QString& id, bool editor,
+                     const QString& clausula);
+QVariantMap pedidoEnviado(SqliteConnection& connection, const QString& id);
 
 }  // namespace PedidoBanco

@@ -95,18 +95,12 @@ QCoro::Task<PedidoEnviarController::ResultadoEnvio> PedidoEnviarController::envi
   publicar(PedidoEnviarStatus::loading);
   const QList<QVariantMap> pedidos = state().pedidos;
   resultado.tipo = ResultadoEnvio::Tipo::enviados;
-  bool parou = false;
   QStringList ids;
   for (const QVariantMap& linha : pedidos) ids.append(linha.value(QStringLiteral("id")).toString());
-  const QHash<QString, QString> reservados = co_await envio_.reservarNumeros(ids);
+  const QHash<QString, QString> numerados = co_await envio_.numerarLote(ids);
   if (!self) co_return resultado;
-  for (const QString& id : ids) {
-    EnvioPedido::Pedido pedido;
-    pedido.id = id;
-    pedido.numeroReservado = reservados.value(id);
-    pedido.origem = EnvioPedido::Origem::lote;
-    const EnvioPedido::Resultado r = co_await envio_.enviar(pedido);
-    if (!self) co_return resultado;
+  // An order's result, in list order; false when nothing after it can go.
+  const auto tratar = [&](const EnvioPedido::Resultado& r) {
     switch (r.tipo) {
       case Tipo::enviado:
         resultado.numeros.append(r.numero);
@@ -126,17 +120,47 @@ QCoro::Task<PedidoEnviarController::ResultadoEnvio> PedidoEnviarController::envi
       case Tipo::faixa:
         resultado.tipo = ResultadoEnvio::Tipo::mensagem;
         resultado.mensagem = r.mensagem;
-        parou = true;
-        break;
+        return false;
       case Tipo::falha:
         resultado.tipo = ResultadoEnvio::Tipo::nenhum;
         resultado.mensagem = r.mensagem;
-        parou = true;
-        break;
+        return false;
     }
-    if (parou) break;
+    return true;
+  };
+  // An accepted order is marked as sent while the next order's post is on its way: that post
+  // depends on nothing the marking writes (its number and outbox entry are on the disk already,
+  // and the database runs the marking before anything asked after it: the next order's credit
+  // check, numbering and marking all see it). Its result is taken after that post.
+  std::shared_ptr<QCoro::Task<EnvioPedido::Resultado>> marcacao;
+  QStringList envio;
+  for (const QString& id : ids) envio.append(numerados.value(id, id));
+  for (qsizetype i = 0; i < envio.size(); ++i) {
+    EnvioPedido::Pedido pedido;
+    // Numbered above for sending: it goes under that number.
+    pedido.id = envio[i];
+    pedido.origem = EnvioPedido::Origem::lote;
+    pedido.marcarDepois = true;
+    if (i + 1 < envio.size()) envio_.anteciparLeitura(envio[i + 1]);
+    const EnvioPedido::Resultado r = co_await envio_.enviar(pedido);
+    if (!self) co_return resultado;
+    if (marcacao) {
+      const auto anterior = std::move(marcacao);
+      const EnvioPedido::Resultado marcado = co_await *anterior;
+      if (!self) co_return resultado;
+      tratar(marcado);
+    }
+    marcacao = r.marcacao;
+    if (!marcacao && !tratar(r)) break;
   }
-  envio_.devolverReserva();
+  if (marcacao) {
+    const auto anterior = std::move(marcacao);
+    const EnvioPedido::Resultado marcado = co_await *anterior;
+    if (!self) co_return resultado;
+    tratar(marcado);
+  }
+  co_await envio_.devolverReserva();
+  if (!self) co_return resultado;
   enviando_ = false;
   if (resultado.tipo == ResultadoEnvio::Tipo::nenhum) {
     // Nothing after the failing order was sent, and nothing unconfirmed counts as sent.
