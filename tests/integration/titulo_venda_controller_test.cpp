@@ -49,6 +49,18 @@ class TituloControllerTest : public DatabaseFixture {
     return {cnpj, pedido, "BOLETO", "1/1", "31012027", "05102026", total, "7", ""};
   }
 
+  // CLIENTES rows holding only a tax number and a name (either may be NULL).
+  static QList<QVariantList> clientesDe(const QList<std::pair<QVariant, QVariant>>& nomes) {
+    QList<QVariantList> linhas;
+    for (const auto& [cnpj, nome] : nomes) {
+      QVariantList l(17);
+      l[0] = cnpj;
+      l[1] = nome;
+      linhas.append(l);
+    }
+    return linhas;
+  }
+
   QStringList pedidos() const {
     QStringList p;
     const RowTable& t = controller.state().titulos;
@@ -183,17 +195,10 @@ TEST_F(TituloControllerTest, ADatabaseThatCannotBeReadSaysSo) {
 TEST_F(TituloControllerTest, RepeatsAreListedOnceInTheQuerysOwnOrder) {
   await(db().deleteAll("CLIENTES"));
   await(db().deleteAll("TITULOS"));
-  QList<QVariantList> clientes;
   const QList<std::pair<QVariant, QVariant>> nomes = {
       {"2", "ZETA"}, {"1", "BETA"}, {"2", "ALFA"},           {"2", QVariant()},
       {"2", "ALFA"}, {"3", "X"},    {QVariant(), "SEM CNPJ"}};
-  for (const auto& [cnpj, nome] : nomes) {
-    QVariantList l(17);
-    l[0] = cnpj;
-    l[1] = nome;
-    clientes.append(l);
-  }
-  await(db().insertTable("CLIENTES", clientes));
+  await(db().insertTable("CLIENTES", clientesDe(nomes)));
   await(db().insertTable("TITULOS", {titulo("2", "p1", "10"),
                                      titulo("1", "p2", "10"),
                                      titulo("2", "p1", "10"),
@@ -225,20 +230,13 @@ TEST_F(TituloControllerTest, RepeatsAreListedOnceInTheQuerysOwnOrder) {
 TEST_F(TituloControllerTest, TheWholeListIsTheQuerysResultRowForRow) {
   await(db().deleteAll("CLIENTES"));
   await(db().deleteAll("TITULOS"));
-  QList<QVariantList> clientes;
   const QList<std::pair<QVariant, QVariant>> nomes = {
       {"7", "zeta"},     {"7", "Zeta"},     {"7", "ÁGUA"},  {"7", ""},
       {"7", QVariant()}, {"7", "Zeta"},     {"7", ""},      {"8", "MERCADO"},
       {"", "VAZIO"},     {"8", "MERCADOS"}, {"9", "ÚNICO"}, {QVariant(), "NADA"},
       {"78", "OUTRO"},
   };
-  for (const auto& [cnpj, nome] : nomes) {
-    QVariantList l(17);
-    l[0] = cnpj;
-    l[1] = nome;
-    clientes.append(l);
-  }
-  await(db().insertTable("CLIENTES", clientes));
+  await(db().insertTable("CLIENTES", clientesDe(nomes)));
   QVariantList semDesc = titulo("8", "p3", "5");
   semDesc[8] = QVariant();  // NULL where its twin holds the empty text: not a repeat
   await(db().insertTable(
