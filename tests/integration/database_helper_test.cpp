@@ -65,6 +65,34 @@ TEST_F(DatabaseHelperTest, CreatesAllTablesOfTheSchemaInOrder) {
   EXPECT_EQ(await(db().queryFirstSelect("PRAGMA user_version")).value("user_version"), "2");
 }
 
+// A file says whose it is from its creation on, in a record of the program's own, and never lets
+// SQL stored in it call functions that reach outside the database.
+TEST_F(DatabaseHelperTest, ANewFileRecordsItsRepresentativeAndDistrustsItsSchema) {
+  AuthModel auth = Util::AUTH();
+  auth.codigo = "0042";
+  auth.id_empresa = "3";
+  Util::setAUTH(auth);
+  await(db().database());
+  const Row registro = await(db().queryFirstSelect(
+      "select codigo, empresa, email, count(*) n from app_representante"));
+  EXPECT_EQ(registro.value("n").toInt(), 1);
+  EXPECT_EQ(registro.value("codigo").toString(), "0042");
+  EXPECT_EQ(registro.value("empresa").toString(), "3");
+  EXPECT_EQ(registro.value("email").toString(), "rep@vendrix.test");
+  EXPECT_EQ(await(db().queryFirstSelect("PRAGMA trusted_schema")).value("trusted_schema").toInt(),
+            0);
+
+  // An existing file is not claimed by whoever opens it next; the import says whose data it is.
+  await(db().fecharConexao());
+  auth.codigo = "0099";
+  Util::setAUTH(auth);
+  db().iniciarSessao();
+  EXPECT_EQ(await(db().queryFirstSelect("select codigo from app_representante"))
+                .value("codigo")
+                .toString(),
+            "0042");
+}
+
 TEST_F(DatabaseHelperTest, UpgradesAVersion1FileKeepingItsRows) {
   QDir().mkpath(docs());
   criarArquivoVersao1(docs("rep@vendrix.test.db"));
@@ -174,11 +202,14 @@ TEST_F(DatabaseHelperTest, DeleteBaseRemovesTheOpenFileAndIgnoresAMissingOne) {
   EXPECT_FALSE(QFile::exists(docs("rep@vendrix.test.db-wal")));
   EXPECT_FALSE(QFile::exists(docs("rep@vendrix.test.db-shm")));
 
-  // The next use opens a new, empty file with the whole schema.
+  // The next use opens a new, empty file with the whole schema and the program's own objects.
   EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
-  EXPECT_EQ(
-      await(db().customQueryAllRows("select name from sqlite_master where type = 'table'")).size(),
-      18 + 1);
+  QList<Schema::Objeto> objetos;
+  for (const Row& r : await(db().customQueryAllRows(
+           "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name")))
+    objetos.append({r.value("type").toString(), r.value("name").toString(),
+                    r.value("tbl_name").toString(), r.value("sql").toString()});
+  EXPECT_EQ(objetos, Schema::esperados());
 }
 
 TEST_F(DatabaseHelperTest, TheDatabaseAndItsJournalAreReadableByTheirOwnerAlone) {

@@ -48,6 +48,7 @@ class HomePage : public BaseState<HomeController> {
   QListWidget* linhas_;
   QPushButton* fechar_;
   QLabel* versaoLabel_;
+  QLabel* avisoBancos_ = nullptr;
   bool finalizouAntes_ = false;
   bool iniciada_ = false;
 };
