@@ -133,7 +133,7 @@ qint64 tamanhoEmUso(SqliteConnection& c) {
 
 // The list written as the import writes it, in one transaction, timed.
 void guardarLista() {
-  std::function<QVariant(SqliteConnection&)> gravar = [](SqliteConnection& c) {
+  auto gravar = [](SqliteConnection& c) {
     const qint64 antes = tamanhoEmUso(c);
     const auto inicio = Clock::now();
     c.exec(QStringLiteral("BEGIN"));
@@ -141,28 +141,19 @@ void guardarLista() {
     c.exec(QStringLiteral("COMMIT"));
     gravacaoDaListaMs = std::chrono::duration<double, std::milli>(Clock::now() - inicio).count();
     crescimentoMb = double(tamanhoEmUso(c) - antes) / (1024.0 * 1024.0);
-    return QVariant();
   };
   QCoro::waitFor(db().run(std::move(gravar)));
 }
 
 void descartarLista() {
-  std::function<QVariant(SqliteConnection&)> descartar = [](SqliteConnection& c) {
-    ListaTitulos::descartar(c);
-    return QVariant();
-  };
+  auto descartar = [](SqliteConnection& c) { ListaTitulos::descartar(c); };
   QCoro::waitFor(db().run(std::move(descartar)));
 }
 
 // Whether the repository will read the kept list (the freshness check passes).
 bool listaGuardadaEmUso() {
-  auto emUso = std::make_shared<bool>(false);
-  std::function<QVariant(SqliteConnection&)> conferir = [emUso](SqliteConnection& c) {
-    *emUso = ListaTitulos::guardada(c).has_value();
-    return QVariant();
-  };
-  QCoro::waitFor(db().run(std::move(conferir)));
-  return *emUso;
+  auto conferir = [](SqliteConnection& c) { return ListaTitulos::guardada(c).has_value(); };
+  return QCoro::waitFor(db().run(std::move(conferir)));
 }
 
 // The list worked out from the tables, as for a file without the kept list.

@@ -287,17 +287,15 @@ QCoro::Task<EnvioBD> BackupBD::enviarCopia(AcompanhamentoBD acompanhamento) {
 
   // VACUUM INTO reads one consistent snapshot and writes a compact copy; it refuses to run
   // inside an open transaction, so half of an import is never sent.
-  std::function<QVariant(SqliteConnection&)> copiar = [atual, destino](SqliteConnection& c) {
+  auto copiar = [atual, destino](SqliteConnection& c) {
     comArquivo(c, atual, [&destino](sqlite3* h) {
       SqliteStatement st(h, QStringLiteral("VACUUM INTO ?"));
       st.bind(1, destino);
       st.run();
     });
-    return QVariant();
   };
   try {
-    auto tarefa = db_.run(std::move(copiar));
-    co_await tarefa;
+    co_await db_.run(std::move(copiar));
   } catch (const std::exception& e) {
     DiagnosticLog::line(
         kEnvio, QStringLiteral("cópia do banco local falhou: ") + QString::fromUtf8(e.what()));
@@ -325,8 +323,8 @@ QCoro::Task<QList<Row>> BackupBD::pedidosNaoEnviados() {
 
   // The customer's name by subquery: CLIENTES has no key, and a repeated CODCLI must not list
   // an order twice. An order without situacao is not a removed one.
-  std::function<QVariant(SqliteConnection&)> ler = [atual](SqliteConnection& c) {
-    QVariantList linhas;
+  auto ler = [atual](SqliteConnection& c) {
+    QList<Row> linhas;
     comArquivo(c, atual, [&linhas](sqlite3* h) {
       SqliteStatement st(
           h, QStringLiteral(
@@ -337,13 +335,9 @@ QCoro::Task<QList<Row>> BackupBD::pedidosNaoEnviados() {
       st.bindAll({QStringLiteral("A"), QStringLiteral("X")});
       while (st.step()) linhas.append(st.row());
     });
-    return QVariant(linhas);
+    return linhas;
   };
-  auto tarefa = db_.run(std::move(ler));
-  const QVariant lidas = co_await tarefa;
-  QList<Row> pedidos;
-  for (const QVariant& linha : lidas.toList()) pedidos.append(linha.toMap());
-  co_return pedidos;
+  co_return co_await db_.run(std::move(ler));
 }
 
 QCoro::Task<PreparoRestauracao> BackupBD::prepararRestauracao(AcompanhamentoBD acompanhamento) {
@@ -455,14 +449,12 @@ QCoro::Task<PreparoRestauracao> BackupBD::baixarCopia(AcompanhamentoBD acompanha
   QList<CopiaBackup::Pedido> atuais;
   if (resumo.arquivoExiste) {
     try {
-      auto lidos = std::make_shared<QList<CopiaBackup::Pedido>>();
-      std::function<QVariant(SqliteConnection&)> ler = [destino, lidos](SqliteConnection& c) {
-        comArquivo(c, destino, [&lidos](sqlite3* h) { *lidos = CopiaBackup::lerPedidos(h); });
-        return QVariant();
+      auto ler = [destino](SqliteConnection& c) {
+        QList<CopiaBackup::Pedido> lidos;
+        comArquivo(c, destino, [&lidos](sqlite3* h) { lidos = CopiaBackup::lerPedidos(h); });
+        return lidos;
       };
-      auto leitura = db_.run(std::move(ler));
-      co_await leitura;
-      atuais = *lidos;
+      atuais = co_await db_.run(std::move(ler));
       resumo.naoEnviados = co_await pedidosNaoEnviados();
     } catch (const std::exception& e) {
       DiagnosticLog::line(QStringLiteral("Pedidos do banco local não puderam ser lidos"),
@@ -499,32 +491,31 @@ QCoro::Task<ResultadoRestauracao> BackupBD::trocarPelaCopia(std::shared_ptr<Copi
     DiagnosticLog::line(kRestauro, QStringLiteral("cópia baixada ausente"));
     co_return ResultadoRestauracao{};
   }
-  auto resultado = std::make_shared<ResultadoRestauracao>();
   const QString destino = copia->destino();
   const QString arquivo = copia->arquivo();
   const QDateTime agora = QDateTime::currentDateTime();
-  std::function<QVariant()> trocar = [resultado, destino, arquivo, confirmadoDuasVezes, agora] {
-    trocarArquivos(*resultado, destino, arquivo, confirmadoDuasVezes, agora);
-    return QVariant();
+  auto trocar = [destino, arquivo, confirmadoDuasVezes, agora] {
+    ResultadoRestauracao r;
+    trocarArquivos(r, destino, arquivo, confirmadoDuasVezes, agora);
+    return r;
   };
-  auto tarefa = db_.runWithoutConnection(std::move(trocar));
-  co_await tarefa;
-  if (resultado->resultado != RestauracaoBD::restaurado) co_return *resultado;
+  const ResultadoRestauracao resultado = co_await db_.runWithoutConnection(std::move(trocar));
+  if (resultado.resultado != RestauracaoBD::restaurado) co_return resultado;
 
   // The company's data in the copy (prices, range, parameters) is as old as the backup: the
   // next start of the home screen imports it again.
   Settings::sync.set(QString());
   QString detalhe =
-      resultado->arquivoAnterior.isEmpty()
+      resultado.arquivoAnterior.isEmpty()
           ? QStringLiteral("não havia banco local")
-          : QStringLiteral("banco anterior guardado como ") + nomeDe(resultado->arquivoAnterior);
+          : QStringLiteral("banco anterior guardado como ") + nomeDe(resultado.arquivoAnterior);
   detalhe += QStringLiteral("; %1 pedido(s) mantidos como enviados, %2 aguardando o servidor")
-                 .arg(resultado->enviadosMantidos)
-                 .arg(resultado->emEnvioMantidos);
-  if (!resultado->enviadosConferidos)
+                 .arg(resultado.enviadosMantidos)
+                 .arg(resultado.emEnvioMantidos);
+  if (!resultado.enviadosConferidos)
     detalhe += QStringLiteral("; pedidos do banco anterior não conferidos");
   DiagnosticLog::line(QStringLiteral("Backup restaurado do servidor FTP"), detalhe);
-  co_return *resultado;
+  co_return resultado;
 }
 
 QCoro::Task<ResultadoRestauracao> BackupBD::restaurar(bool confirmadoDuasVezes) {
