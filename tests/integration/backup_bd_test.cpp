@@ -130,9 +130,11 @@ class BackupBDTest : public DatabaseFixture {
       c.exec(
           "DROP TABLE app_representante; DROP TRIGGER app_lista_titulos_titulos_ins;"
           "DROP TRIGGER app_lista_titulos_titulos_upd; DROP TRIGGER app_lista_titulos_titulos_del;"
-          "DROP TRIGGER app_lista_titulos_clientes_ins; DROP TRIGGER app_lista_titulos_clientes_upd;"
+          "DROP TRIGGER app_lista_titulos_clientes_ins; DROP TRIGGER "
+          "app_lista_titulos_clientes_upd;"
           "DROP TRIGGER app_lista_titulos_clientes_del; DROP TABLE app_lista_titulos_atual;"
-          "CREATE TABLE app_lista_titulos_origem (titulos_primeira integer, titulos_ultima integer, "
+          "CREATE TABLE app_lista_titulos_origem (titulos_primeira integer, titulos_ultima "
+          "integer, "
           "clientes_primeira integer, clientes_ultima integer);"
           "ALTER TABLE app_envio_em_curso DROP COLUMN estado");
     }
@@ -171,15 +173,15 @@ class BackupBDTest : public DatabaseFixture {
   // id:envio of every order, in id order; and the ids a table holds.
   static QStringList estados() {
     QStringList out;
-    for (const Row& r : await(db().queryRows(
-             "SELECT id, envio FROM pedidos ORDER BY cast(id as integer), id")))
+    for (const Row& r :
+         await(db().queryRows("SELECT id, envio FROM pedidos ORDER BY cast(id as integer), id")))
       out << r.value("id").toString() + ':' + r.value("envio").toString();
     return out;
   }
   static QStringList idsEm(const QString& tabela, const QString& coluna = "id_pedido") {
     QStringList out;
-    for (const Row& r : await(
-             db().queryRows("SELECT " + coluna + " AS i FROM " + tabela + " ORDER BY 1")))
+    for (const Row& r :
+         await(db().queryRows("SELECT " + coluna + " AS i FROM " + tabela + " ORDER BY 1")))
       out << r.value("i").toString();
     return out;
   }

@@ -447,11 +447,11 @@ TEST_F(ConfiguracaoBackupTest, ABrokenCopyLeavesTheLocalFileAsItWas) {
 TEST(ConfiguracaoMensagens, EveryRestoreOutcomeHasItsOwnMessage) {
   using Tipo = TextosBackup::Mensagem::Tipo;
   QSet<QString> textos;
-  for (RestauracaoBD r : {RestauracaoBD::restaurado, RestauracaoBD::pedidosNaoEnviados,
-                          RestauracaoBD::semBackupNoServidor, RestauracaoBD::backupInvalido,
-                          RestauracaoBD::backupDeOutroRepresentante,
-                          RestauracaoBD::backupGrandeDemais, RestauracaoBD::falhaServidor,
-                          RestauracaoBD::falhaLocal, RestauracaoBD::cancelado}) {
+  for (RestauracaoBD r :
+       {RestauracaoBD::restaurado, RestauracaoBD::pedidosNaoEnviados,
+        RestauracaoBD::semBackupNoServidor, RestauracaoBD::backupInvalido,
+        RestauracaoBD::backupDeOutroRepresentante, RestauracaoBD::backupGrandeDemais,
+        RestauracaoBD::falhaServidor, RestauracaoBD::falhaLocal, RestauracaoBD::cancelado}) {
     ResultadoRestauracao resultado;
     resultado.resultado = r;
     const TextosBackup::Mensagem m = TextosBackup::mensagemRestauracao(resultado);
@@ -489,8 +489,7 @@ TEST(ConfiguracaoMensagens, TheRestoreResultTellsWhatWasKept) {
   r.resultado = RestauracaoBD::falhaLocal;
   EXPECT_TRUE(TextosBackup::detalhesRestauracao(r).isEmpty());
 
-  EXPECT_EQ(TextosBackup::mensagemEnvio(EnvioBD::enviado).texto,
-            "Sucesso ao enviar o BACKUP!");
+  EXPECT_EQ(TextosBackup::mensagemEnvio(EnvioBD::enviado).texto, "Sucesso ao enviar o BACKUP!");
   EXPECT_EQ(TextosBackup::mensagemEnvio(EnvioBD::falhou).texto,
             "Falha ao enviar o BACKUP, tente novamente!");
   EXPECT_EQ(TextosBackup::mensagemEnvio(EnvioBD::cancelado).tipo,

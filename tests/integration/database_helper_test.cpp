@@ -52,7 +52,7 @@ TEST_F(DatabaseHelperTest, CreatesAllTablesOfTheSchemaInOrder) {
   EXPECT_EQ(coluna(tables, "name"), DatabaseHelper::tabelas());
   // The application's own bookkeeping table sits beside the schema.
   EXPECT_EQ(await(db().queryRows("select name from sqlite_master where name = "
-                                          "'app_envio_em_curso'"))
+                                 "'app_envio_em_curso'"))
                 .size(),
             1);
   ASSERT_EQ(DatabaseHelper::tabelas().size(), 18);
@@ -73,8 +73,8 @@ TEST_F(DatabaseHelperTest, ANewFileRecordsItsRepresentativeAndDistrustsItsSchema
   auth.id_empresa = "3";
   Util::setAUTH(auth);
   await(db().database());
-  const Row registro = await(db().queryFirstSelect(
-      "select codigo, empresa, email, count(*) n from app_representante"));
+  const Row registro = await(
+      db().queryFirstSelect("select codigo, empresa, email, count(*) n from app_representante"));
   EXPECT_EQ(registro.value("n").toInt(), 1);
   EXPECT_EQ(registro.value("codigo").toString(), "0042");
   EXPECT_EQ(registro.value("empresa").toString(), "3");
@@ -100,8 +100,8 @@ TEST_F(DatabaseHelperTest, UpgradesAVersion1FileKeepingItsRows) {
   const auto pedidos = await(db().queryAllRows("pedidos"));
   ASSERT_EQ(pedidos.size(), 1);
   EXPECT_EQ(pedidos.first().value("id"), "20240131235959123");
-  const auto epp = await(
-      db().queryRows("select name from pragma_table_info('EPPPEDIDO') order by cid"));
+  const auto epp =
+      await(db().queryRows("select name from pragma_table_info('EPPPEDIDO') order by cid"));
   EXPECT_EQ(coluna(epp, "name"), DatabaseHelper::colunas("EPPPEDIDO"));
   EXPECT_EQ(await(db().queryFirstSelect("PRAGMA user_version")).value("user_version"), "2");
 }
@@ -312,9 +312,8 @@ TEST_F(DatabaseHelperTest, TableListingsLogAndAnswerEmptyOtherOperationsThrow) {
   EXPECT_THROW(await(db().updateQuery("UPDATE pedidos SET obs = ?", {})), DatabaseException);
   EXPECT_THROW(await(db().insert("nada", {{"x", "1"}})), DatabaseException);
   EXPECT_THROW(await(db().update({{"obs", "sem id"}})), DatabaseException);
-  EXPECT_THROW(
-      await(db().run([](SqliteConnection&) -> int { throw std::runtime_error("x"); })),
-      std::runtime_error);
+  EXPECT_THROW(await(db().run([](SqliteConnection&) -> int { throw std::runtime_error("x"); })),
+               std::runtime_error);
 }
 
 TEST_F(DatabaseHelperTest, RunAnswersWhatTheWorkReturnsWithItsOwnType) {

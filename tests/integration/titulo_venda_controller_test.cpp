@@ -1,4 +1,5 @@
 #include <qcoro/qcorotimer.h>
+#include <sqlite3.h>
 
 #include <QSignalSpy>
 #include <chrono>
@@ -7,8 +8,6 @@
 #include "features/titulo/titulos_repository_impl.h"
 #include "features/venda/venda_controller.h"
 #include "features/venda/vendas_repository_impl.h"
-#include <sqlite3.h>
-
 #include "local/lista_titulos.h"
 #include "support/database_fixture.h"
 

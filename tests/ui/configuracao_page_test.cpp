@@ -169,8 +169,10 @@ TEST_F(ConfiguracaoPageTest, ChangingTheUserAsksFirstAndAnEmptyOneIsRefused) {
 // the old one; at that next start the home screen says where they are, and how many.
 TEST_F(ConfiguracaoPageTest, AnotherUserSaysWhereTheUnsentOrdersStayAndTheNextStartShowsThem) {
   entrarComSessao();
-  const QVariantMap pedido{{"id", "20260201090000000"}, {"cliente", "2"},
-                           {"envio", "A"},              {"situacao", "V"},
+  const QVariantMap pedido{{"id", "20260201090000000"},
+                           {"cliente", "2"},
+                           {"envio", "A"},
+                           {"situacao", "V"},
                            {"datapedido", "2026-02-01 09:00:00.000000"}};
   QCoro::waitFor(db().insert("pedidos", pedido));
   abrirConfiguracao();
@@ -178,11 +180,13 @@ TEST_F(ConfiguracaoPageTest, AnotherUserSaysWhereTheUnsentOrdersStayAndTheNextSt
   clicar("salvar");
   QTRY_VERIFY_WITH_TIMEOUT(dialogo("Alterar Usuário") != nullptr, 10000);
   const QString texto = textoDe(dialogo("Alterar Usuário"));
-  EXPECT_TRUE(texto.contains("Quando o programa for aberto de novo, o banco passa a ser o de "
-                             "\"novo@vendrix.test\""))
+  EXPECT_TRUE(
+      texto.contains("Quando o programa for aberto de novo, o banco passa a ser o de "
+                     "\"novo@vendrix.test\""))
       << texto.toStdString();
-  EXPECT_TRUE(texto.contains("os 1 pedido(s) não enviado(s) deste computador ficam no banco de "
-                             "\"rep@vendrix.test\""))
+  EXPECT_TRUE(
+      texto.contains("os 1 pedido(s) não enviado(s) deste computador ficam no banco de "
+                     "\"rep@vendrix.test\""))
       << texto.toStdString();
   responderDialogo("Alterar Usuário", true);
   QTRY_COMPARE(bannerText(), "Atualizado os dados Local");
@@ -197,8 +201,9 @@ TEST_F(ConfiguracaoPageTest, AnotherUserSaysWhereTheUnsentOrdersStayAndTheNextSt
   auto* aviso = find<QLabel>("aviso_outros_bancos");
   ASSERT_NE(aviso, nullptr);
   QTRY_VERIFY_WITH_TIMEOUT(aviso->isVisible(), 10000);
-  EXPECT_TRUE(aviso->text().contains("1 pedido(s) não enviado(s) estão no banco local de "
-                                     "\"rep@vendrix.test\""))
+  EXPECT_TRUE(
+      aviso->text().contains("1 pedido(s) não enviado(s) estão no banco local de "
+                             "\"rep@vendrix.test\""))
       << aviso->text().toStdString();
   EXPECT_TRUE(aviso->text().contains("rep@vendrix.test.db")) << aviso->text().toStdString();
 
@@ -222,14 +227,18 @@ TEST_F(ConfiguracaoPageTest, TheRepresentativesOwnBackupRestoresWhateverParametr
   FtpServer ftp;
   ASSERT_TRUE(ftp.started()) << ftp.startError().toStdString();
   usarFtp(ftp.settings());
-  server_->setPayload(QJsonDocument(QJsonObject{
-      {"CLIENTES",
-       "('11111111000111','Cliente Um','Rua A, 1','1000','','Centro','SAO PAULO','SP',"
-       "'01000000','','01012026','500','A','ATACADO','0','123','1')"},
-      {"PARAMETR",
-       "('EMP01','Distribuidora Exemplo','','','contato@empresa.com.br','','','','','120050',"
-       "'TAB01','TAB01','','','')"},
-  }).toJson());
+  server_->setPayload(
+      QJsonDocument(
+          QJsonObject{
+              {"CLIENTES",
+               "('11111111000111','Cliente Um','Rua A, 1','1000','','Centro','SAO PAULO','SP',"
+               "'01000000','','01012026','500','A','ATACADO','0','123','1')"},
+              {"PARAMETR",
+               "('EMP01','Distribuidora "
+               "Exemplo','','','contato@empresa.com.br','','','','','120050',"
+               "'TAB01','TAB01','','','')"},
+          })
+          .toJson());
   start();
   QTRY_VERIFY_WITH_TIMEOUT(find<QLineEdit>("usuario") && find<QLineEdit>("usuario")->isVisible(),
                            10000);
@@ -246,8 +255,9 @@ TEST_F(ConfiguracaoPageTest, TheRepresentativesOwnBackupRestoresWhateverParametr
   clicar("restaurar_backup");
   QTRY_VERIFY_WITH_TIMEOUT(dialogo("Restaurar Backup Local") != nullptr, 20000);
   const QString texto = textoDe(dialogo("Restaurar Backup Local"));
-  EXPECT_TRUE(texto.contains("Representante do backup: código 0042, empresa 1 "
-                             "(demo@vendrix.com.br)"))
+  EXPECT_TRUE(
+      texto.contains("Representante do backup: código 0042, empresa 1 "
+                     "(demo@vendrix.com.br)"))
       << texto.toStdString();
   responderDialogo("Restaurar Backup Local", true);
   QTRY_VERIFY_WITH_TIMEOUT(bannerText().startsWith("Backup restaurado!"), 20000);

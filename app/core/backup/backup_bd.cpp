@@ -148,8 +148,8 @@ void trocarArquivos(ResultadoRestauracao& r, const QString& destino, const QStri
     const bool doDisco = codigo == SQLITE_FULL || codigo == SQLITE_IOERR ||
                          codigo == SQLITE_CANTOPEN || codigo == SQLITE_READONLY ||
                          codigo == SQLITE_PERM || codigo == SQLITE_NOMEM;
-    DiagnosticLog::line(kRestauro, QStringLiteral("cópia não preparada: ") +
-                                       QString::fromUtf8(e.what()));
+    DiagnosticLog::line(kRestauro,
+                        QStringLiteral("cópia não preparada: ") + QString::fromUtf8(e.what()));
     r.resultado = doDisco ? RestauracaoBD::falhaLocal : RestauracaoBD::backupInvalido;
     return;
   }
@@ -159,7 +159,8 @@ void trocarArquivos(ResultadoRestauracao& r, const QString& destino, const QStri
   const QString anterior = existe ? ArquivoAnterior::novo(destino, agora) : QString();
   QString erro;
   // Side files without their database would be replayed into the copy: they go too.
-  if (existe ? !ArquivoBase::mover(destino, anterior, &erro) : !ArquivoBase::remover(destino, &erro)) {
+  if (existe ? !ArquivoBase::mover(destino, anterior, &erro)
+             : !ArquivoBase::remover(destino, &erro)) {
     DiagnosticLog::line(kRestauro, erro);
     r.resultado = RestauracaoBD::falhaLocal;
     return;
@@ -185,7 +186,8 @@ void trocarArquivos(ResultadoRestauracao& r, const QString& destino, const QStri
   } catch (const std::exception& e) {
     erro = QString::fromUtf8(e.what());
     QString desfazer;
-    if (!ArquivoBase::remover(destino, &desfazer) || (existe && !ArquivoBase::mover(anterior, destino, &desfazer)))
+    if (!ArquivoBase::remover(destino, &desfazer) ||
+        (existe && !ArquivoBase::mover(anterior, destino, &desfazer)))
       erro += QStringLiteral("; ") + desfazer + QStringLiteral(" (arquivo anterior em ") +
               nomeDe(anterior) + u')';
     PrivateFiles::syncFolder(pasta);

@@ -51,12 +51,12 @@ struct AcompanhamentoBD {
 
 // What the confirmation of a restore tells before the representative answers.
 struct ResumoBackup {
-  QDateTime dataServidor;       // when the copy was written to the server; invalid when unknown
+  QDateTime dataServidor;  // when the copy was written to the server; invalid when unknown
   // The copy's record of whose file it is (the session's representative's: it is checked); none
   // when an earlier version made the copy, which is then described by what it holds.
   std::optional<RepresentanteBase::Registro> representante;
   int clientesNoBackup = 0;
-  QString pedidoMaisRecente;  // datapedido of the copy's newest order, empty when none
+  QString pedidoMaisRecente;    // datapedido of the copy's newest order, empty when none
   bool copiaAnterior = false;   // only the copy an interrupted backup left aside was there
   int pedidosNoBackup = 0;      // orders (not removed) the copy holds
   int pedidosNoArquivo = 0;     // orders (not removed) of the current file
@@ -107,7 +107,9 @@ struct ResultadoRestauracao {
 struct LimiteCopia {
   int vezes = 4;
   qint64 margem = qint64(512) * 1024 * 1024;
-  qint64 para(qint64 tamanhoAtual) const { return qint64(vezes) * qMax<qint64>(0, tamanhoAtual) + margem; }
+  qint64 para(qint64 tamanhoAtual) const {
+    return qint64(vezes) * qMax<qint64>(0, tamanhoAtual) + margem;
+  }
 };
 
 // Sends a consistent copy of the session's database file to the installation's FTP server, and

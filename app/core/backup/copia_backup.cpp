@@ -95,8 +95,7 @@ void prepararCopia(SqliteConnection& copia) {
   Schema::preparar(copia);
   ListaTitulos::descartar(copia);
   const QString diferenca = Schema::diferenca(copia.handle(), true);
-  if (!diferenca.isEmpty())
-    throw DatabaseException("esquema da cópia: " + diferenca.toStdString());
+  if (!diferenca.isEmpty()) throw DatabaseException("esquema da cópia: " + diferenca.toStdString());
 }
 
 QList<Pedido> lerPedidos(sqlite3* db) {

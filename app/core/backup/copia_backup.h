@@ -41,8 +41,8 @@ QString motivoInvalido(const QString& arquivo);
 struct Conteudo {
   std::optional<RepresentanteBase::Registro> representante;  // its record, when it has one
   int clientes = 0;
-  int pedidos = 0;             // not removed
-  QString pedidoMaisRecente;   // datapedido of the newest order, empty when none
+  int pedidos = 0;            // not removed
+  QString pedidoMaisRecente;  // datapedido of the newest order, empty when none
 };
 Conteudo lerConteudo(sqlite3* db);
 

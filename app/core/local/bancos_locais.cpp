@@ -20,7 +20,8 @@ void gravar(const QList<Banco>& bancos) {
                              {QStringLiteral("empresa"), b.empresa},
                              {QStringLiteral("usuario"), b.usuario}});
   }
-  Settings::bancosLocais.set(QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact)));
+  Settings::bancosLocais.set(
+      QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact)));
 }
 
 }  // namespace
@@ -30,7 +31,8 @@ QList<Banco> todos() {
   const QJsonDocument doc = QJsonDocument::fromJson(Settings::bancosLocais.get().toUtf8());
   for (const QJsonValue& v : doc.array()) {
     const QJsonObject o = v.toObject();
-    Banco b{o.value(QStringLiteral("email")).toString(), o.value(QStringLiteral("codigo")).toString(),
+    Banco b{o.value(QStringLiteral("email")).toString(),
+            o.value(QStringLiteral("codigo")).toString(),
             o.value(QStringLiteral("empresa")).toString(),
             o.value(QStringLiteral("usuario")).toString()};
     if (!b.email.isEmpty()) bancos.append(b);
@@ -70,7 +72,8 @@ QStringList doUsuario(const QString& usuario) {
   QStringList emails;
   if (u.isEmpty()) return emails;
   for (const Banco& b : todos()) {
-    if (b.usuario.compare(u, Qt::CaseInsensitive) == 0 || b.email.compare(u, Qt::CaseInsensitive) == 0)
+    if (b.usuario.compare(u, Qt::CaseInsensitive) == 0 ||
+        b.email.compare(u, Qt::CaseInsensitive) == 0)
       emails.append(b.email);
   }
   return emails;

@@ -2,9 +2,9 @@
 
 #include "local/database_helper.h"
 #include "local/schema.h"
+#include "local/sql_texto.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
-#include "local/sql_texto.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ qint64 BulkInserter::inserir(SqliteConnection& connection, const QString& table,
 
   SqliteSavepoint sp(connection, QStringLiteral("insert_table"));
   if (full > 0) {
-    SqliteStatement st = connection.prepare(SqlTexto::insertVarias(table, columns, perStatement, width));
+    SqliteStatement st =
+        connection.prepare(SqlTexto::insertVarias(table, columns, perStatement, width));
     for (qsizetype b = 0; b < full; ++b) {
       bindRows(st, rows, b * perStatement, perStatement);
       st.run();

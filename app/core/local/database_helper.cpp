@@ -26,13 +26,13 @@
 #include "local/import_writer.h"
 #include "local/representante_base.h"
 #include "local/schema.h"
+#include "local/sessao.h"
+#include "local/sql_texto.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
-#include "local/sql_texto.h"
 #include "util/clock.h"
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
-#include "local/sessao.h"
 
 // The numbering belongs to the order domain; buscarFaixa and findNextAvailableId hand over to it.
 
@@ -356,8 +356,8 @@ QCoro::Task<int> DatabaseHelper::deleteAll(const QString& table) {
 
 QCoro::Task<int> DatabaseHelper::deleteCustom(const QString& table, const QString& where,
                                               const QVariantList& args) {
-  const QString sql =
-      QStringLiteral("DELETE FROM ") + SqlTexto::identificador(table) + QStringLiteral(" WHERE ") + where;
+  const QString sql = QStringLiteral("DELETE FROM ") + SqlTexto::identificador(table) +
+                      QStringLiteral(" WHERE ") + where;
   co_return co_await updateQuery(sql, args);
 }
 
@@ -370,8 +370,7 @@ QCoro::Task<bool> DatabaseHelper::deleteBase(const QString& fileName) {
     d->connection.reset();
     d->connectionPath.clear();
     QString erro;
-    if (!ArquivoBase::remover(caminho, &erro))
-      throw DatabaseDeletionException(erro.toStdString());
+    if (!ArquivoBase::remover(caminho, &erro)) throw DatabaseDeletionException(erro.toStdString());
     return true;
   });
   co_return Impl::unwrap(co_await futuro);
@@ -427,15 +426,15 @@ QCoro::Task<void> DatabaseHelper::importarTabelas(ImportPayload payload, QObject
   d->running.append(stop);
   QMetaObject::Connection gone;
   if (context) gone = QObject::connect(context, &QObject::destroyed, [stop] { stop->store(true); });
-  auto futuro = d->onDatabaseThread([this, target = d->currentTarget(true),
-                                     payload = std::move(payload), stop,
-                                     avisar = std::move(avisar)]() mutable {
-    // The answer's file goes as soon as its tables are written (or refused), before the
-    // awaiting screen hears the outcome.
-    const auto descartar = qScopeGuard([&payload] { payload.descartar(); });
-    SqliteConnection& c = d->open(target);
-    ImportWriter::substituir(c, payload, *stop, avisar, target.representante);
-  });
+  auto futuro =
+      d->onDatabaseThread([this, target = d->currentTarget(true), payload = std::move(payload),
+                           stop, avisar = std::move(avisar)]() mutable {
+        // The answer's file goes as soon as its tables are written (or refused), before the
+        // awaiting screen hears the outcome.
+        const auto descartar = qScopeGuard([&payload] { payload.descartar(); });
+        SqliteConnection& c = d->open(target);
+        ImportWriter::substituir(c, payload, *stop, avisar, target.representante);
+      });
   auto outcome = co_await futuro;
   QObject::disconnect(gone);
   d->running.removeOne(stop);

@@ -11,10 +11,10 @@
 #include "local/database_helper.h"
 #include "local/lista_titulos.h"
 #include "local/schema.h"
+#include "local/sql_texto.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 #include "local/sqlite_statement.h"
-#include "local/sql_texto.h"
 #include "local/tuple_reader.h"
 #include "util/diagnostic_log.h"
 
@@ -125,13 +125,15 @@ qint64 ImportWriter::inserir(SqliteConnection& connection, const QString& tabela
     }
     if (++lote.linhas == porComando) {
       if (cancel && cancel->load()) throw ImportacaoCanceladaException();
-      if (!cheio) cheio.emplace(connection.prepare(SqlTexto::insertVarias(tabela, colunas, porComando)));
+      if (!cheio)
+        cheio.emplace(connection.prepare(SqlTexto::insertVarias(tabela, colunas, porComando)));
       gravar(connection, *cheio, lote);
       lote.limpar();
     }
   }
   if (lote.linhas > 0) {
-    SqliteStatement resto = connection.prepare(SqlTexto::insertVarias(tabela, colunas, lote.linhas));
+    SqliteStatement resto =
+        connection.prepare(SqlTexto::insertVarias(tabela, colunas, lote.linhas));
     gravar(connection, resto, lote);
   }
   savepoint.commit();
@@ -176,7 +178,8 @@ void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload&
   if (listaTitulos) ListaTitulos::suspender(connection);
   for (const QString& t : tabelas) {
     if (t.isEmpty()) continue;
-    SqliteStatement apagar = connection.prepare(QStringLiteral("DELETE FROM ") + SqlTexto::identificador(t));
+    SqliteStatement apagar =
+        connection.prepare(QStringLiteral("DELETE FROM ") + SqlTexto::identificador(t));
     apagar.run();
   }
   for (qsizetype i = 0; i < tabelas.size(); ++i) {

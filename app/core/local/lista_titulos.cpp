@@ -151,9 +151,9 @@ void ListaTitulos::percorrer(SqliteConnection& c, const Linha& linha) {
   {
     Finalizar st;
     prepararComando(db,
-             "select cpf_cnpj, nome from clientes where cpf_cnpj is not null "
-             "order by cpf_cnpj, nome, rowid",
-             &st.st);
+                    "select cpf_cnpj, nome from clientes where cpf_cnpj is not null "
+                    "order by cpf_cnpj, nome, rowid",
+                    &st.st);
     std::vector<Valor>* atual = nullptr;
     QByteArray cpfAtual;
     int rc;
@@ -177,18 +177,18 @@ void ListaTitulos::percorrer(SqliteConnection& c, const Linha& linha) {
 
   Finalizar st;
   prepararComando(db,
-           "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
-           "t.TOTAL, t.VENDEDOR, t.DESC, t.rowid from titulos t",
-           &st.st);
+                  "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
+                  "t.TOTAL, t.VENDEDOR, t.DESC, t.rowid from titulos t",
+                  &st.st);
   // An earlier receivable with the same nine values, by the values' hash; a hash seen before is
   // checked value by value against the receivables that gave it (read again by rowid: only
   // repeats and the rare collision get there). The first receivable of each hash is kept in a
   // plain hash (no allocation per entry), the rare others beside it.
   Finalizar outro;
   prepararComando(db,
-           "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
-           "t.TOTAL, t.VENDEDOR, t.DESC from titulos t where t.rowid = ?",
-           &outro.st);
+                  "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
+                  "t.TOTAL, t.VENDEDOR, t.DESC from titulos t where t.rowid = ?",
+                  &outro.st);
   QHash<size_t, sqlite3_int64> primeiros;
   QMultiHash<size_t, sqlite3_int64> outros;
   const char* valores[10];
@@ -274,7 +274,8 @@ void ListaTitulos::gravar(SqliteConnection& c, const std::atomic_bool* cancel) {
   c.exec(QStringLiteral("DELETE FROM app_lista_titulos_atual; DELETE FROM app_lista_titulos"));
   sqlite3* db = c.handle();
   Finalizar inserir;
-  prepararComando(db, "insert into app_lista_titulos values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", &inserir.st);
+  prepararComando(db, "insert into app_lista_titulos values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  &inserir.st);
   // The values stay where the reading statements hold them until the row is written.
   qint64 linhas = 0;
   percorrer(c, [&](const char* const* valores, const int* tamanhos) {
@@ -308,7 +309,8 @@ std::optional<RowTable> ListaTitulos::guardada(SqliteConnection& c) {
   try {
     // The mark, the triggers and the list read in one snapshot.
     SqliteSavepoint leitura(c, QStringLiteral("lista_titulos_leitura"));
-    SqliteStatement atual = c.prepare(QStringLiteral("select count(*) from app_lista_titulos_atual"));
+    SqliteStatement atual =
+        c.prepare(QStringLiteral("select count(*) from app_lista_titulos_atual"));
     if (!atual.step() || atual.value(0).toInt() != 1) return std::nullopt;
     if (!gatilhosEmOrdem(c)) return std::nullopt;
     RowTable::Builder linhas(colunas());

@@ -10,9 +10,9 @@
 namespace RepresentanteBase {
 
 void preparar(SqliteConnection& c) {
-  c.exec(QStringLiteral(
-      "CREATE TABLE IF NOT EXISTS app_representante "
-      "(codigo text, empresa text, email text, gravado_em text)"));
+  c.exec(
+      QStringLiteral("CREATE TABLE IF NOT EXISTS app_representante "
+                     "(codigo text, empresa text, email text, gravado_em text)"));
 }
 
 void gravar(SqliteConnection& c, const Registro& r) {

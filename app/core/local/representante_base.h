@@ -15,9 +15,9 @@ class SqliteConnection;
 namespace RepresentanteBase {
 
 struct Registro {
-  QString codigo;   // the session's `codigo`
-  QString empresa;  // the session's `id_empresa`
-  QString email;    // the e-mail that names the file
+  QString codigo;     // the session's `codigo`
+  QString empresa;    // the session's `id_empresa`
+  QString email;      // the e-mail that names the file
   QString gravadoEm;  // when it was written (ISO date and time), empty in a session's record
 };
 

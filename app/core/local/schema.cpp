@@ -171,13 +171,15 @@ QString Schema::diferenca(sqlite3* db, bool exato) {
     if (e && *e == o) continue;
     if (!exato && (outboxAnterior(o) || ListaTitulos::formaAnterior(o.tipo, o.nome, o.sql)))
       continue;
-    return QStringLiteral("%1 %2 %3").arg(tipoEmPortugues(o.tipo), o.nome.left(80),
-                                          e ? QStringLiteral("diferente da que o programa cria")
-                                            : QStringLiteral("que o programa não cria"));
+    return QStringLiteral("%1 %2 %3")
+        .arg(tipoEmPortugues(o.tipo), o.nome.left(80),
+             e ? QStringLiteral("diferente da que o programa cria")
+               : QStringLiteral("que o programa não cria"));
   }
   for (const Objeto& e : esperado) {
     if (achar(doArquivo, e.tipo, e.nome)) continue;
-    if (exato || tabela(e.nome)) return QStringLiteral("%1 %2 ausente").arg(tipoEmPortugues(e.tipo), e.nome);
+    if (exato || tabela(e.nome))
+      return QStringLiteral("%1 %2 ausente").arg(tipoEmPortugues(e.tipo), e.nome);
   }
   return {};
 }

@@ -42,7 +42,7 @@ const QStringList& colunasOutbox();
 
 // One object of a database's schema as SQLite keeps it (sqlite_master).
 struct Objeto {
-  QString tipo;    // "table", "index", "trigger", "view"
+  QString tipo;  // "table", "index", "trigger", "view"
   QString nome;
   QString tabela;  // the table it belongs to
   QString sql;

@@ -80,8 +80,7 @@ bool ConfiguracaoController::mudaBanco(const QString& email) const {
   }
 }
 
-QCoro::Task<TextosBackup::Pergunta> ConfiguracaoController::perguntaMudancaUsuario(
-    QString email) {
+QCoro::Task<TextosBackup::Pergunta> ConfiguracaoController::perguntaMudancaUsuario(QString email) {
   QPointer<ConfiguracaoController> self(this);
   emitState(state().copyWith({.status = ConfiguracaoStatus::loading}));
   // The file this session works on until the program closes: the one it opened, which is the
@@ -396,4 +395,3 @@ QString ConfiguracaoController::textoFaixaInvalido(const QString& texto) {
              : QStringLiteral("Digite somente o número do próximo pedido (até %1 dígitos).")
                    .arg(largura);
 }
-

@@ -151,7 +151,8 @@ QString textoConfirmacao(const ResumoBackup& r) {
     QString de = QStringLiteral("Representante do backup: código ") + r.representante->codigo;
     if (!r.representante->empresa.isEmpty())
       de += QStringLiteral(", empresa ") + r.representante->empresa;
-    if (!r.representante->email.isEmpty()) de += QStringLiteral(" (") + r.representante->email + u')';
+    if (!r.representante->email.isEmpty())
+      de += QStringLiteral(" (") + r.representante->email + u')';
     fatos << de;
   }
   if (!r.arquivoExiste) {
@@ -183,8 +184,8 @@ QString textoConfirmacao(const ResumoBackup& r) {
     const QDate ultimo =
         QDate::fromString(r.pedidoMaisRecente.left(10), QStringLiteral("yyyy-MM-dd"));
     if (ultimo.isValid())
-      conteudo += QStringLiteral(", o mais recente de ") +
-                  ultimo.toString(QStringLiteral("dd/MM/yyyy"));
+      conteudo +=
+          QStringLiteral(", o mais recente de ") + ultimo.toString(QStringLiteral("dd/MM/yyyy"));
     partes << conteudo + u'.';
   }
   if (r.arquivoExiste)

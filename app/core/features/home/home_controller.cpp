@@ -59,8 +59,10 @@ QCoro::Task<void> HomeController::iniciar() {
   }
   // This file is the representative's; their unsent orders in a file of another of their
   // e-mails (the settings' "Usuário" changed) are not in the lists, and the screen says where.
-  BancosLocais::registrar({auth.email.value_or(QString()), auth.codigo.value_or(QString()),
-                           auth.id_empresa.value_or(QString()), {}});
+  BancosLocais::registrar({auth.email.value_or(QString()),
+                           auth.codigo.value_or(QString()),
+                           auth.id_empresa.value_or(QString()),
+                           {}});
   const QList<PedidosEmOutroBanco> outros = co_await repository_->pedidosEmOutrosBancos();
   if (!self) co_return;
   if (!outros.isEmpty()) {

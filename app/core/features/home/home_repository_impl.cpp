@@ -2,18 +2,17 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <QFileInfo>
 
 #include "backup/copia_backup.h"
 #include "exceptions/repository_exception.h"
 #include "local/arquivo_base.h"
 #include "local/bancos_locais.h"
 #include "local/database_helper.h"
-#include "local/sqlite_statement.h"
 #include "local/sessao.h"
+#include "local/sqlite_statement.h"
 #include "rest_cliente/answer_file.h"
 #include "rest_cliente/api_errors.h"
 #include "util/diagnostic_log.h"

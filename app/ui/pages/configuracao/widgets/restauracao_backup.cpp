@@ -43,7 +43,8 @@ QCoro::Task<void> run(BasePage* page, ConfiguracaoController* controller) {
   if (controller->transferindo()) co_return;
   // The copy comes down and is checked first, so that the question can say what comes back;
   // nothing local changes before the answer.
-  const ConfiguracaoController::CopiaPreparada preparada = co_await controller->prepararRestauracao();
+  const ConfiguracaoController::CopiaPreparada preparada =
+      co_await controller->prepararRestauracao();
   if (!self) co_return;
   if (!preparada.resumo) {
     ResultadoRestauracao falha;
@@ -62,7 +63,8 @@ QCoro::Task<void> run(BasePage* page, ConfiguracaoController* controller) {
     co_return;
   }
 
-  const std::optional<TextosBackup::Pergunta> segundaPergunta = T::segundaPerguntaRestauracao(resumo);
+  const std::optional<TextosBackup::Pergunta> segundaPergunta =
+      T::segundaPerguntaRestauracao(resumo);
   const bool emRisco = segundaPergunta.has_value();
   if (segundaPergunta) {
     const ConfirmDialog::Options segunda = opcoes(*segundaPergunta);
