@@ -7,6 +7,8 @@ bash scripts/setup.sh
 # The layering (no screen header in the core, no page reaching the database, no folder cycle in
 # the core) is read from the sources: it fails before anything is built.
 bash scripts/check-layers.sh
+# No lambda or braced list built inside a co_await (g++ 12 destroys them twice).
+bash scripts/check-co-await.sh
 bash scripts/build.sh
 # The Windows-only files cannot be built here with Qt; they are cross-compiled instead.
 bash scripts/check-windows.sh

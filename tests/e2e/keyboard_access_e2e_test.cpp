@@ -45,7 +45,7 @@ QString descrever(const QWidget* w) {
 class KeyboardAccess : public AppFixture {
  protected:
   static QList<Row> sql(const QString& q, const QVariantList& args = {}) {
-    return QCoro::waitFor(DatabaseHelper::instance().customQueryAllRows(q, args));
+    return QCoro::waitFor(DatabaseHelper::instance().queryRows(q, args));
   }
   template <class T>
   T* atual() const {

@@ -37,7 +37,7 @@ class PedidoListaTopo : public SessaoAppFixture {
   }
 
   static QList<Row> sql(const QString& q, const QVariantList& args = {}) {
-    return QCoro::waitFor(db().customQueryAllRows(q, args));
+    return QCoro::waitFor(db().queryRows(q, args));
   }
   template <class T>
   T* atual() const {

@@ -138,7 +138,7 @@ class BackupBDTest : public DatabaseFixture {
   // id:envio of every order, in id order; and the ids a table holds.
   static QStringList estados() {
     QStringList out;
-    for (const Row& r : await(db().customQueryAllRows(
+    for (const Row& r : await(db().queryRows(
              "SELECT id, envio FROM pedidos ORDER BY cast(id as integer), id")))
       out << r.value("id").toString() + ':' + r.value("envio").toString();
     return out;
@@ -146,7 +146,7 @@ class BackupBDTest : public DatabaseFixture {
   static QStringList idsEm(const QString& tabela, const QString& coluna = "id_pedido") {
     QStringList out;
     for (const Row& r : await(
-             db().customQueryAllRows("SELECT " + coluna + " AS i FROM " + tabela + " ORDER BY 1")))
+             db().queryRows("SELECT " + coluna + " AS i FROM " + tabela + " ORDER BY 1")))
       out << r.value("i").toString();
     return out;
   }

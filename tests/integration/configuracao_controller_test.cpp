@@ -362,7 +362,7 @@ class ConfiguracaoBackupTest : public ConfiguracaoControllerTest {
     await(db().insert("pedidos", valores));
   }
   static QList<Row> linhas(const QString& tabela) {
-    return await(db().customQueryAllRows("SELECT * FROM " + tabela + " ORDER BY rowid"));
+    return await(db().queryRows("SELECT * FROM " + tabela + " ORDER BY rowid"));
   }
   // The local database's bytes, closed: while it is open, committed pages may still be in its
   // write-ahead log rather than in the file.

@@ -27,7 +27,7 @@ TEST(DatabaseHelperAwaitTest, ManyOperationsWithBuiltTextsKeepTheHeapSound) {
     const QString sql = QStringLiteral("select nome from DEPTO where sigla = ? -- %1").arg(i);
     const Row row = QCoro::waitFor(db.queryFirstSelect(sql, {QString::number(i)}));
     ASSERT_EQ(row.value("nome").toString(), nome);
-    const QList<Row> rows = QCoro::waitFor(db.customQueryAllRows(sql, {QString::number(i)}));
+    const QList<Row> rows = QCoro::waitFor(db.queryRows(sql, {QString::number(i)}));
     ASSERT_EQ(rows.size(), 1);
     ASSERT_EQ(QCoro::waitFor(db.updateQuery(
                   QStringLiteral("update DEPTO set nome = ? where sigla = ? -- %1").arg(i),

@@ -46,19 +46,19 @@ TEST_F(DatabaseHelperTest, CreatesAllTablesOfTheSchemaInOrder) {
   EXPECT_EQ(db().caminhoBase(), docs("rep@vendrix.test.db"));
   EXPECT_TRUE(QFile::exists(docs("rep@vendrix.test.db")));
 
-  const auto tables = await(db().customQueryAllRows(
+  const auto tables = await(db().queryRows(
       "select name from sqlite_master where type = 'table' and name not like 'app\\_%' escape "
       "'\\' order by rowid"));
   EXPECT_EQ(coluna(tables, "name"), DatabaseHelper::tabelas());
   // The application's own bookkeeping table sits beside the schema.
-  EXPECT_EQ(await(db().customQueryAllRows("select name from sqlite_master where name = "
+  EXPECT_EQ(await(db().queryRows("select name from sqlite_master where name = "
                                           "'app_envio_em_curso'"))
                 .size(),
             1);
   ASSERT_EQ(DatabaseHelper::tabelas().size(), 18);
   for (const QString& t : DatabaseHelper::tabelas()) {
     const auto cols =
-        await(db().customQueryAllRows("select name from pragma_table_info(?) order by cid", {t}));
+        await(db().queryRows("select name from pragma_table_info(?) order by cid", {t}));
     EXPECT_EQ(coluna(cols, "name"), DatabaseHelper::colunas(t)) << t.toStdString();
   }
   EXPECT_EQ(DatabaseHelper::colunas("clientes").last(), "CODCLI");
@@ -73,7 +73,7 @@ TEST_F(DatabaseHelperTest, UpgradesAVersion1FileKeepingItsRows) {
   ASSERT_EQ(pedidos.size(), 1);
   EXPECT_EQ(pedidos.first().value("id"), "20240131235959123");
   const auto epp = await(
-      db().customQueryAllRows("select name from pragma_table_info('EPPPEDIDO') order by cid"));
+      db().queryRows("select name from pragma_table_info('EPPPEDIDO') order by cid"));
   EXPECT_EQ(coluna(epp, "name"), DatabaseHelper::colunas("EPPPEDIDO"));
   EXPECT_EQ(await(db().queryFirstSelect("PRAGMA user_version")).value("user_version"), "2");
 }
@@ -118,7 +118,8 @@ TEST_F(DatabaseHelperTest, RefusesFileNamesThatLeaveTheDocumentsFolder) {
     SCOPED_TRACE(nome.toStdString());
     login(nome);
     EXPECT_THROW(await(db().database()), DatabaseException);
-    EXPECT_TRUE(await(db().customQueryAllRows("select 1")).isEmpty());
+    EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
+    EXPECT_THROW(await(db().queryRows("select 1")), DatabaseException);
     EXPECT_THROW(await(db().deleteBase(nome + ".db")), InvalidDatabaseNameException);
   }
   // The folder itself and its parent, named exactly.
@@ -177,7 +178,7 @@ TEST_F(DatabaseHelperTest, DeleteBaseRemovesTheOpenFileAndIgnoresAMissingOne) {
   // The next use opens a new, empty file with the whole schema.
   EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
   EXPECT_EQ(
-      await(db().customQueryAllRows("select name from sqlite_master where type = 'table'")).size(),
+      await(db().queryRows("select name from sqlite_master where type = 'table'")).size(),
       18 + 1);
 }
 
@@ -195,14 +196,14 @@ TEST_F(DatabaseHelperTest, TheDatabaseAndItsJournalAreReadableByTheirOwnerAlone)
 
   // SQLite gives its side files the database's mode: the write-ahead log and its index of a
   // change in progress.
-  std::function<QVariant(SqliteConnection&)> durante = [&](SqliteConnection& c) {
+  auto durante = [&](SqliteConnection& c) {
     c.exec("BEGIN");
     c.exec("INSERT INTO pedidos (id) VALUES ('1002')");
-    const QVariantList modos{modo(arquivo + "-wal"), modo(arquivo + "-shm")};
+    const QList<int> modos{modo(arquivo + "-wal"), modo(arquivo + "-shm")};
     c.exec("ROLLBACK");
-    return QVariant(modos);
+    return modos;
   };
-  EXPECT_EQ(await(db().run(durante)).toList(), QVariantList({0600, 0600}));
+  EXPECT_EQ(await(db().run(durante)), QList<int>({0600, 0600}));
   // One disk sync per commit, and every commit on the disk before it returns.
   EXPECT_EQ(await(db().queryFirstSelect("PRAGMA journal_mode")).value("journal_mode").toString(),
             "wal");
@@ -268,10 +269,12 @@ TEST_F(DatabaseHelperTest, OperationsBindValuesAndKeepTheQuerysLetterCase) {
   EXPECT_EQ(await(db().deleteAll("CLIENTES")), 2);
 }
 
-TEST_F(DatabaseHelperTest, QueriesLogAndAnswerEmptyOtherOperationsThrow) {
-  EXPECT_TRUE(await(db().customQueryAllRows("select * from TABELA_QUE_NAO_EXISTE")).isEmpty());
-  EXPECT_TRUE(await(db().customQueryAllRows("select 1; delete from pedidos")).isEmpty());
+TEST_F(DatabaseHelperTest, TableListingsLogAndAnswerEmptyOtherOperationsThrow) {
+  EXPECT_TRUE(await(db().queryAllRows("TABELA_QUE_NAO_EXISTE")).isEmpty());
   EXPECT_TRUE(await(db().queryAllRows("pedidos", {}, "and idd = ?", {}, {"1"})).isEmpty());
+  EXPECT_THROW(await(db().queryRows("select * from TABELA_QUE_NAO_EXISTE")), DatabaseException);
+  // One statement only: a second one is refused, not run.
+  EXPECT_THROW(await(db().queryRows("select 1; delete from pedidos")), DatabaseException);
 
   EXPECT_THROW(await(db().queryFirstSelect("select * from nada")), DatabaseException);
   EXPECT_THROW(await(db().updateQuery("UPDATE nada SET x = 1")), DatabaseException);
@@ -279,8 +282,28 @@ TEST_F(DatabaseHelperTest, QueriesLogAndAnswerEmptyOtherOperationsThrow) {
   EXPECT_THROW(await(db().insert("nada", {{"x", "1"}})), DatabaseException);
   EXPECT_THROW(await(db().update({{"obs", "sem id"}})), DatabaseException);
   EXPECT_THROW(
-      await(db().run([](SqliteConnection&) -> QVariant { throw std::runtime_error("x"); })),
+      await(db().run([](SqliteConnection&) -> int { throw std::runtime_error("x"); })),
       std::runtime_error);
+}
+
+TEST_F(DatabaseHelperTest, RunAnswersWhatTheWorkReturnsWithItsOwnType) {
+  await(db().insert("pedidos", {{"id", "7"}, {"obs", "d'Ávila"}}));
+  struct Lido {
+    QList<Row> linhas;
+    Row primeira;
+  };
+  // A move-only work, as one that owns a buffer.
+  auto dono = std::make_unique<QString>("7");
+  auto ler = [dono = std::move(dono)](SqliteConnection& c) {
+    return Lido{c.rows("select id, obs from pedidos where id = ?", {*dono}),
+                c.first("select obs from pedidos where id = ?", {*dono})};
+  };
+  const Lido lido = await(db().run(std::move(ler)));
+  ASSERT_EQ(lido.linhas.size(), 1);
+  EXPECT_EQ(lido.linhas.first().value("obs"), "d'Ávila");
+  EXPECT_EQ(lido.primeira.value("obs"), "d'Ávila");
+  auto nada = [](SqliteConnection& c) { return c.first("select obs from pedidos where id = '8'"); };
+  EXPECT_TRUE(await(db().run(std::move(nada))).isEmpty());
 }
 
 TEST_F(DatabaseHelperTest, InsertTableIsOneAtomicUnitAcrossManyStatements) {
@@ -316,7 +339,7 @@ TEST_F(DatabaseHelperTest, InsertTableIsOneAtomicUnitAcrossManyStatements) {
   // Inside a transaction of bulk work on the database thread: a failed insert undoes only its
   // own rows, and the work decides the outcome.
   const QList<QVariantList> produtos = rows;
-  std::function<QVariant(SqliteConnection&)> emTransacao = [produtos](SqliteConnection& c) {
+  auto emTransacao = [produtos](SqliteConnection& c) {
     c.exec("BEGIN");
     BulkInserter::inserir(c, "NEGPRAZO", {{"N1", "30"}});
     try {
@@ -326,7 +349,6 @@ TEST_F(DatabaseHelperTest, InsertTableIsOneAtomicUnitAcrossManyStatements) {
     }
     BulkInserter::inserir(c, "NEGPRAZO", {{"N2", "60"}});
     c.exec("COMMIT");
-    return QVariant();
   };
   await(db().run(emTransacao));
   EXPECT_EQ(await(db().queryFirstSelect("select count(*) n from NEGPRAZO")).value("n"), "2");
@@ -391,7 +413,7 @@ TEST_F(DatabaseHelperTest, QueryTableGivesTheRowsAsQueryRowsDoes) {
                                        "", "", "", "", "8"}}));
   const QString sql = "select * from clientes order by CODCLI";
   const RowTable table = await(db().queryTable(sql));
-  const QList<Row> rows = await(db().customQueryAllRows(sql));
+  const QList<Row> rows = await(db().queryRows(sql));
   ASSERT_EQ(table.size(), 2);
   EXPECT_EQ(table.toRows(), rows);
   EXPECT_EQ(table.text(0, "nome"), "João d'Ávila");

@@ -104,23 +104,11 @@ class HomeImportTest : public WithDemoServer<::testing::Test> {
 
   // Straight on the connection (the helper's own query calls are exercised elsewhere).
   static QList<Row> rows(const QString& sql) {
-    std::function<QVariant(SqliteConnection&)> work = [sql](SqliteConnection& c) {
-      SqliteStatement st = c.prepare(sql);
-      QVariantList out;
-      while (st.step()) out.append(st.row());
-      return QVariant(out);
-    };
-    QList<Row> out;
-    for (const QVariant& v :
-         QCoro::waitFor(DatabaseHelper::instance().run(std::move(work))).toList())
-      out.append(v.toMap());
-    return out;
+    auto work = [sql](SqliteConnection& c) { return c.rows(sql); };
+    return QCoro::waitFor(DatabaseHelper::instance().run(std::move(work)));
   }
   static void exec(const QString& sql) {
-    std::function<QVariant(SqliteConnection&)> work = [sql](SqliteConnection& c) {
-      c.exec(sql);
-      return QVariant();
-    };
+    auto work = [sql](SqliteConnection& c) { c.exec(sql); };
     QCoro::waitFor(DatabaseHelper::instance().run(std::move(work)));
   }
   static int count(const QString& table) {
@@ -459,11 +447,8 @@ TEST_F(HomeImportTest, TheReceivablesListKeptByTheImportIsAlwaysTheNewOne) {
     EXPECT_EQ(lista, c.lista);
     // Kept, current, and what the screen shows.
     std::optional<RowTable> guardada;
-    std::function<QVariant(SqliteConnection&)> ler = [&guardada](SqliteConnection& conexao) {
-      guardada = ListaTitulos::guardada(conexao);
-      return QVariant();
-    };
-    QCoro::waitFor(DatabaseHelper::instance().run(std::move(ler)));
+    auto ler = [](SqliteConnection& conexao) { return ListaTitulos::guardada(conexao); };
+    guardada = QCoro::waitFor(DatabaseHelper::instance().run(std::move(ler)));
     ASSERT_TRUE(guardada);
     EXPECT_TRUE(*guardada == esperado);
     EXPECT_TRUE(QCoro::waitFor(TitulosRepositoryImpl().findTitulosByCNPJ(QString())) == esperado);

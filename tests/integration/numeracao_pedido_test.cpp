@@ -187,10 +187,8 @@ class NumeracaoPedidoTest : public DatabaseFixture {
 
   // The order moved to `novo` in its four tables, on the database thread.
   int renumerar(const QString& antigo, const QString& novo) {
-    std::function<QVariant(SqliteConnection&)> t = [antigo, novo](SqliteConnection& c) {
-      return QVariant(NumeracaoPedido::renumerar(c, antigo, novo));
-    };
-    return await(db().run(t)).toInt();
+    auto t = [antigo, novo](SqliteConnection& c) { return NumeracaoPedido::renumerar(c, antigo, novo); };
+    return await(db().run(t));
   }
 
   // How many rows each of the four tables holds for `id`.
@@ -250,11 +248,10 @@ TEST_F(NumeracaoPedidoTest, RenumberingIsAllOrNothing) {
   EXPECT_EQ(linhas("1501"), (QList<int>{0, 0, 0, 0}));
 
   // Also inside a transaction of other work, which stays usable.
-  std::function<QVariant(SqliteConnection&)> emTransacao = [](SqliteConnection& c) {
+  auto emTransacao = [](SqliteConnection& c) {
     c.exec("BEGIN");
     EXPECT_THROW(NumeracaoPedido::renumerar(c, "20240131235959123", "1501"), DatabaseException);
     c.exec("COMMIT");
-    return QVariant();
   };
   await(db().run(emTransacao));
   EXPECT_EQ(linhas("20240131235959123"), (QList<int>{1, 2, 1, 1}));

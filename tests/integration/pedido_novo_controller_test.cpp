@@ -84,7 +84,7 @@ class PedidoNovoControllerTest : public PedidoFixture {
   // cod_produto -> "nome_negoc valor custo"
   QMap<QString, QString> precos(const QString& id = kId) {
     QMap<QString, QString> out;
-    for (const Row& r : await(db().customQueryAllRows(
+    for (const Row& r : await(db().queryRows(
              "select cod_produto, nome_negoc, valor, custo from pedidos_itens where id_pedido = ?",
              {id})))
       out.insert(r.value("cod_produto").toString(), r.value("nome_negoc").toString() + ' ' +

@@ -76,7 +76,7 @@ class ProdutoControllerTest : public WithDemoServer<DatabaseFixture> {
   }
 
   QList<Row> itens(const QString& pedido) {
-    return await(db().customQueryAllRows(
+    return await(db().queryRows(
         "select * from pedidos_itens where id_pedido = ? order by cod_produto", {pedido}));
   }
 

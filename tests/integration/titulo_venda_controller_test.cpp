@@ -71,21 +71,13 @@ class TituloControllerTest : public DatabaseFixture {
 
   // The list as the import keeps it in the file, written from the tables as they are now.
   static void guardarLista() {
-    std::function<QVariant(SqliteConnection&)> gravar = [](SqliteConnection& c) {
-      ListaTitulos::gravar(c);
-      return QVariant();
-    };
+    auto gravar = [](SqliteConnection& c) { ListaTitulos::gravar(c); };
     await(db().run(std::move(gravar)));
   }
   // The kept list, when it is current.
   static std::optional<RowTable> listaGuardada() {
-    auto lista = std::make_shared<std::optional<RowTable>>();
-    std::function<QVariant(SqliteConnection&)> ler = [lista](SqliteConnection& c) {
-      *lista = ListaTitulos::guardada(c);
-      return QVariant();
-    };
-    await(db().run(std::move(ler)));
-    return *lista;
+    auto ler = [](SqliteConnection& c) { return ListaTitulos::guardada(c); };
+    return await(db().run(std::move(ler)));
   }
   static RowTable resultadoDaConsulta() {
     return await(db().queryTable(
@@ -274,10 +266,7 @@ TEST_F(TituloControllerTest, AListKeptForOtherTablesIsNeverShown) {
   } casos[] = {
       {"sem lista guardada",
        [] {
-         std::function<QVariant(SqliteConnection&)> descartar = [](SqliteConnection& c) {
-           ListaTitulos::descartar(c);
-           return QVariant();
-         };
+         auto descartar = [](SqliteConnection& c) { ListaTitulos::descartar(c); };
          await(db().run(std::move(descartar)));
        }},
       {"título acrescentado",

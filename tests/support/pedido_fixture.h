@@ -105,7 +105,7 @@ class PedidoFixture : public WithDemoServer<DatabaseFixture> {
   QStringList ids() {
     QStringList out;
     for (const Row& r :
-         await(db().customQueryAllRows("select id from pedidos order by cast(id as integer)")))
+         await(db().queryRows("select id from pedidos order by cast(id as integer)")))
       out.append(r.value("id").toString());
     return out;
   }

@@ -36,7 +36,7 @@ class PedidoEnviarPageTest : public AppFixture {
     QCoro::waitFor(DatabaseHelper::instance().updateQuery(q, args));
   }
   static QList<Row> sql(const QString& q, const QVariantList& args = {}) {
-    return QCoro::waitFor(DatabaseHelper::instance().customQueryAllRows(q, args));
+    return QCoro::waitFor(DatabaseHelper::instance().queryRows(q, args));
   }
 
   void pedido(const QString& id, const QString& cliente, const QString& data) {

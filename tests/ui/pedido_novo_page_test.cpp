@@ -60,7 +60,7 @@ class PedidoNovoPageTest : public AppFixture {
   }
 
   static QList<Row> sql(const QString& q, const QVariantList& args = {}) {
-    return QCoro::waitFor(DatabaseHelper::instance().customQueryAllRows(q, args));
+    return QCoro::waitFor(DatabaseHelper::instance().queryRows(q, args));
   }
   static void exec(const QString& q, const QVariantList& args = {}) {
     QCoro::waitFor(DatabaseHelper::instance().updateQuery(q, args));

@@ -150,7 +150,7 @@ class ProdutoTelaTest : public WithDemoServer<::testing::Test> {
     return b ? b->text() : QString();
   }
   QList<Row> itens(const QString& pedido) const {
-    return QCoro::waitFor(DatabaseHelper::instance().customQueryAllRows(
+    return QCoro::waitFor(DatabaseHelper::instance().queryRows(
         "select * from pedidos_itens where id_pedido = ?", {pedido}));
   }
   // A picture of the window for a person to look at, when the run asks for them.

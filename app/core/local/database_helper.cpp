@@ -215,13 +215,32 @@ QCoro::Task<void> DatabaseHelper::fecharConexao() {
   Impl::unwrap(co_await futuro);
 }
 
-QCoro::Task<QVariant> DatabaseHelper::runWithoutConnection(std::function<QVariant()> work) {
-  auto futuro = d->onDatabaseThread([this, work = std::move(work)] {
-    d->connection.reset();
-    d->connectionPath.clear();
-    return work();
+QFuture<std::exception_ptr> DatabaseHelper::startWithoutConnection(std::function<void()> job) {
+  // Its own catch: the caller's task rethrows the exception on the awaiting thread.
+  return QtConcurrent::run(&d->pool, [this, job = std::move(job)]() -> std::exception_ptr {
+    try {
+      d->connection.reset();
+      d->connectionPath.clear();
+      job();
+    } catch (...) {
+      return std::current_exception();
+    }
+    return nullptr;
   });
-  co_return Impl::unwrap(co_await futuro);
+}
+
+QFuture<std::exception_ptr> DatabaseHelper::startWithConnection(
+    std::function<void(SqliteConnection&)> job) {
+  return QtConcurrent::run(
+      &d->pool,
+      [this, target = d->currentTarget(true), job = std::move(job)]() -> std::exception_ptr {
+        try {
+          job(d->open(target));
+        } catch (...) {
+          return std::current_exception();
+        }
+        return nullptr;
+      });
 }
 
 QCoro::Task<qint64> DatabaseHelper::insert(const QString& table, const QVariantMap& values) {
@@ -288,20 +307,8 @@ QCoro::Task<QList<Row>> DatabaseHelper::queryAllRows(const QString& table,
                       (columns.isEmpty() ? QStringLiteral("*") : columns.join(',')) +
                       QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE 1=1 ") + where +
                       ' ' + orderBy;
-  co_return co_await customQueryAllRows(sql, whereArgs);
-}
-
-QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
-                                                           const QVariantList& args) {
   try {
-    auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
-      SqliteStatement st = c.prepare(sql);
-      st.bindAll(args);
-      QList<Row> rows;
-      while (st.step()) rows.append(st.row());
-      return rows;
-    });
-    co_return Impl::unwrap(co_await futuro);
+    co_return co_await queryRows(sql, whereArgs);
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro na consulta ao banco local"),
                         QString::fromUtf8(e.what()));
@@ -310,13 +317,8 @@ QCoro::Task<QList<Row>> DatabaseHelper::customQueryAllRows(const QString& sql,
 }
 
 QCoro::Task<QList<Row>> DatabaseHelper::queryRows(const QString& sql, const QVariantList& args) {
-  auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
-    SqliteStatement st = c.prepare(sql);
-    st.bindAll(args);
-    QList<Row> rows;
-    while (st.step()) rows.append(st.row());
-    return rows;
-  });
+  auto futuro =
+      d->withConnection([sql, args](SqliteConnection& c) { return c.rows(sql, args); });
   co_return Impl::unwrap(co_await futuro);
 }
 
@@ -350,11 +352,8 @@ QCoro::Task<RowTable> DatabaseHelper::queryAllRowsTable(const QString& table,
 }
 
 QCoro::Task<Row> DatabaseHelper::queryFirstSelect(const QString& sql, const QVariantList& args) {
-  auto futuro = d->withConnection([sql, args](SqliteConnection& c) {
-    SqliteStatement st = c.prepare(sql);
-    st.bindAll(args);
-    return st.step() ? st.row() : Row{};
-  });
+  auto futuro =
+      d->withConnection([sql, args](SqliteConnection& c) { return c.first(sql, args); });
   co_return Impl::unwrap(co_await futuro);
 }
 
@@ -463,11 +462,6 @@ QCoro::Task<void> DatabaseHelper::importarTabelas(ImportPayload payload, QObject
   QObject::disconnect(gone);
   d->running.removeOne(stop);
   Impl::unwrap(std::move(outcome));
-}
-
-QCoro::Task<QVariant> DatabaseHelper::run(std::function<QVariant(SqliteConnection&)> work) {
-  auto futuro = d->withConnection(std::move(work));
-  co_return Impl::unwrap(co_await futuro);
 }
 
 const QStringList& DatabaseHelper::tabelas() {

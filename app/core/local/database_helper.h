@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 #include <QList>
@@ -8,21 +9,19 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 #include "exceptions/database_exception.h"
 #include "local/import_payload.h"
 #include "local/row_table.h"
+#include "local/sqlite_connection.h"
 
 class QObject;
-
-// A row as the database gives it: column name (letter case of the query) -> value
-// (QString, or a null QVariant for NULL).
-using Row = QVariantMap;
-
-class SqliteConnection;  // the connection, only ever touched on the database thread
 
 enum class RestauracaoBD : int;  // backup/backup_bd.h
 
@@ -65,12 +64,13 @@ class DatabaseHelper {
                                   QStringList columns = {});
   QCoro::Task<int> update(const QVariantMap& values);
   QCoro::Task<int> updateQuery(const QString& sql, const QVariantList& args = {});
+  // SELECT DISTINCT <columns> FROM <table> WHERE 1=1 <where> <orderBy>; a database error is
+  // logged and gives no rows.
   QCoro::Task<QList<Row>> queryAllRows(const QString& table, const QStringList& columns = {},
                                        const QString& where = {}, const QString& orderBy = {},
                                        const QVariantList& whereArgs = {});
-  QCoro::Task<QList<Row>> customQueryAllRows(const QString& sql, const QVariantList& args = {});
-  // customQueryAllRows that throws DatabaseException instead of giving no rows: for reads whose
-  // failure must not pass for "nothing there" (an order's items before it is sent).
+  // Every row of one statement. Throws DatabaseException when the database refuses it: a read
+  // that failed must not pass for "nothing there".
   QCoro::Task<QList<Row>> queryRows(const QString& sql, const QVariantList& args = {});
   // The rows of a query kept compactly, for lists of many thousands of rows (RowTable). Throws
   // DatabaseException when the database refuses the query.
@@ -116,17 +116,25 @@ class DatabaseHelper {
   // orders exist unless `confirmadoDuasVezes`.
   QCoro::Task<RestauracaoBD> restaurarBackupBD(bool confirmadoDuasVezes = false);
 
-  // Runs `work` on the database thread after closing the cached connection, without opening
+  // Runs `work()` on the database thread after closing the cached connection, without opening
   // another: for work on the database file itself (replacing it with a restored copy), which no
   // other operation may see half done. The next operation opens the session's file again.
-  QCoro::Task<QVariant> runWithoutConnection(std::function<QVariant()> work);
+  // Answers what `work` returns; what it throws reaches the awaiting coroutine.
+  template <typename F>
+  QCoro::Task<std::invoke_result_t<F&>> runWithoutConnection(F work);
 
-  // Runs `work` on the database thread with the open connection (for bulk work that must not
-  // cross threads row by row, and for several statements that must run as one unit: a
-  // transaction begun inside `work` must end inside it). Exceptions thrown by `work` reach the
-  // awaiting coroutine.
+  // Runs `work(connection)` on the database thread with the open connection (for bulk work that
+  // must not cross threads row by row, and for several statements that must run as one unit: a
+  // transaction begun inside `work` must end inside it). Answers what `work` returns, with its
+  // own type; what it throws reaches the awaiting coroutine:
+  //
+  //   auto ler = [id](SqliteConnection& c) { return c.rows(sql, {id}); };
+  //   const QList<Row> linhas = co_await DatabaseHelper::instance().run(std::move(ler));
+  //
+  // (the lambda is a named local: g++ 12 destroys a lambda written inside co_await twice).
   // Inside `work`, BulkInserter::inserir (local/bulk_inserter.h) is insertTable's own bulk path.
-  QCoro::Task<QVariant> run(std::function<QVariant(SqliteConnection&)> work);
+  template <typename F>
+  QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> run(F work);
 
   // Names of the tables of the schema, in creation order.
   static const QStringList& tabelas();
@@ -136,6 +144,52 @@ class DatabaseHelper {
  private:
   DatabaseHelper();
   ~DatabaseHelper();
+
+  // Where run()'s result waits for the awaiting thread (nothing for work without a result).
+  template <typename R>
+  using Slot = std::conditional_t<std::is_void_v<R>, std::monostate, std::optional<R>>;
+  // Start `job` on the database thread with the session's connection / with none; the future
+  // gives what `job` threw (null when it ended normally).
+  QFuture<std::exception_ptr> startWithConnection(std::function<void(SqliteConnection&)> job);
+  QFuture<std::exception_ptr> startWithoutConnection(std::function<void()> job);
+
   struct Impl;
   std::unique_ptr<Impl> d;
 };
+
+template <typename F>
+QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> DatabaseHelper::run(F work) {
+  using R = std::invoke_result_t<F&, SqliteConnection&>;
+  // Shared, so that a move-only `work` fits in the type-erased job and the result outlives it.
+  auto fn = std::make_shared<F>(std::move(work));
+  auto slot = std::make_shared<Slot<R>>();
+  std::function<void(SqliteConnection&)> job = [fn, slot](SqliteConnection& c) {
+    if constexpr (std::is_void_v<R>) {
+      (*fn)(c);
+    } else {
+      slot->emplace((*fn)(c));
+    }
+  };
+  QFuture<std::exception_ptr> future = startWithConnection(std::move(job));
+  const std::exception_ptr error = co_await future;
+  if (error) std::rethrow_exception(error);
+  if constexpr (!std::is_void_v<R>) co_return std::move(**slot);
+}
+
+template <typename F>
+QCoro::Task<std::invoke_result_t<F&>> DatabaseHelper::runWithoutConnection(F work) {
+  using R = std::invoke_result_t<F&>;
+  auto fn = std::make_shared<F>(std::move(work));
+  auto slot = std::make_shared<Slot<R>>();
+  std::function<void()> job = [fn, slot] {
+    if constexpr (std::is_void_v<R>) {
+      (*fn)();
+    } else {
+      slot->emplace((*fn)());
+    }
+  };
+  QFuture<std::exception_ptr> future = startWithoutConnection(std::move(job));
+  const std::exception_ptr error = co_await future;
+  if (error) std::rethrow_exception(error);
+  if constexpr (!std::is_void_v<R>) co_return std::move(**slot);
+}

@@ -76,6 +76,20 @@ void SqliteConnection::exec(const QString& sql, const QVariantList& args) {
   st.run();
 }
 
+QList<Row> SqliteConnection::rows(const QString& sql, const QVariantList& args) {
+  SqliteStatement st = prepare(sql);
+  st.bindAll(args);
+  QList<Row> result;
+  while (st.step()) result.append(st.row());
+  return result;
+}
+
+Row SqliteConnection::first(const QString& sql, const QVariantList& args) {
+  SqliteStatement st = prepare(sql);
+  st.bindAll(args);
+  return st.step() ? st.row() : Row{};
+}
+
 SqliteStatement SqliteConnection::prepare(const QString& sql) {
   return SqliteStatement(db_, sql);
 }

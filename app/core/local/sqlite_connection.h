@@ -25,6 +25,10 @@ class SqliteConnection {
   void exec(const QString& sql);
   // One statement with its values bound, stepped to its end.
   void exec(const QString& sql, const QVariantList& args);
+  // Every row of one statement with its values bound.
+  QList<Row> rows(const QString& sql, const QVariantList& args = {});
+  // The first row of one statement with its values bound; an empty row when there is none.
+  Row first(const QString& sql, const QVariantList& args = {});
   // Prepares exactly one statement.
   SqliteStatement prepare(const QString& sql);
 

@@ -11,6 +11,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// A row as the database gives it: column name (letter case of the query) -> value (QString, or a
+// null QVariant for NULL).
+using Row = QVariantMap;
+
 // One prepared statement (RAII over sqlite3_stmt). Used on the database thread only.
 //
 // Values are bound without copying where SQLite allows it: bindAll keeps its own reference to
@@ -41,7 +45,7 @@ class SqliteStatement {
   int columnCount() const;
   QStringList columnNames() const;
   // The current row: column name (as the query wrote it) -> text, or a null QVariant for NULL.
-  QVariantMap row() const;
+  Row row() const;
   QVariant value(int column) const;
 
   sqlite3_stmt* handle() const { return stmt_; }

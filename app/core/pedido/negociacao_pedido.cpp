@@ -1,6 +1,5 @@
 #include "pedido/negociacao_pedido.h"
 
-#include <functional>
 #include <memory>
 
 #include "local/database_helper.h"
@@ -11,8 +10,6 @@
 namespace NegociacaoPedido {
 
 namespace {
-
-using DbJob = std::function<QVariant(SqliteConnection&)>;
 
 const QString kPrecosProduto = QStringLiteral(
     "select p.tbpreco,p.valor, p.custo, p.desc2 st from TABPRECO p inner join negocia n on "
@@ -132,13 +129,8 @@ Resultado alterar(SqliteConnection& c, QString de, const QString& id, QString pa
 }
 
 QCoro::Task<Resultado> alterarNegociacao(QString de, QString id, QString para) {
-  auto resultado = std::make_shared<Resultado>();
-  DbJob t = [de, id, para, resultado](SqliteConnection& c) {
-    *resultado = alterar(c, de, id, para);
-    return QVariant();
-  };
-  co_await DatabaseHelper::instance().run(std::move(t));
-  co_return *resultado;
+  auto t = [de, id, para](SqliteConnection& c) { return alterar(c, de, id, para); };
+  co_return co_await DatabaseHelper::instance().run(std::move(t));
 }
 
 }  // namespace NegociacaoPedido

@@ -14,21 +14,13 @@
 
 QCoro::Task<QString> DatabaseHelper::buscarFaixa() {
   const NumeracaoPedido::Entrada entrada = NumeracaoPedido::entradaDoStore();
-  auto saida = std::make_shared<std::optional<NumeracaoPedido::Saida>>();
-  // (the work is built apart: g++ 12 mishandles a capturing lambda inside a co_await expression)
-  std::function<QVariant(SqliteConnection&)> trabalho = [entrada, saida](SqliteConnection& c) {
-    *saida = NumeracaoPedido::proximo(c, entrada);
-    return QVariant();
-  };
-  co_await run(std::move(trabalho));
-  if ((*saida)->ultimafaixa) Settings::ultimafaixa.set(*(*saida)->ultimafaixa);
-  co_return (*saida)->numero;
+  auto trabalho = [entrada](SqliteConnection& c) { return NumeracaoPedido::proximo(c, entrada); };
+  const NumeracaoPedido::Saida saida = co_await run(std::move(trabalho));
+  if (saida.ultimafaixa) Settings::ultimafaixa.set(*saida.ultimafaixa);
+  co_return saida.numero;
 }
 
 QCoro::Task<QString> DatabaseHelper::findNextAvailableId(qint64 inicio) {
-  std::function<QVariant(SqliteConnection&)> trabalho = [inicio](SqliteConnection& c) {
-    return QVariant(NumeracaoPedido::primeiroLivre(c, inicio));
-  };
-  const QVariant livre = co_await run(std::move(trabalho));
-  co_return livre.toString();
+  auto trabalho = [inicio](SqliteConnection& c) { return NumeracaoPedido::primeiroLivre(c, inicio); };
+  co_return co_await run(std::move(trabalho));
 }

@@ -1,6 +1,5 @@
 #include "pedido/pedido_banco.h"
 
-#include <functional>
 
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
@@ -12,9 +11,6 @@
 namespace PedidoBanco {
 
 namespace {
-
-// Always handed to DatabaseHelper::run as a named object (g++ 12 and lambdas inside co_await).
-using DbJob = std::function<QVariant(SqliteConnection&)>;
 
 // The order with its customer. A left join: an order whose customer a later import removed is
 // still an order of this machine (its customer columns are NULL).
@@ -179,7 +175,7 @@ QCoro::Task<QList<QVariantMap>> departamentos(QString id) {
 
 QCoro::Task<qint64> gravarObs(QString id, QString textoObs, QString depto, QString sigla) {
   // The old note goes only together with the new one's arrival.
-  DbJob t = [id, textoObs, depto, sigla](SqliteConnection& c) {
+  auto t = [id, textoObs, depto, sigla](SqliteConnection& c) {
     SqliteSavepoint sp(c, QStringLiteral("inserir_obs"));
     c.exec(QStringLiteral("DELETE FROM OBSPEDIDO WHERE id_pedido = ? AND nome = ?"), {id, depto});
     c.exec(
@@ -187,9 +183,9 @@ QCoro::Task<qint64> gravarObs(QString id, QString textoObs, QString depto, QStri
         {id, textoObs, sigla, depto});
     const qint64 rowid = c.lastInsertRowId();
     sp.commit();
-    return QVariant(rowid);
+    return rowid;
   };
-  co_return (co_await db().run(std::move(t))).toLongLong();
+  co_return co_await db().run(std::move(t));
 }
 
 QCoro::Task<qint64> gravarEndereco(QString id, QString cpfCnpj, QVariantMap endereco) {
@@ -197,7 +193,7 @@ QCoro::Task<qint64> gravarEndereco(QString id, QString cpfCnpj, QVariantMap ende
   endereco.insert(QStringLiteral("id_cliente"), cpfCnpj);
   const QStringList colunas = DatabaseHelper::colunas(QStringLiteral("EPPPEDIDO"));
   // The old address goes only together with the new one's arrival.
-  DbJob t = [id, cpfCnpj, endereco, colunas](SqliteConnection& c) {
+  auto t = [id, cpfCnpj, endereco, colunas](SqliteConnection& c) {
     SqliteSavepoint sp(c, QStringLiteral("salvar_epp"));
     c.exec(QStringLiteral("DELETE FROM EPPPEDIDO WHERE id_pedido = ? AND id_cliente = ?"),
            {id, cpfCnpj});
@@ -214,9 +210,9 @@ QCoro::Task<qint64> gravarEndereco(QString id, QString cpfCnpj, QVariantMap ende
            valores);
     const qint64 rowid = c.lastInsertRowId();
     sp.commit();
-    return QVariant(rowid);
+    return rowid;
   };
-  co_return (co_await db().run(std::move(t))).toLongLong();
+  co_return co_await db().run(std::move(t));
 }
 
 QCoro::Task<std::optional<QVariantMap>> endereco(QString id, QString cpfCnpj) {

@@ -169,7 +169,9 @@ ApiLimits ApiClient::limits(AnswerSize size) const {
 QCoro::Task<ApiResponse> ApiClient::get(const QString& path, const QueryItems& query,
                                         AnswerSize size) {
   QNetworkRequest request(url(path, query));
-  co_return co_await send(&manager_, request, "GET", {}, connectMs_, receiveMs_, limits(size));
+  const QByteArray semCorpo;
+  co_return co_await send(&manager_, request, "GET", semCorpo, connectMs_, receiveMs_,
+                          limits(size));
 }
 
 QCoro::Task<ApiResponse> ApiClient::post(const QString& path, const QueryItems& query,
@@ -189,7 +191,8 @@ QCoro::Task<ApiResponse> ApiClient::post(const QString& path, const QueryItems& 
 }
 
 QCoro::Task<ApiResponse> ApiClient::postJson(const QString& path, const QJsonObject& body) {
-  co_return co_await post(path, {}, QJsonDocument(body).toJson(QJsonDocument::Compact),
+  const QueryItems semConsulta;
+  co_return co_await post(path, semConsulta, QJsonDocument(body).toJson(QJsonDocument::Compact),
                           "application/json");
 }
 
@@ -219,7 +222,9 @@ QCoro::Task<ApiResponse> ApiClient::getUrlOneOff(QUrl url, int timeoutMs, ApiLim
     });
   }
   QNetworkRequest request(url);
-  ApiResponse response = co_await send(manager, request, "GET", {}, timeoutMs, timeoutMs, limits);
+  const QByteArray semCorpo;
+  ApiResponse response =
+      co_await send(manager, request, "GET", semCorpo, timeoutMs, timeoutMs, limits);
   manager->deleteLater();
   co_return response;
 }

@@ -28,8 +28,9 @@ QCoro::Task<QJsonObject> PedidoRepositoryImpl::sendPedido(CorpoPedido corpo) {
     limites.deadlineMs =
         std::max(limites.deadlineMs, api_->connectTimeoutMs() + api_->receiveTimeoutMs());
   }
-  ApiResponse response = co_await api_->post(QStringLiteral("post_json_pedidos.php"), {}, body,
-                                             QByteArrayLiteral("application/json"), limites);
+  const QueryItems semConsulta;
+  ApiResponse response = co_await api_->post(QStringLiteral("post_json_pedidos.php"), semConsulta,
+                                             body, QByteArrayLiteral("application/json"), limites);
   co_return co_await ApiErrors::objetoAsync(ApiEndpoint::enviarPedido, std::move(response));
 }
 
@@ -79,5 +80,5 @@ QCoro::Task<QList<QVariantMap>> PedidoRepositoryImpl::findAllPedidos(QString sea
     args << padrao << padrao << padrao;
   }
   sql += QStringLiteral(" order by p.datapedido desc");
-  co_return co_await DatabaseHelper::instance().customQueryAllRows(sql, args);
+  co_return co_await DatabaseHelper::instance().queryRows(sql, args);
 }

@@ -2,8 +2,6 @@
 
 #include <QVariantList>
 #include <exception>
-#include <functional>
-#include <memory>
 
 #include "exceptions/repository_exception.h"
 #include "local/database_helper.h"
@@ -15,13 +13,8 @@ QCoro::Task<RowTable> TitulosRepositoryImpl::findTitulosByCNPJ(QString search) {
   try {
     if (search.isEmpty()) {
       // The whole list: the one the last import kept, or worked out now (ListaTitulos).
-      auto tabela = std::make_shared<RowTable>();
-      std::function<QVariant(SqliteConnection&)> listar = [tabela](SqliteConnection& c) {
-        *tabela = ListaTitulos::ler(c);
-        return QVariant();
-      };
-      co_await DatabaseHelper::instance().run(std::move(listar));
-      co_return *tabela;
+      auto listar = [](SqliteConnection& c) { return ListaTitulos::ler(c); };
+      co_return co_await DatabaseHelper::instance().run(std::move(listar));
     }
     const QString sql = QStringLiteral(
         "select distinct t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
