@@ -392,17 +392,18 @@ TEST_F(PedidoNovoPageTest, TheAddressDialogStaysUsableWhileThePostalCodeIsLooked
   auto* cep = em<QLineEdit>(dialogo("entrega_dialog"), "cep");
   QTRY_VERIFY(cep->hasFocus());
   QTest::keyClicks(cep, "01310100");
+  EXPECT_FALSE(p->loaderOpen());
+  EXPECT_EQ(Loader::overlayOf(p), nullptr);
   auto* buscando = em<QLabel>(dialogo("entrega_dialog"), "cep_buscando");
   ASSERT_TRUE(buscando);
-  QTRY_VERIFY(buscando->isVisible());
-  EXPECT_EQ(Loader::overlayOf(p), nullptr);
-  EXPECT_FALSE(p->loaderOpen());
+  QTRY_VERIFY(buscando->isVisible());  // the dialog says what it is doing
   auto* numero = em<QLineEdit>(dialogo("entrega_dialog"), "numero");
   QTest::mouseClick(numero, Qt::LeftButton);
   QTRY_VERIFY(numero->hasFocus());
   QTest::keyClicks(QApplication::focusWidget(), "12 B");
   EXPECT_EQ(numero->text(), "12 b");
   EXPECT_TRUE(buscando->isVisible());  // still looking
+  foto("entrega_buscando_cep");
   clicar("fechar_entrega");
   QTRY_VERIFY(dialogo("entrega_dialog") == nullptr);
   EXPECT_NE(p->controller().state().status, PedidoNovoStatus::loading);
@@ -600,6 +601,7 @@ TEST_F(PedidoNovoPageTest, TotalsAgreeToTheCentOnScreenInTheQuoteAndInTheRecords
     tiles.append(ItemPedidoDelegate::textoValores(i));
   EXPECT_EQ(tiles, QStringList({nb("Qtde: 10   Unit.: 11,23   Total: R$ 112,30"),
                                 nb("Qtde: 3   Unit.: 3,34   Total: R$ 10,02")}));
+  foto("totais_ao_centavo");
 
   // The quote.
   clicar("opcoes");

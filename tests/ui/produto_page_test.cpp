@@ -582,6 +582,7 @@ TEST_F(ProdutoTelaTest, AmountsAreAddedExactlyAndAPriceTheRecordCannotCarryIsRef
                "do registro. Pedido não enviado.");
   EXPECT_EQ(nav_->currentRoute(), "/produto/detail");
   EXPECT_EQ(itens("100").size(), 1);  // only the first item
+  fotografar("produto_preco_nao_cabe.png");
 }
 
 // The application's route table holds both screens.

@@ -472,7 +472,7 @@ QCoro::Task<std::optional<QVariantMap>> PedidoNovoController::buscarCep(
   QPointer<PedidoNovoController> self(this);
   auto repository = repository_;
   // A failure of the last lookup is said again by this one's: the state moves off it first.
-  publicar(PedidoNovoStatus::loaded);
+  if (state().status == PedidoNovoStatus::error) publicar(PedidoNovoStatus::loaded);
   QString falha;
   try {
     const QJsonObject resposta = co_await repository->buscarCep(removeText(cep), cancelar);
