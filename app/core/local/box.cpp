@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <limits>
 
 #include "util/diagnostic_log.h"
@@ -180,11 +181,25 @@ void Box::open(const QString& filePath) {
   DiagnosticLog::line(loadProblem_);
 }
 
+void Box::requireOwnThread(const char* what) {
+  // Checked in every build: a race on the store would lose a setting or the session silently.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread())
+    qFatal("%s used off the window's thread", what);
+}
+
 QVariant Box::read(const QString& key) const {
+  requireOwnThread("Box::read");
   return values_.value(key);
 }
 
+bool Box::contains(const QString& key) const {
+  requireOwnThread("Box::contains");
+  return values_.contains(key);
+}
+
 void Box::write(const QString& key, const QVariant& value) {
+  requireOwnThread("Box::write");
   const QVariant v = normalised(value);
   const auto it = values_.constFind(key);
   const bool unchanged = v.isValid()
@@ -207,6 +222,7 @@ void Box::writeIfNull(const QString& key, const QVariant& value) {
 }
 
 bool Box::flush() {
+  requireOwnThread("Box::flush");
   saveTimer_.stop();
   if (!dirty_) return true;
   if (path_.isEmpty()) {

@@ -9,6 +9,11 @@
 // The application's persisted key-value store. Values are texts, booleans, integers or absent
 // (an invalid QVariant). The whole file is read at start; reads are served from memory, writes
 // are visible at once and saved atomically a moment later (or at flush()).
+//
+// The window's thread alone reads and writes it (and so the typed settings of settings_keys.h
+// and the session record Util::AUTH(), which live in it): nothing here is locked, and work on the
+// database thread gets what it needs from the store as values handed to it. A use from another
+// thread stops the program at once (requireOwnThread) rather than race on the map.
 class Box : public QObject {
   Q_OBJECT
  public:
@@ -26,7 +31,7 @@ class Box : public QObject {
   // Writing an invalid QVariant removes the key.
   void write(const QString& key, const QVariant& value);
   void writeIfNull(const QString& key, const QVariant& value);
-  bool contains(const QString& key) const { return values_.contains(key); }
+  bool contains(const QString& key) const;
 
   // Writes pending changes now. Answers false (and keeps the changes pending) when the disk
   // refuses them; the last error is in saveProblem().
@@ -35,6 +40,9 @@ class Box : public QObject {
 
   // Test seam: drop everything in memory without touching the disk (a simulated restart).
   void resetForTests();
+
+  // Stops the program when called off the application's main thread (see above).
+  static void requireOwnThread(const char* what);
 
  signals:
   void saveFailed(const QString& message);

@@ -26,6 +26,7 @@
 #include "local/schema.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
+#include "util/clock.h"
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
 #include "local/sessao.h"
@@ -402,7 +403,7 @@ QCoro::Task<void> DatabaseHelper::deleteBase(const QString& fileName) {
 }
 
 QString DatabaseHelper::gerarIdLocal() {
-  qint64 ms = QDateTime::currentMSecsSinceEpoch();
+  qint64 ms = Clock::now().toMSecsSinceEpoch();
   {
     // Two orders created in the same millisecond would share an id and merge: take the next one.
     std::lock_guard lock(d->idMutex);

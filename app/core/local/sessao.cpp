@@ -43,6 +43,7 @@ QString withFallback(const std::optional<QString>& inMemory, const char* key) {
 }  // namespace
 
 AuthModel& Util::AUTH() {
+  Box::requireOwnThread("Util::AUTH");
   auto& auth = cachedAuth();
   if (!auth) {
     const QVariant stored = Settings::auth.raw();
@@ -60,6 +61,7 @@ AuthModel& Util::AUTH() {
 }
 
 void Util::setAUTH(const AuthModel& auth) {
+  Box::requireOwnThread("Util::setAUTH");
   cachedAuth() = auth;
 }
 
