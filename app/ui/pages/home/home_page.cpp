@@ -92,6 +92,14 @@ QWidget* HomePage::buildMenu() {
   menu->setObjectName("home_menu");
   auto* layout = new QVBoxLayout(menu);
   layout->setContentsMargins(16, 16, 16, 16);
+  aviso_ = new QLabel(menu);
+  aviso_->setObjectName("aviso_home");
+  aviso_->setWordWrap(true);
+  aviso_->setAlignment(Qt::AlignCenter);
+  aviso_->setFont(TextStyles::textBold(15));
+  aviso_->setStyleSheet("color:" + ColorsApp::css(ColorsApp::instance().red) + ";");
+  aviso_->hide();
+  layout->addWidget(aviso_);
   layout->addWidget(ConfigMenuTile::cards(tiles_, menu), 1);
   auto* importar = new QPushButton("Importar Dados", menu);
   importar->setObjectName("importar_dados");
@@ -150,6 +158,9 @@ QWidget* HomePage::buildPainel() {
 }
 
 void HomePage::build(const HomeState& s) {
+  aviso_->setText(s.aviso.value_or(QString()));
+  aviso_->setAccessibleName(aviso_->text());
+  aviso_->setVisible(s.aviso.has_value());
   if (!emImportacao(s.status)) {
     body_->setCurrentWidget(menu_);
     if (barra_) {
