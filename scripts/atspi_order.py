@@ -160,6 +160,10 @@ def main():
     mostrar = find(pyatspi.ROLE_PUSH_BUTTON, "mostrar")
     check(usuario is not None and senha is not None, "login: campos 'Usuário' e 'Senha' por nome")
     check(lembrar is not None and mostrar is not None, "login: 'Lembrar' e 'mostrar' por nome")
+    # The pictures inside the fields are no controls: every button a screen reader meets is named.
+    botoes = [a for a in walk(frame()) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and showing(a)]
+    check(botoes and all(b.name.strip() for b in botoes),
+          "login: nenhum botão sem nome (%s)" % ", ".join(repr(b.name) for b in botoes))
     set_text(usuario, "demo")
     set_text(senha, "vendrix123")
     press(find(pyatspi.ROLE_PUSH_BUTTON, "ACESSAR"))

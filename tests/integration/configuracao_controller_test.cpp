@@ -109,6 +109,23 @@ TEST_F(ConfiguracaoControllerTest, TheNextOrderNumberIsStoredOnlyWhenItIsANumber
   EXPECT_EQ(BOX.read("mudarfaixa").toString(), "");
 }
 
+// Order 0 (or a negative one) would go to the back office as 000000: refused with a message,
+// however it is written; zeros before a valid number keep the value numbering reads in them.
+TEST_F(ConfiguracaoControllerTest, TheNextOrderNumberMustBeAboveZero) {
+  faixa("1000", "1999");
+  ASSERT_TRUE(await(controller->mudarFaixa("5000")));
+  for (const char* texto : {"0", "00", " 0", "000000", "-1", "-0", "-000042"}) {
+    SCOPED_TRACE(texto);
+    estados.clear();
+    EXPECT_FALSE(await(controller->mudarFaixa(QString::fromUtf8(texto))));
+    EXPECT_EQ(estados, QStringList({"loading",
+                                    "error:O número do próximo pedido deve ser maior que zero."}));
+    EXPECT_EQ(BOX.read("mudarfaixa").toString(), "5000");
+  }
+  EXPECT_TRUE(await(controller->mudarFaixa("007")));
+  EXPECT_EQ(await(db().buscarFaixa()), "7");
+}
+
 TEST_F(ConfiguracaoControllerTest, FailuresOfTheDatabaseSayWhich) {
   BOX.write("mudarfaixa", "5000");
   login("../fora");  // a session whose database cannot be opened

@@ -471,8 +471,9 @@ TEST_F(PedidoNovoControllerTest, FixedExpensesThatAreNoAmountAreAnErrorNotZero) 
   const QList<QVariantMap> itens = *ctrl_->state().items;
   EXPECT_TRUE(PedidoNovoController::textoTotal(itens, std::nullopt)
                   .endsWith("R$" + QString(QChar(0xA0)) + "--"));
+  // 2 x 2,68 (the price as the records carry it) + 10.
   EXPECT_TRUE(PedidoNovoController::textoTotal(itens, *DecimalReader::decimal("10"))
-                  .endsWith("R$" + QString(QChar(0xA0)) + "15,35"));
+                  .endsWith("R$" + QString(QChar(0xA0)) + "15,36"));
   // The quote is not rendered with a made-up total: the error says why.
   gravar("dez reais");
   EXPECT_EQ(await(ctrl_->gerarPdfPedido(aberto(kId), PedidoNovoController::despesasFixas(), true)),

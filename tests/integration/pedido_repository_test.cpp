@@ -1,4 +1,5 @@
 #include <QJsonArray>
+#include <QUrl>
 
 #include "exceptions/repository_exception.h"
 #include "features/pedido/pedido_repository_impl.h"
@@ -147,6 +148,23 @@ TEST_F(PedidoRepositoryTest, PostalCodeThroughItsOwnClient) {
   server_->setFault("viacep", "nojson=1");
   EXPECT_EQ(desfecho(repo_->buscarCep("01310100")), "other");  // passed on unchanged
   EXPECT_EQ(PedidoRepositoryImpl::kCepTimeoutMs, 10000);
+}
+
+// The postal-code lookup's time-outs bound it as a whole: a service that is never silent for as
+// long as the time-out, sending a byte now and then, is given up at the time-out, not at the minute
+// the small requests allow (the delivery dialog waits on it). A slow answer within it still comes.
+TEST_F(PedidoRepositoryTest, APostalCodeLookupThatTricklesEndsAtItsTimeOut) {
+  const QByteArray corpo = R"({"logradouro":"Rua Lenta","uf":"SP"})";
+  const QString gotejando =
+      "json=1&body=" + QString::fromLatin1(QUrl::toPercentEncoding(corpo)) + "&trickle=";
+  server_->setFault("viacep", gotejando + "700");  // about 25 s for the whole answer
+  PedidoRepositoryImpl lento(api_, server_->cepUrl(), 2000);
+  EXPECT_EQ(desfecho(lento.buscarCep("01310100")), "repository:Erro ao buscar CEP");
+
+  server_->setFault("viacep", gotejando + "20");  // under a second in all
+  QJsonObject resposta;
+  ASSERT_EQ(desfecho(lento.buscarCep("01310100"), &resposta), "ok");
+  EXPECT_EQ(resposta.value("logradouro").toString(), "Rua Lenta");
 }
 
 TEST_F(PedidoRepositoryTest, OrderListSearchesLiterallyAndHidesRemovedOrders) {

@@ -1,14 +1,18 @@
 #include "pages/home/home_page.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "framework/confirm_dialog.h"
+#include "framework/messages.h"
 #include "local/box.h"
+#include "local/sessao.h"
 #include "pages/home/widgets/loading_carregamento.h"
 #include "support/app_fixture.h"
 #include "util/clock.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -181,6 +185,35 @@ TEST_F(HomePageTest, LogoutClearsTheSessionAndCannotGoBack) {
   EXPECT_FALSE(Util::AUTH().codigo.has_value());
   // The session check keeps the form: nobody is logged in.
   EXPECT_EQ(page<LoginPage>()->controller().state().status, LoginStatus::initial);
+}
+
+// A session whose record has no e-mail has no database file and nothing to import into: the home
+// screen says so and what to do, and "Importar Dados" says it again instead of fetching data.
+TEST_F(HomePageTest, ASessionWithoutAnEmailIsToldWhyThereIsNoLocalData) {
+  AuthModel sessao;
+  sessao.codigo = QStringLiteral("7");
+  sessao.nome = QStringLiteral("Representante sem e-mail");
+  Util::salvarSessao(sessao);
+  start();
+  QTRY_VERIFY_WITH_TIMEOUT(home() && home()->iniciada(), 10000);
+  auto* aviso = find<QLabel>("aviso_home");
+  ASSERT_TRUE(aviso);
+  QTRY_VERIFY(aviso->isVisible());
+  EXPECT_TRUE(
+      aviso->text().startsWith("Esta sessão não tem e-mail: sem ele não há banco de dados "
+                               "local neste computador nem importação de dados."))
+      << aviso->text().toStdString();
+  EXPECT_TRUE(aviso->text().contains("\"Sair\""));
+  EXPECT_EQ(bannerText(), aviso->text());
+  EXPECT_EQ(BOX.read("sync").toString(), QString());  // no import was started
+  EXPECT_TRUE(QDir(Paths::documents()).entryList({"*.db"}, QDir::Files).isEmpty());
+
+  delete Messages::current();
+  importarPeloDialogo();
+  QTRY_COMPARE(bannerText(), aviso->text());
+  EXPECT_TRUE(find<QWidget>("home_menu")->isVisible());
+  EXPECT_TRUE(home()->controller().state().finalizou);
+  EXPECT_TRUE(QDir(Paths::documents()).entryList({"*.db"}, QDir::Files).isEmpty());
 }
 
 TEST(LoadingCarregamento, CreepsAtMostTwentyTicksThenJumpsToTheEnd) {

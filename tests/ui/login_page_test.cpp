@@ -1,9 +1,11 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <functional>
 
 #include "framework/confirm_dialog.h"
 #include "local/box.h"
@@ -26,6 +28,30 @@ class LoginPageTest : public AppFixture {
     QTRY_VERIFY_WITH_TIMEOUT(page<HomePage>() && page<HomePage>()->ready(), 10000);
   }
 };
+
+// What a screen reader meets on the login card: every button has a name, and the pictures at the
+// start of the user and password fields are no buttons (they only repeat the fields' labels).
+TEST_F(LoginPageTest, AScreenReaderMeetsNoUnnamedButton) {
+  start();
+  waitForLogin();
+  QStringList botoes;
+  std::function<void(QAccessibleInterface*)> percorrer = [&](QAccessibleInterface* i) {
+    for (int c = 0; c < i->childCount(); ++c) {
+      QAccessibleInterface* filho = i->child(c);
+      if (!filho || filho->state().invisible) continue;
+      if (filho->role() == QAccessible::Button || filho->role() == QAccessible::PushButton)
+        botoes.append(filho->text(QAccessible::Name));
+      percorrer(filho);
+    }
+  };
+  percorrer(QAccessible::queryAccessibleInterface(login()));
+  EXPECT_EQ(botoes, QStringList({"mostrar", "ACESSAR"}));
+  // Neither field holds a control of its own besides the password's eye.
+  EXPECT_TRUE(find<QLineEdit>("usuario")->findChildren<QToolButton*>().isEmpty());
+  const auto olho = find<QLineEdit>("senha")->findChildren<QToolButton*>();
+  ASSERT_EQ(olho.size(), 1);
+  EXPECT_EQ(olho.first()->accessibleName(), "mostrar");
+}
 
 TEST_F(LoginPageTest, FieldChecksRefuseBeforeAnyRequest) {
   // No server behind this address: a request would end in an error banner.

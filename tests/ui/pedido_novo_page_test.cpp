@@ -11,7 +11,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include "framework/confirm_dialog.h"
@@ -378,6 +380,47 @@ TEST_F(PedidoNovoPageTest, DeliveryAddressWithThePostalCodeLookup) {
   QTRY_VERIFY(dialogo("entrega_dialog") == nullptr);
 }
 
+// While the postal code is looked up the address dialog stays usable: no loader covers it, the
+// other fields take typing and "Fechar" closes it, giving the lookup up. A later lookup works.
+TEST_F(PedidoNovoPageTest, TheAddressDialogStaysUsableWhileThePostalCodeIsLookedUp) {
+  pedido(kLocal, 1);
+  PedidoNovoPage* p = abrir(kLocal);
+  ASSERT_TRUE(p);
+  server_->setFault("viacep", "trickle=500");  // a byte every half second: minutes for the answer
+  clicar("entrega");
+  QTRY_VERIFY(dialogo("entrega_dialog") != nullptr);
+  auto* cep = em<QLineEdit>(dialogo("entrega_dialog"), "cep");
+  QTRY_VERIFY(cep->hasFocus());
+  QTest::keyClicks(cep, "01310100");
+  EXPECT_FALSE(p->loaderOpen());
+  EXPECT_EQ(Loader::overlayOf(p), nullptr);
+  auto* buscando = em<QLabel>(dialogo("entrega_dialog"), "cep_buscando");
+  ASSERT_TRUE(buscando);
+  QTRY_VERIFY(buscando->isVisible());  // the dialog says what it is doing
+  auto* numero = em<QLineEdit>(dialogo("entrega_dialog"), "numero");
+  QTest::mouseClick(numero, Qt::LeftButton);
+  QTRY_VERIFY(numero->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), "12 B");
+  EXPECT_EQ(numero->text(), "12 b");
+  EXPECT_TRUE(buscando->isVisible());  // still looking
+  foto("entrega_buscando_cep");
+  clicar("fechar_entrega");
+  QTRY_VERIFY(dialogo("entrega_dialog") == nullptr);
+  EXPECT_NE(p->controller().state().status, PedidoNovoStatus::loading);
+  EXPECT_FALSE(p->loaderOpen());
+
+  server_->reset();
+  clicar("entrega");
+  QTRY_VERIFY(dialogo("entrega_dialog") != nullptr);
+  cep = em<QLineEdit>(dialogo("entrega_dialog"), "cep");
+  QTRY_VERIFY(cep->hasFocus());
+  cep->clear();  // (the dialog comes back with what was typed)
+  QTest::keyClicks(cep, "01310100");
+  QTRY_COMPARE_WITH_TIMEOUT(em<QLineEdit>(dialogo("entrega_dialog"), "endereco")->text(),
+                            QString("Avenida Paulista"), 5000);
+  EXPECT_FALSE(em<QLabel>(dialogo("entrega_dialog"), "cep_buscando")->isVisible());
+}
+
 TEST_F(PedidoNovoPageTest, ANumberedOrderShowsItsAddressReadOnly) {
   pedido("120090", 1, "A", "V");
   QCoro::waitFor(DatabaseHelper::instance().insert(
@@ -533,6 +576,69 @@ TEST_F(PedidoNovoPageTest, TransmissionAsksFirstThenSendsAndGoesBackTwoScreens) 
   ASSERT_EQ(server_->pedidos().size(), 1);
   EXPECT_TRUE(
       server_->pedidos()[0].toObject().value("recpedid").toString().contains("|A VISTA   |"));
+}
+
+// An item is worth the unit price its record carries (to the cent) times the quantity: 10 x 11,2345
+// and 3 x 3,335 are R$ 112,30 and R$ 10,02, R$ 122,32 in all, on the tiles and the total card, in
+// the quote and in the records the server receives (the stored prices would make R$ 122,35).
+TEST_F(PedidoNovoPageTest, TotalsAgreeToTheCentOnScreenInTheQuoteAndInTheRecords) {
+  AuthModel auth = Util::AUTH();
+  auth.desp_fixas = "0";
+  Util::salvarSessao(auth);
+  pedido(kLocal, 2, "A", "P", "A VISTA");
+  const auto item = [](const char* produto, const char* qtde, const char* valor) {
+    exec("update pedidos_itens set qtde = ?, valor = ? where id_pedido = ? and cod_produto = ?",
+         {qtde, valor, kLocal, produto});
+  };
+  item("1", "10", "11.2345");
+  item("2", "3", "3.335");
+  const auto nb = [](QString t) { return t.replace("R$ ", QString("R$") + QChar(0xA0)); };
+  PedidoNovoPage* p = abrir(kLocal);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(find<QLabel>("total_itens")->text(), nb("Total de Itens é: R$ 122,32"));
+  QStringList tiles;
+  for (const QVariantMap& i : p->modelo()->items())
+    tiles.append(ItemPedidoDelegate::textoValores(i));
+  EXPECT_EQ(tiles, QStringList({nb("Qtde: 10   Unit.: 11,23   Total: R$ 112,30"),
+                                nb("Qtde: 3   Unit.: 3,34   Total: R$ 10,02")}));
+  foto("totais_ao_centavo");
+
+  // The quote.
+  clicar("opcoes");
+  QTRY_VERIFY(dialogo("opcoes_dialog") != nullptr);
+  clicar("download_pedido");
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), QString("Download do Pedido com sucesso!"), 15000);
+  QProcess pdftotext;
+  pdftotext.start("pdftotext", {"-raw", Paths::appData() + "/orcamento_" + kLocal + ".pdf", "-"});
+  ASSERT_TRUE(pdftotext.waitForFinished(30000));
+  const QString texto =
+      QString::fromUtf8(pdftotext.readAllStandardOutput()).replace(QChar(0xA0), ' ').simplified();
+  EXPECT_TRUE(texto.contains(" 10 R$ 11,23 R$ 112,30")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(" 3 R$ 3,34 R$ 10,02")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("R$ 122,32")) << texto.toStdString();
+  EXPECT_FALSE(texto.contains("122,35")) << texto.toStdString();
+  if (auto* fechar = find<QWidget>("fechar_opcoes"); fechar && fechar->isVisible()) {
+    QTest::mouseClick(fechar, Qt::LeftButton);
+  }
+  QTRY_VERIFY(dialogo("opcoes_dialog") == nullptr);
+
+  // The records: quantity x price of each item record add up to the same cents.
+  clicar("transmitir_pedido");
+  responder(true);
+  QTRY_VERIFY_WITH_TIMEOUT(bannerText().endsWith(" enviado com sucesso!"), 15000);
+  ASSERT_EQ(server_->pedidos().size(), 1);
+  const QString recitens = server_->pedidos()[0].toObject().value("recitens").toString();
+  static const QRegularExpression registro(
+      "\\d{6}\\|\\d{8}\\|(\\d{6})\\|(\\d{4}),(\\d{2})\\|.{10}\\|\\w+\\|\\d{5},\\d{5}");
+  qint64 centavos = 0;
+  int registros = 0;
+  for (auto m = registro.globalMatch(recitens); m.hasNext(); ++registros) {
+    const auto r = m.next();
+    centavos += r.captured(1).toLongLong() *
+                (r.captured(2).toLongLong() * 100 + r.captured(3).toLongLong());
+  }
+  EXPECT_EQ(registros, 2) << recitens.toStdString();
+  EXPECT_EQ(centavos, 12232) << recitens.toStdString();
 }
 
 TEST_F(PedidoNovoPageTest, DeletingTheOrderAsksAndLeaves) {
@@ -817,8 +923,9 @@ TEST(ItemPedidoTile, AmountsFromTheirDecimalText) {
   EXPECT_EQ(ItemPedidoDelegate::valorUnitario("abc"), "0,00");
   EXPECT_EQ(ItemPedidoDelegate::textoValores({{"qtde", "1"}, {"valor", "2.675"}}),
             nb("Qtde: 1   Unit.: 2,68   Total: R$ 2,68"));
+  // The line total is the price shown (as the records carry it) times the quantity.
   EXPECT_EQ(ItemPedidoDelegate::textoValores({{"qtde", "3"}, {"valor", "2.675"}}),
-            nb("Qtde: 3   Unit.: 2,68   Total: R$ 8,03"));
+            nb("Qtde: 3   Unit.: 2,68   Total: R$ 8,04"));
   EXPECT_EQ(ItemPedidoDelegate::textoValores({{"valor", "10"}}),
             nb("Qtde: 0   Unit.: 10,00   Total: R$ 0,00"));
 }

@@ -540,6 +540,51 @@ TEST_F(ProdutoTelaTest, AnOnlineNumberKeepsItsZeroAndAQuantityTheRecordCannotHol
   QTRY_COMPARE(banner(), "Produto já existe na Lista, verifique!");
 }
 
+// The detail's amounts are added on their decimal digits and the totals follow the rule of an
+// item's value (the price the record carries, times the quantity): 1,00 + 0,235 of ST is 1,24
+// (as doubles, 1.2349999999999999 shows 1,23), three of them are 3,72, and the item is written
+// with 1.235. A price the item record cannot carry is refused when the item is added, with the
+// message the send would give, and nothing is written.
+TEST_F(ProdutoTelaTest, AmountsAreAddedExactlyAndAPriceTheRecordCannotCarryIsRefused) {
+  const auto preco = [](const char* produto, const char* valor, const char* st) {
+    QCoro::waitFor(DatabaseHelper::instance().updateQuery(
+        "update TABPRECO set valor = ?, desc2 = ? where idprod = ? and tbpreco = 'TAB01'",
+        {valor, st, produto}));
+  };
+  preco("99", "1.0", "0.235");
+  preco("88", "9999.99", "0.10");
+  const auto nb = [](QString t) { return t.replace("R$ ", QString("R$") + QChar(0xA0)); };
+  abrirLista(kPedido);
+  ProdutoDetail* d = abrirDetalhe("99");
+  ASSERT_TRUE(d);
+  auto* tabela = find<QTableWidget>("tabela_precos");
+  ASSERT_EQ(tabela->rowCount(), 1);
+  EXPECT_EQ(tabela->item(0, 2)->text(), nb("R$ 0,24"));  // 0,235 rounded as a person reads it
+  EXPECT_EQ(tabela->item(0, 3)->text(), nb("R$ 1,24"));
+  auto* quantidade = find<QLineEdit>("quantidade");
+  quantidade->setText("3");
+  EXPECT_EQ(find<QLabel>("total_sem_st")->text(), nb("Total sem ST: R$ 3,00"));
+  EXPECT_EQ(find<QLabel>("total_com_st")->text(), nb("Total com ST: R$ 3,72"));
+  quantidade->setText("3x");
+  EXPECT_EQ(find<QLabel>("total_com_st")->text(), nb("Total com ST: R$ --"));
+  quantidade->setText("3");
+  QTest::keyClick(quantidade, Qt::Key_Return);
+  QTRY_COMPARE(nav_->currentRoute(), "/produto");
+  EXPECT_EQ(itens("100").value(0).value("valor"), "1.235");
+
+  esperarLista();
+  abrirDetalhe("88");
+  quantidade = find<QLineEdit>("quantidade");
+  quantidade->setText("1");
+  QTest::mouseClick(find<QPushButton>("adicionar_produto"), Qt::LeftButton);
+  QTRY_COMPARE(banner(),
+               "Pedido 100: o preço do produto 88 (10000,09) não cabe nas 7 posições "
+               "do registro. Pedido não enviado.");
+  EXPECT_EQ(nav_->currentRoute(), "/produto/detail");
+  EXPECT_EQ(itens("100").size(), 1);  // only the first item
+  fotografar("produto_preco_nao_cabe.png");
+}
+
 // The application's route table holds both screens.
 class ProdutoRotasTest : public AppFixture {};
 

@@ -101,7 +101,13 @@ TEST(Formatter, TextCleaners) {
       {"01310-100", "01310100", "01310100"},
       {"ÇÃÉÍÕÜ çãéíõü àèñ", "CAEIOU caeiou aen", ""},
       {"a  b   c", "a  b   c", ""},  // runs of spaces stay
-      {"12/05\t€ ß ٣", "12/05  ", "1205"},
+      {"12/05\t€ ß ٣", "12/05 ss ", "1205"},
+      // Letters without a decomposition are written as their plain letters, not dropped.
+      {"Ærø Łódź ß", "AEro Lodz ss", ""},
+      {"æ Ø œ Œ ẞ", "ae O oe OE SS", ""},
+      {"Đorđe Ðð Þór þ", "Dorde Dd THor th", ""},
+      {"ıstanbul Ħ ħ Ŧŧ Ŋŋ", "istanbul H h Tt Nn", ""},
+      {"Ŀŀ Ĳĳ ſ ƒ Ɨɨ Ƶƶ Ǥǥ", "Ll IJij s f Ii Zz Gg", ""},
       {"", "", ""},
   };
   for (const auto& c : cases) {

@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "pdf/pdf_info_update.h"
+#include "pedido/registros_pedido.h"
+#include "pedido/valor_item.h"
 #include "util/util.h"
 
 namespace {
@@ -50,8 +52,14 @@ TEST(PedidoTotais, Table) {
       // The one reader of amounts reads thousands separators where the text leaves no doubt.
       {"preço com separador de milhar", {item("1", "1.234,50")}, 0, "1", "R$ 1.234,50"},
       {"preço com separadores trocados", {item("1", "1.234.5")}, 0, "1", std::nullopt},
-      // Summed from the decimal texts: 2.675 x 3 is 8,03 (a double product gives 8,02).
-      {"produto exato", {item("3", "2.675")}, 0, "3", "R$ 8,03"},
+      // The price as the records carry it, to the cent (2,68 from the decimal text, where a
+      // double would give 2,67), times the quantity.
+      {"preço do registro", {item("3", "2.675")}, 0, "3", "R$ 8,04"},
+      {"preços com mais de duas casas",
+       {item("10", "11.2345"), item("3", "3.335")},
+       0,
+       "13",
+       "R$ 122,32"},
       {"preço infinito", {item("1", "inf")}, 0, "1", std::nullopt},
   };
   for (const auto& c : casos) {
@@ -62,6 +70,30 @@ TEST(PedidoTotais, Table) {
     EXPECT_EQ(Util::pegarTotalVenda(c.itens, c.despesas), esperado);
   }
   EXPECT_EQ(Util::pegarTotalVenda({}, std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+}
+
+// The value of an item is what its record bills: the price field (two decimals) times the
+// quantity field, for every price the item record can carry.
+TEST(ValorItem, IsWhatTheItemRecordBills) {
+  const struct {
+    const char* qtde;
+    const char* valor;
+  } casos[] = {{"10", "11.2345"}, {"3", "3.335"},    {"3", "2.675"},     {"1", "0.005"},
+               {"7", "0.004"},    {"2", "1,995"},    {"1", "1.500,555"}, {"12", "9999.994"},
+               {"1", "10"},       {"999999", "0.01"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.qtde) + " x " + c.valor);
+    DadosPedido d;
+    d.numero = QStringLiteral("1");
+    d.itens = {{{"cod_produto", "1"}, {"qtde", c.qtde}, {"valor", c.valor}, {"custo", "1"}}};
+    const QStringList campos = RegistrosPedido::itens(d, OpcoesRegistros{}).split(u'|');
+    ASSERT_EQ(campos.size(), 7);
+    const qint64 qtde = campos[2].toLongLong();
+    const qint64 preco = QString(campos[3]).remove(u',').toLongLong();
+    const std::optional<Decimal> total = ValorItem::total(d.itens.first());
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->cents(), qtde * preco);
+  }
 }
 
 QByteArray pdfDoQt() {

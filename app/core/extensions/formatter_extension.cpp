@@ -11,6 +11,25 @@ bool isAsciiDigit(QChar c) {
   return c >= u'0' && c <= u'9';
 }
 
+// Latin letters that have no canonical decomposition: dropped, "Ærø Łódź" would reach the back
+// office as "r odz". Each is written as the plain letters a reader of the name would use.
+const char* semDecomposicao(char16_t u) {
+  static const struct {
+    char16_t letra;
+    const char* latinas;
+  } kLetras[] = {
+      {u'Æ', "AE"}, {u'æ', "ae"}, {u'Ø', "O"},  {u'ø', "o"},  {u'Ł', "L"}, {u'ł', "l"},
+      {u'ß', "ss"}, {u'ẞ', "SS"}, {u'Œ', "OE"}, {u'œ', "oe"}, {u'Đ', "D"}, {u'đ', "d"},
+      {u'Ð', "D"},  {u'ð', "d"},  {u'Þ', "TH"}, {u'þ', "th"}, {u'ı', "i"}, {u'Ħ', "H"},
+      {u'ħ', "h"},  {u'Ŧ', "T"},  {u'ŧ', "t"},  {u'Ŀ', "L"},  {u'ŀ', "l"}, {u'Ĳ', "IJ"},
+      {u'ĳ', "ij"}, {u'Ŋ', "N"},  {u'ŋ', "n"},  {u'ſ', "s"},  {u'ƒ', "f"}, {u'Ɨ', "I"},
+      {u'ɨ', "i"},  {u'Ƶ', "Z"},  {u'ƶ', "z"},  {u'Ǥ', "G"},  {u'ǥ', "g"},
+  };
+  for (const auto& l : kLetras)
+    if (l.letra == u) return l.latinas;
+  return nullptr;
+}
+
 }  // namespace
 
 QString real(double value) {
@@ -63,6 +82,8 @@ QString sanitizeText(const QString& text) {
     if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
         u == u'/' || u == u' ')
       out += c;
+    else if (const char* latinas = semDecomposicao(u))
+      out += QLatin1String(latinas);
   }
   return out;
 }

@@ -28,7 +28,9 @@ QString tratarValorApi(const QString& descricao);
 // not all digits, or the description is shorter than 7 characters.
 QString tratarEstoqueApi(const QString& descricao);
 
-// Accents dropped from Latin letters, then only ASCII letters, digits, "/" and spaces kept.
+// Accents dropped from Latin letters, letters without a decomposition written as their plain
+// letters (Æ as AE, ø as o, Ł as L, ß as ss, Þ as TH...), then only ASCII letters, digits, "/"
+// and spaces kept.
 QString sanitizeText(const QString& text);
 
 // Only the decimal digits 0-9 of the text.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "extensions/formatter_extension.h"
+#include "pedido/valor_item.h"
 #include "util/decimal_reader.h"
 #include "util/diagnostic_log.h"
 #include "util/util.h"
@@ -106,15 +107,17 @@ std::optional<OrcamentoConteudo> OrcamentoConteudo::montar(
     linha[1] = item.value(QStringLiteral("nome")).toString();
     const auto qtde = DecimalReader::readField(item.value(QStringLiteral("qtde")));
     const auto valor = DecimalReader::readField(item.value(QStringLiteral("valor")));
-    if (!qtde || !valor) {
+    const std::optional<Decimal> unitario =
+        ValorItem::unitario(item.value(QStringLiteral("valor")));
+    const std::optional<Decimal> total = ValorItem::total(item);
+    if (!qtde || !valor || !unitario || !total) {
       *erro = QStringLiteral("quantidade ou valor não numérico no item %1").arg(i + 1);
       return std::nullopt;
     }
     if (qtde->present) linha[2] = inteiro(qtde->value);
-    // From the decimal texts, as the records write them: 2.675 is R$ 2,68 here too.
-    if (valor->present) linha[3] = real(valor->exact);
-    linha[4] =
-        qtde->present && valor->present ? real(valor->exact * qtde->exact) : QStringLiteral("0");
+    // The price and total the records bill: 11,2345 is R$ 11,23 here too.
+    if (valor->present) linha[3] = real(*unitario);
+    linha[4] = qtde->present && valor->present ? real(*total) : QStringLiteral("0");
     c.linhas.append(linha);
   }
 

@@ -4,6 +4,7 @@
 #include "local/database_helper.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
+#include "pedido/valor_item.h"
 #include "util/decimal_reader.h"
 #include "util/diagnostic_log.h"
 
@@ -83,14 +84,7 @@ QCoro::Task<QList<QVariantMap>> itensPorNome(QString id) {
 }
 
 std::optional<Decimal> somaItens(const QList<QVariantMap>& itens) {
-  Decimal soma;
-  for (const QVariantMap& i : itens) {
-    const auto valor = DecimalReader::readField(i.value(QStringLiteral("valor")));
-    const auto qtde = DecimalReader::readField(i.value(QStringLiteral("qtde")));
-    if (!valor || !qtde) return std::nullopt;
-    soma += valor->exact * qtde->exact;  // a blank one is 0: the item adds nothing
-  }
-  return soma;
+  return ValorItem::soma(itens);
 }
 
 QCoro::Task<QList<QVariantMap>> prazosElegiveis(QString id, Decimal total) {

@@ -27,8 +27,9 @@ QCoro::Task<QList<QVariantMap>> itens(QString id, QString clausula);
 // The items as the bulk send writes them: by product name.
 QCoro::Task<QList<QVariantMap>> itensPorNome(QString id);
 
-// Sum of unit price x quantity, exact. A blank value adds nothing; absent when a price or a
-// quantity is there but cannot be read (a made-up total must not decide anything).
+// The order's total by the rule of ValorItem (the price as the records carry it, times the
+// quantity). A blank value adds nothing; absent when a price or a quantity is there but cannot
+// be read (a made-up total must not decide anything).
 std::optional<Decimal> somaItens(const QList<QVariantMap>& itens);
 
 // The payment terms the order qualifies for: every PRAZOS row whose minimum (vlrmin, read as an

@@ -283,6 +283,14 @@ void RegistrosPedido::verificar(const DadosPedido& d, const OpcoesRegistros& o) 
   montarEndereco(d, campo);
 }
 
+void RegistrosPedido::verificarItem(const QVariantMap& item, const QString& pedido) {
+  DadosPedido d;
+  d.numero = pedido;
+  d.itens = {item};
+  // The order's number does not matter to an item's fields: a field of zeros stands in for it.
+  montarItens(d, QString(NumeracaoPedido::largura(false), u'0'));
+}
+
 CorpoPedido RegistrosPedido::montar(const DadosPedido& d, const OpcoesRegistros& o) {
   const QString numero = campoNumero(d.numero, o.novoFormato);
   const QString recpedid = montarCabecalho(d, o, numero);

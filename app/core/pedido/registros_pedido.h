@@ -62,6 +62,11 @@ QString endereco(const DadosPedido& dados, const OpcoesRegistros& opcoes);
 // order is numbered, so that an order that cannot be sent holds no number. Throws as above.
 void verificar(const DadosPedido& dados, const OpcoesRegistros& opcoes);
 
+// One item row (cod_produto, qtde, valor, custo) as its record would be written for order
+// `pedido` (the identifier the representative sees): throws as above, with the send's message,
+// when it cannot be. The product screen checks an item with it before the item is written.
+void verificarItem(const QVariantMap& item, const QString& pedido);
+
 // The eight members: idempresa, codvendedor, pedido, recpedid, recclien, recitens, recobs,
 // receep; each record block as UTF-8 in Base64 of the chosen alphabet ("" for an empty block).
 // Writes each block and the body to the diagnostic log.

@@ -209,11 +209,18 @@ QCoro::Task<ApiResponse> ApiClient::getOneOff(const QString& path, const QueryIt
   co_return co_await getUrlOneOff(url(path, query), timeoutMs, small_);
 }
 
-QCoro::Task<ApiResponse> ApiClient::getUrlOneOff(QUrl url, int timeoutMs, ApiLimits limits) {
+QCoro::Task<ApiResponse> ApiClient::getUrlOneOff(QUrl url, int timeoutMs, ApiLimits limits,
+                                                 QPointer<CancelToken> cancelar) {
   // A manager of its own for this request. It must outlive the coroutine's resumption, which
   // happens inside the reply's finished signal, so it is released with deleteLater.
   auto* manager = new QNetworkAccessManager();
   prepareManager(*manager);
+  if (cancelar) {
+    // The request is the manager's only reply: cancelling ends it where it stands.
+    QObject::connect(cancelar, &CancelToken::cancelled, manager, [manager] {
+      for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>()) reply->abort();
+    });
+  }
   QNetworkRequest request(url);
   const QByteArray semCorpo;
   ApiResponse response =

@@ -5,12 +5,14 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <memory>
 
 #include "rest_cliente/api_limits.h"
 #include "rest_cliente/api_response.h"
+#include "util/cancel_token.h"
 
 class QIODevice;
 class QNetworkRequest;
@@ -69,9 +71,11 @@ class ApiClient : public QObject {
   // limits: the login.
   QCoro::Task<ApiResponse> getOneOff(const QString& path, const QueryItems& query = {},
                                      int timeoutMs = 0) const;
-  // The same for a full address (the postal-code service, the photo server).
+  // The same for a full address (the postal-code service, the photo server). `cancelar` ends the
+  // request at once (answered as a time-out) when it is cancelled.
   static QCoro::Task<ApiResponse> getUrlOneOff(QUrl url, int timeoutMs = 0,
-                                               ApiLimits limits = ApiLimits::small());
+                                               ApiLimits limits = ApiLimits::small(),
+                                               QPointer<CancelToken> cancelar = {});
 
   // Every network access manager of the program is prepared here: it keeps no cookies. (Who
   // sends through it strips any user and password from the address, so that a server's request

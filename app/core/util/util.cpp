@@ -35,18 +35,3 @@ std::optional<QString> Util::pegarTotalItens(const QList<QVariantMap>& items) {
   // "+ 0.0" turns the negative zero of a total like -0.5 into 0, printed without a sign.
   return QString::number(inteiro + 0.0, 'f', 0);
 }
-
-std::optional<QString> Util::pegarTotalVenda(const QList<QVariantMap>& items,
-                                             double despesasFixas) {
-  const std::optional<Decimal> despesas = Decimal::fromDouble(despesasFixas);
-  if (!despesas) return std::nullopt;
-  // Summed exactly from the decimal texts: the total the customer reads is the records' total.
-  Decimal soma = *despesas;
-  for (const QVariantMap& item : items) {
-    const auto valor = DecimalReader::readField(item.value(QStringLiteral("valor")));
-    const auto qtde = DecimalReader::readField(item.value(QStringLiteral("qtde")));
-    if (!valor || !qtde) return std::nullopt;
-    soma += valor->exact * qtde->exact;  // a missing one is 0: the item adds nothing
-  }
-  return soma.money();
-}

@@ -12,11 +12,10 @@ namespace Util {
 // Pads or cuts `value` to `width` characters; side 0 fills on the left, anything else right.
 QString completarDados(const QString& value, int width, const QString& fill, int side);
 
-// Totals of the order document, over item rows holding `qtde` and `valor` as text. An item
-// without a quantity (or price) adds nothing; one whose quantity or price is there but is not
-// a number makes the total absent, since a made-up total must never reach a customer.
-// The sum of the quantities, truncated to a whole number, without separators ("6").
+// The order document's item total, over item rows holding `qtde` as text: the sum of the
+// quantities, truncated to a whole number, without separators ("6"). An item without a quantity
+// adds nothing; one whose quantity is there but is not a number makes the total absent, since a
+// made-up total must never reach a customer. (Its value total, Util::pegarTotalVenda, lives
+// with the rule of an item's value: pedido/valor_item.h.)
 std::optional<QString> pegarTotalItens(const QList<QVariantMap>& items);
-// `despesasFixas` plus the sum of price x quantity, in money form ("R$ 110,00").
-std::optional<QString> pegarTotalVenda(const QList<QVariantMap>& items, double despesasFixas);
 }  // namespace Util

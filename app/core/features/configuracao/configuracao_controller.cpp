@@ -385,6 +385,11 @@ QString ConfiguracaoController::textoFaixaInvalido(const QString& texto) {
   const int largura = NumeracaoPedido::larguraAtual();
   bool digitos = true;
   for (const QChar c : t) digitos = digitos && c >= u'0' && c <= u'9';
+  // Order 0 would go as 000000 (and a negative one as garbage): "00" and "-1" are refused, while
+  // the zeros before a valid number keep the meaning the numbering reads ("007" is 7).
+  const std::optional<qint64> numero = NumeracaoPedido::inteiro(t);
+  if (numero && *numero <= 0)
+    return QStringLiteral("O número do próximo pedido deve ser maior que zero.");
   if (digitos && NumeracaoPedido::cabe(t, largura)) return {};
   return largura < NumeracaoPedido::largura(true)
              ? QStringLiteral(

@@ -32,8 +32,33 @@ void HomeController::falhar(const QString& message) {
       {.status = HomeStatus::error, .errorMessage = message, .listImport = lista_}));
 }
 
+namespace {
+
+// The database file and the day's import marker are named after the session's e-mail: without
+// one there is no file to open and nothing to import into.
+const QString kSemEmail = QStringLiteral(
+    "Esta sessão não tem e-mail: sem ele não há banco de dados local neste computador nem "
+    "importação de dados. Use \"Sair\" no menu e entre novamente; se continuar assim, peça à "
+    "empresa que cadastre o seu e-mail.");
+
+bool sessaoSemEmail() {
+  try {
+    return Util::AUTH().email.value_or(QString()).isEmpty();
+  } catch (const std::exception&) {
+    return false;  // an unreadable session is reported where it is read
+  }
+}
+
+}  // namespace
+
 QCoro::Task<void> HomeController::iniciar() {
   QPointer<HomeController> self(this);
+  if (sessaoSemEmail()) {
+    DiagnosticLog::line(QStringLiteral("Sessão sem e-mail: sem banco local nem importação"));
+    emitState(state().copyWith(
+        {.status = HomeStatus::error, .errorMessage = kSemEmail, .aviso = kSemEmail}));
+    co_return;
+  }
   try {
     co_await DatabaseHelper::instance().database();
   } catch (const std::exception& e) {
@@ -88,6 +113,12 @@ void HomeController::sair() {
 
 QCoro::Task<void> HomeController::findAllData() {
   QPointer<HomeController> self(this);
+  if (sessaoSemEmail()) {
+    // Nothing to fetch the data for: no file would take it.
+    falhar(kSemEmail);
+    emitState(state().copyWith({.finalizou = true}));
+    co_return;
+  }
   lista_.clear();
   emitState(
       state().copyWith({.status = HomeStatus::loading, .listImport = lista_, .finalizou = false}));

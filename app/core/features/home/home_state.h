@@ -25,6 +25,8 @@ struct HomeState {
   std::optional<QString> errorMessage;
   QList<BaseStatusModel> listImport;  // the import's progress lines
   bool finalizou = false;             // the last import has ended (either way)
+  // A standing notice on the menu: why this session has no local database and no import.
+  std::optional<QString> aviso;
   // Where the representative's unsent orders are that this file does not show (found at start).
   QList<PedidosEmOutroBanco> outrosBancos;
 
@@ -33,13 +35,16 @@ struct HomeState {
     std::optional<QString> errorMessage;
     std::optional<QList<BaseStatusModel>> listImport;
     std::optional<bool> finalizou;
+    std::optional<QString> aviso;
     std::optional<QList<PedidosEmOutroBanco>> outrosBancos;
   };
   HomeState copyWith(const Changes& c) const {
     return {c.status.value_or(status), c.errorMessage ? c.errorMessage : errorMessage,
             c.listImport.value_or(listImport), c.finalizou.value_or(finalizou),
-            c.outrosBancos.value_or(outrosBancos)};
+            c.aviso ? c.aviso : aviso, c.outrosBancos.value_or(outrosBancos)};
   }
-  auto props() const { return std::tie(status, errorMessage, listImport, finalizou, outrosBancos); }
+  auto props() const {
+    return std::tie(status, errorMessage, listImport, finalizou, aviso, outrosBancos);
+  }
   bool operator==(const HomeState& o) const { return props() == o.props(); }
 };

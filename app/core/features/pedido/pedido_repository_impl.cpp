@@ -44,13 +44,23 @@ QCoro::Task<QJsonObject> PedidoRepositoryImpl::buscarFaixaOnline() {
   co_return co_await ApiErrors::objetoAsync(ApiEndpoint::pedidoOnline, std::move(response));
 }
 
-QCoro::Task<QJsonObject> PedidoRepositoryImpl::buscarCep(QString cep) {
+ApiLimits PedidoRepositoryImpl::limitesCep() const {
+  // The representative waits on the address dialog: the time-outs bound the whole lookup, not
+  // only its silences (a server sending a byte every few seconds would hold it for a minute).
+  ApiLimits limites = ApiLimits::small();
+  if (cepTimeoutMs_ > 0) limites.deadlineMs = cepTimeoutMs_;
+  return limites;
+}
+
+QCoro::Task<QJsonObject> PedidoRepositoryImpl::buscarCep(QString cep,
+                                                         QPointer<CancelToken> cancelar) {
   // Only digits reach the address: the text is typed by the representative.
   const QString digitos = removeText(cep);
   const QString base = cepUrl_.isEmpty() ? InstallSettings::current().cepUrl() : cepUrl_;
   const QUrl url =
       ApiClient::buildUrl(base, QStringLiteral("ws/") + digitos + QStringLiteral("/json/"), {});
-  ApiResponse response = co_await ApiClient::getUrlOneOff(url, cepTimeoutMs_);
+  ApiResponse response =
+      co_await ApiClient::getUrlOneOff(url, cepTimeoutMs_, limitesCep(), cancelar);
   co_return co_await ApiErrors::objetoAsync(ApiEndpoint::cep, std::move(response));
 }
 

@@ -14,12 +14,15 @@ class PedidoRepositoryImpl : public PedidoRepository {
 
   QCoro::Task<QJsonObject> sendPedido(CorpoPedido corpo) override;
   QCoro::Task<QJsonObject> buscarFaixaOnline() override;
-  QCoro::Task<QJsonObject> buscarCep(QString cep) override;
+  QCoro::Task<QJsonObject> buscarCep(QString cep, QPointer<CancelToken> cancelar = {}) override;
   QCoro::Task<QList<QVariantMap>> findAllPedidos(QString search) override;
 
   static constexpr int kCepTimeoutMs = 10'000;
 
  private:
+  // The postal-code lookup's limits: its whole time within the time-out as well.
+  ApiLimits limitesCep() const;
+
   std::shared_ptr<ApiClient> api_;
   QString cepUrl_;
   int cepTimeoutMs_;

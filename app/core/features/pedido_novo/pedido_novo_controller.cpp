@@ -467,6 +467,28 @@ QCoro::Task<std::optional<QVariantMap>> PedidoNovoController::buscarCep(QString 
   co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<QVariantMap>> PedidoNovoController::buscarCep(
+    QString cep, QPointer<CancelToken> cancelar) {
+  QPointer<PedidoNovoController> self(this);
+  auto repository = repository_;
+  // A failure of the last lookup is said again by this one's: the state moves off it first.
+  if (state().status == PedidoNovoStatus::error) publicar(PedidoNovoStatus::loaded);
+  QString falha;
+  try {
+    const QJsonObject resposta = co_await repository->buscarCep(removeText(cep), cancelar);
+    if (!self || !cancelar || cancelar->isCancelled()) co_return std::nullopt;
+    co_return resposta.toVariantMap();
+  } catch (const RepositoryException& e) {
+    falha = e.message();
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Falha ao Buscar o CEP"), detalhe(e));
+    falha = QStringLiteral("Falha ao Buscar o CEP");
+  }
+  // Given up by the dialog: nobody is waiting for the answer, nor for its failure.
+  if (self && cancelar && !cancelar->isCancelled()) publicarErro(falha);
+  co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<QList<QVariantMap>>> PedidoNovoController::buscarNegociacao() {
   try {
     co_return co_await PedidoBanco::negociacoes();

@@ -82,6 +82,10 @@ class PedidoNovoController : public Controller<PedidoNovoState> {
   // The postal-code service's answer for the digits of `cep`; absent on a failure (published as
   // `error`). An unknown code answers a map without the address fields.
   QCoro::Task<std::optional<QVariantMap>> buscarCep(QString cep);
+  // The same for the delivery dialog, which stays usable while the lookup runs: no loader
+  // (`loading` is not published) and `cancelar` (the dialog closed, another code typed) ends the
+  // request, answering absent with nothing to say.
+  QCoro::Task<std::optional<QVariantMap>> buscarCep(QString cep, QPointer<CancelToken> cancelar);
   // Every negotiation name (rows with `nome`); absent on a failure.
   QCoro::Task<std::optional<QList<QVariantMap>>> buscarNegociacao();
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 
+#include "exceptions/registro_pedido_exception.h"
 #include "exceptions/repository_exception.h"
 #include "extensions/formatter_extension.h"
 #include "features/produto/produto_regras.h"
@@ -15,6 +16,7 @@
 #include "local/box.h"
 #include "local/sessao.h"
 #include "local/settings_keys.h"
+#include "pedido/registros_pedido.h"
 #include "util/clock.h"
 #include "util/decimal_reader.h"
 #include "util/diagnostic_log.h"
@@ -34,6 +36,16 @@ QString motivo(const std::exception& e) {
 QString mensagemQuantidadeMaxima() {
   return QStringLiteral("Quantidade máxima (%1) ultrapassada, verifique!")
       .arg(ProdutoRegras::kQuantidadeMaxima);
+}
+
+// The item as the order's records read it.
+QVariantMap registroDoItem(const ProdutoController::ItemPedido& item) {
+  QVariantMap registro;
+  registro.insert(QStringLiteral("cod_produto"), item.codigo);
+  registro.insert(QStringLiteral("qtde"), item.qtde);
+  registro.insert(QStringLiteral("valor"), item.valor);
+  registro.insert(QStringLiteral("custo"), item.custo);
+  return registro;
 }
 
 }  // namespace
@@ -415,18 +427,16 @@ QCoro::Task<ProdutoController::ResultadoAdicao> ProdutoController::confirmarAdic
 
   // Values that cannot be read write nothing, and the representative is told so: a tap that
   // silently does nothing would look like an item added.
-  const std::optional<double> valor =
-      ProdutoRegras::lerDecimal(preco->value(QStringLiteral("valor")));
-  std::optional<double> st = 0.0;
-  if (adicao.st == u"1") {
-    const QVariant bruto = preco->value(QStringLiteral("st"));
-    st = DecimalReader::isBlank(bruto) ? std::optional<double>(0.0)
-                                       : ProdutoRegras::lerDecimal(bruto);
-  }
-  const QVariant custoBruto = preco->value(QStringLiteral("custo"));
-  const std::optional<double> custo = DecimalReader::isBlank(custoBruto)
-                                          ? std::optional<double>(0.0)
-                                          : ProdutoRegras::lerDecimal(custoBruto);
+  // Amounts added on their decimal digits: 10.1 + 1.2 is written 11.3, not 11.299999999999999.
+  const std::optional<Decimal> valor =
+      DecimalReader::decimal(preco->value(QStringLiteral("valor")));
+  const auto opcional = [](const QVariant& bruto) {
+    return DecimalReader::isBlank(bruto) ? std::optional<Decimal>(Decimal())
+                                         : DecimalReader::decimal(bruto);
+  };
+  const std::optional<Decimal> st =
+      adicao.st == u"1" ? opcional(preco->value(QStringLiteral("st"))) : Decimal();
+  const std::optional<Decimal> custo = opcional(preco->value(QStringLiteral("custo")));
   const std::optional<double> qtde = ProdutoRegras::lerDecimal(ajuste.quantidade);
   if (!valor || !st || !custo || !qtde) {
     DiagnosticLog::line(QStringLiteral("Preço do produto ilegível; item não gravado"));
@@ -443,12 +453,21 @@ QCoro::Task<ProdutoController::ResultadoAdicao> ProdutoController::confirmarAdic
 
   ItemPedido item;
   item.codigo = texto(adicao.produto, "codigo");
-  item.custo = ProdutoRegras::decimalCurto(*custo);
+  item.custo = custo->shortest();
   item.edit = adicao.edit;
   item.idPedido = adicao.idPedido;
   item.qtde = ProdutoRegras::semDecimais(*qtde);
   item.tabela = tabela;
-  item.valor = ProdutoRegras::decimalCurto(*valor + *st);
+  item.valor = (*valor + *st).shortest();
+  // A price (or cost, or code) its record cannot carry is refused now, with the send's own
+  // message, rather than accepted here and refused only when the order goes.
+  try {
+    RegistrosPedido::verificarItem(registroDoItem(item), item.idPedido);
+  } catch (const RegistroPedidoException& e) {
+    r.tipo = Tipo::erro;
+    r.mensagem = e.message();
+    co_return r;
+  }
   co_await adicionarProduto(item);
   r.tipo = Tipo::enviado;
   co_return r;

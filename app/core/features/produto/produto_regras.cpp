@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "extensions/formatter_extension.h"
+#include "pedido/valor_item.h"
 #include "util/decimal_reader.h"
 
 namespace ProdutoRegras {
@@ -112,6 +113,27 @@ QString tituloCapitalizado(const QString& nome) {
     p = p.left(1).toUpper() + p.mid(1).toLower();
   }
   return palavras.join(u' ');
+}
+
+ValoresPreco valoresPreco(const Row& preco, bool comSt) {
+  const auto ler = [&preco](const char* coluna) {
+    return DecimalReader::decimal(preco.value(QLatin1String(coluna))).value_or(Decimal());
+  };
+  ValoresPreco v;
+  v.valor = ler("valor");
+  v.st = comSt ? ler("st") : Decimal();
+  v.comSt = v.valor + v.st;
+  return v;
+}
+
+TotaisQuantidade totaisQuantidade(const std::optional<Row>& preco, bool comSt,
+                                  const QString& quantidade) {
+  QString texto = quantidade;
+  texto.remove(u',');
+  const std::optional<Decimal> q = Decimal::fromPlainText(texto.trimmed());
+  if (!q) return {};
+  const ValoresPreco v = preco ? valoresPreco(*preco, comSt) : ValoresPreco{};
+  return {ValorItem::total(v.valor, *q), ValorItem::total(v.comSt, *q)};
 }
 
 }  // namespace ProdutoRegras

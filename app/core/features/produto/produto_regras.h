@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "local/database_helper.h"
+#include "util/decimal.h"
 
 // The small rules of the product screens: reading the figures packed in a product row, the
 // quantity box, the sales multiple, and how prices are written into an order item.
@@ -60,5 +61,26 @@ std::optional<double> precoDaDescricao(const QString& descricao);
 
 // Each blank-separated word with its first letter in upper case and the rest in lower case.
 QString tituloCapitalizado(const QString& nome);
+
+// The amounts of a price row (TABPRECO's `valor` and `st`) as the detail shows them, exact:
+// `st` counts only for an order whose customer has it added to the price (`comSt`). A value
+// that cannot be read counts as 0, as the price table shows it.
+struct ValoresPreco {
+  Decimal valor;
+  Decimal st;
+  Decimal comSt;  // valor + st: the unit price an item of this row is written with
+};
+ValoresPreco valoresPreco(const Row& preco, bool comSt);
+
+// The two totals under the quantity box for the price row chosen (none: 0), by the rule of an
+// order item's value (the price as the item record carries it, times the quantity), so that
+// "Total com ST" is what the editor and the records will show for the item. The quantity is the
+// box's text with its commas removed; both are absent while it is not a number.
+struct TotaisQuantidade {
+  std::optional<Decimal> semSt;
+  std::optional<Decimal> comSt;
+};
+TotaisQuantidade totaisQuantidade(const std::optional<Row>& preco, bool comSt,
+                                  const QString& quantidade);
 
 }  // namespace ProdutoRegras

@@ -92,6 +92,14 @@ QWidget* HomePage::buildMenu() {
   menu->setObjectName("home_menu");
   auto* layout = new QVBoxLayout(menu);
   layout->setContentsMargins(16, 16, 16, 16);
+  aviso_ = new QLabel(menu);
+  aviso_->setObjectName("aviso_home");
+  aviso_->setWordWrap(true);
+  aviso_->setAlignment(Qt::AlignCenter);
+  aviso_->setFont(TextStyles::textBold(15));
+  aviso_->setStyleSheet("color:" + ColorsApp::css(ColorsApp::instance().red) + ";");
+  aviso_->hide();
+  layout->addWidget(aviso_);
   // Unsent orders kept in another file of this representative: said as long as they are there.
   avisoBancos_ = new QLabel(menu);
   avisoBancos_->setObjectName("aviso_outros_bancos");
@@ -160,6 +168,9 @@ QWidget* HomePage::buildPainel() {
 }
 
 void HomePage::build(const HomeState& s) {
+  aviso_->setText(s.aviso.value_or(QString()));
+  aviso_->setAccessibleName(aviso_->text());
+  aviso_->setVisible(s.aviso.has_value());
   const QString aviso = HomeController::avisoOutrosBancos(s.outrosBancos);
   avisoBancos_->setText(aviso);
   avisoBancos_->setAccessibleName(aviso);

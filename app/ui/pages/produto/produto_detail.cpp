@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -17,7 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
-#include <limits>
 
 #include "extensions/formatter_extension.h"
 #include "features/produto/produto_regras.h"
@@ -39,8 +37,9 @@ QString campo(const Row& row, const char* nome) {
   return row.value(QString::fromLatin1(nome)).toString();
 }
 
-double numero(const Row& row, const char* nome) {
-  return ProdutoRegras::lerDecimal(row.value(QString::fromLatin1(nome))).value_or(0);
+// An amount that may be missing: "R$ --" rather than a made-up figure.
+QString dinheiro(const std::optional<Decimal>& valor) {
+  return valor ? real(*valor) : real(qQNaN());
 }
 
 QLabel* rotulo(const QString& texto, const char* nome, QWidget* parent) {
@@ -262,15 +261,15 @@ QWidget* ProdutoDetail::buildQuantidade() {
   return blocoQuantidade_;
 }
 
-double ProdutoDetail::stDe(const Row& preco) const {
-  return st_ == u"1" ? numero(preco, "st") : 0.0;
+bool ProdutoDetail::comSt() const {
+  return st_ == u"1";
 }
 
 QString ProdutoDetail::textoPrazo(const Row& preco) const {
-  const double valor = numero(preco, "valor");
-  const QString st = st_ == u"1" ? real(numero(preco, "st")) : QStringLiteral("0.0");
-  return campo(preco, "tbpreco") + QStringLiteral(" / ") + real(valor) + QStringLiteral(" / ") +
-         st + QStringLiteral(" / ") + real(valor + stDe(preco));
+  const ProdutoRegras::ValoresPreco v = ProdutoRegras::valoresPreco(preco, comSt());
+  const QString st = comSt() ? real(v.st) : QStringLiteral("0.0");
+  return campo(preco, "tbpreco") + QStringLiteral(" / ") + real(v.valor) + QStringLiteral(" / ") +
+         st + QStringLiteral(" / ") + real(v.comSt);
 }
 
 void ProdutoDetail::preencherPrecos(const ProdutoState& s) {
@@ -280,9 +279,8 @@ void ProdutoDetail::preencherPrecos(const ProdutoState& s) {
   const QColor vermelho(0xD3, 0x2F, 0x2F);
   for (int r = 0; r < s.prazos.size(); ++r) {
     const Row& p = s.prazos.at(r);
-    const double valor = numero(p, "valor");
-    const QStringList textos{campo(p, "tbpreco"), real(valor), real(stDe(p)),
-                             real(valor + stDe(p))};
+    const ProdutoRegras::ValoresPreco v = ProdutoRegras::valoresPreco(p, comSt());
+    const QStringList textos{campo(p, "tbpreco"), real(v.valor), real(v.st), real(v.comSt)};
     for (int c = 0; c < 4; ++c) {
       auto* item = new QTableWidgetItem(textos.at(c));
       item->setForeground(c == 0 ? QColor(Qt::black) : vermelho);
@@ -339,16 +337,10 @@ void ProdutoDetail::atualizarTotais() {
   totalSemSt_->setVisible(mostrar);
   totalComSt_->setVisible(mostrar);
   if (!mostrar) return;
-  const std::optional<Row> preco = controller().precoEscolhido();
-  const double valor = preco ? numero(*preco, "valor") : 0.0;
-  const double st = preco ? stDe(*preco) : 0.0;
-  QString texto = quantidade_->text();
-  texto.remove(u',');
-  bool ok = false;
-  double q = QLocale::c().toDouble(texto.trimmed(), &ok);
-  if (!ok) q = std::numeric_limits<double>::quiet_NaN();  // shown as "R$ --", not as a total
-  totalSemSt_->setText(QStringLiteral("Total sem ST: ") + real(valor * q));
-  totalComSt_->setText(QStringLiteral("Total com ST: ") + real((valor + st) * q));
+  const ProdutoRegras::TotaisQuantidade t =
+      ProdutoRegras::totaisQuantidade(controller().precoEscolhido(), comSt(), quantidade_->text());
+  totalSemSt_->setText(QStringLiteral("Total sem ST: ") + dinheiro(t.semSt));
+  totalComSt_->setText(QStringLiteral("Total com ST: ") + dinheiro(t.comSt));
 }
 
 void ProdutoDetail::builder(const ProdutoState& s) {

@@ -62,7 +62,8 @@ class ProdutoDetail : public BaseState<ProdutoController> {
   void atualizarTotais();
   void mostrarFoto(const ProdutoState& s);
   QString textoPrazo(const Row& preco) const;
-  double stDe(const Row& preco) const;
+  // The order's customer has the table's ST added to the price (the "st" argument "1").
+  bool comSt() const;
 
   Row produto_;
   QString idPedido_;

@@ -3,12 +3,45 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
 #include "theme/colors_app.h"
 #include "theme/painted_icons.h"
+
+namespace {
+
+// A line edit with a picture at its start. The picture only says what the field is for (the
+// label already names it): painted, it is no control, so that keyboards and screen readers meet
+// the field alone, not an unnamed push button beside it (as QLineEdit::addAction makes).
+class CampoComIcone : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+  void setIcone(const QIcon& icone, int px) {
+    icone_ = icone;
+    px_ = px;
+    setTextMargins(px_ + kFolga, 0, 0, 0);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    if (icone_.isNull()) return;
+    QPainter p(this);
+    icone_.paint(&p, QRect(kFolga / 2 + 2, (height() - px_) / 2, px_, px_));
+  }
+
+ private:
+  static constexpr int kFolga = 10;
+  QIcon icone_;
+  int px_ = 20;
+};
+
+}  // namespace
 
 LoginField::LoginField(const QString& name, const QString& label, const QString& hint,
                        PaintedIcons::Glyph icon, QWidget* parent)
@@ -18,11 +51,11 @@ LoginField::LoginField(const QString& name, const QString& label, const QString&
   layout->setSpacing(4);
   label_ = new QLabel(label, this);
   label_->setObjectName(name + "_label");
-  edit_ = new QLineEdit(this);
+  edit_ = new CampoComIcone(this);
   edit_->setObjectName(name);
   edit_->setPlaceholderText(hint);
-  iconAction_ = edit_->addAction(PaintedIcons::icon(icon_, ColorsApp::instance().grey600),
-                                 QLineEdit::LeadingPosition);
+  static_cast<CampoComIcone*>(edit_)->setIcone(
+      PaintedIcons::icon(icon_, ColorsApp::instance().grey600), iconPx_);
   error_ = new QLabel(this);
   error_->setObjectName(name + "_error");
   error_->setStyleSheet("color:" + ColorsApp::css(ColorsApp::instance().error) + ";");
@@ -58,7 +91,8 @@ void LoginField::setSizes(int labelPx, int hintPx, int iconPx) {
   erf.setPixelSize(12);
   error_->setFont(erf);
   iconPx_ = iconPx;
-  iconAction_->setIcon(PaintedIcons::icon(icon_, ColorsApp::instance().grey600));
+  static_cast<CampoComIcone*>(edit_)->setIcone(
+      PaintedIcons::icon(icon_, ColorsApp::instance().grey600), iconPx_);
   updateToggleIcon();
 }
 

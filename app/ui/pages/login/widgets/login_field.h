@@ -10,8 +10,8 @@
 class QLabel;
 class QToolButton;
 
-// A labelled form field of the login card: label, leading icon, hint, and the message of a
-// failed check under it.
+// A labelled form field of the login card: label, a painted (decorative) leading icon, hint, and
+// the message of a failed check under it.
 class LoginField : public QWidget {
   Q_OBJECT
  public:
@@ -36,7 +36,6 @@ class LoginField : public QWidget {
   QLineEdit* edit_;
   QLabel* error_;
   QToolButton* eye_ = nullptr;
-  QAction* iconAction_;
   PaintedIcons::Glyph icon_;
   int iconPx_ = 20;
   std::function<QString(const QString&)> check_;

@@ -15,6 +15,7 @@
 #include "pages/pedido_novo/widgets/dialog_closing.h"
 #include "theme/app_styles.h"
 #include "theme/text_styles.h"
+#include "util/cancel_token.h"
 #include "widgets/text_formatters.h"
 
 namespace {
@@ -83,6 +84,11 @@ EntregaPedido::EntregaPedido(QWidget* parent) : QWidget(parent) {
     campos->addSpacing(6);
     campos_.insert(chave, campo);
   }
+  buscando_ = new QLabel(QStringLiteral("Buscando o endereço do CEP..."), lista);
+  buscando_->setObjectName(QStringLiteral("cep_buscando"));
+  buscando_->setFont(TextStyles::textRegular(12));
+  buscando_->hide();
+  campos->insertWidget(2, buscando_);  // under the CEP field
   campos->addStretch();
   rolagem->setWidget(lista);
   layout->addWidget(rolagem, 1);
@@ -102,6 +108,7 @@ EntregaPedido::EntregaPedido(QWidget* parent) : QWidget(parent) {
   fechar->setFlat(true);
   fechar->setFont(TextStyles::textBold(14));
   fechar->setCursor(Qt::PointingHandCursor);
+  connect(fechar, &QPushButton::clicked, this, &EntregaPedido::cancelarConsulta);
   connect(fechar, &QPushButton::clicked, this, &EntregaPedido::fechar);
   confirmar_ = new QPushButton(QStringLiteral("Confirmar"), this);
   confirmar_->setObjectName(QStringLiteral("confirmar_entrega"));
@@ -117,6 +124,10 @@ EntregaPedido::EntregaPedido(QWidget* parent) : QWidget(parent) {
   botoes->addWidget(fechar);
   botoes->addWidget(confirmar_);
   layout->addLayout(botoes);
+}
+
+EntregaPedido::~EntregaPedido() {
+  cancelarConsulta();
 }
 
 QSize EntregaPedido::sizeHint() const {
@@ -210,12 +221,31 @@ QCoro::Task<std::optional<QVariantMap>> EntregaPedido::abrir(BasePage* page,
   co_return campos->textos();
 }
 
+void EntregaPedido::cancelarConsulta() {
+  if (consulta_) consulta_->cancel();
+  consulta_ = nullptr;
+  buscando_->hide();
+}
+
 QCoro::Task<void> EntregaPedido::consultarCep(QString cep) {
   QPointer<EntregaPedido> self(this);
   QPointer<BasePage> pagina = pagina_;
   if (!pagina) co_return;
-  const auto resposta = co_await controller_->buscarCep(cep);
-  if (!pagina || !self || !resposta) co_return;
+  // A code typed again replaces the lookup of the one before; the fields stay usable meanwhile.
+  cancelarConsulta();
+  auto* token = new CancelToken(this);
+  consulta_ = token;
+  const QPointer<CancelToken> cancelar(token);
+  buscando_->show();
+  const auto resposta = co_await controller_->buscarCep(cep, cancelar);
+  if (!self) co_return;
+  const bool desistida = !cancelar || cancelar->isCancelled();
+  if (!desistida) {  // done: nothing left to cancel
+    consulta_ = nullptr;
+    buscando_->hide();
+  }
+  if (cancelar) cancelar->deleteLater();
+  if (!pagina || desistida || !resposta) co_return;
   aplicarCep(*resposta);
 }
 

@@ -8,7 +8,9 @@
 #include <QWidget>
 
 class BasePage;
+class CancelToken;
 class PedidoNovoController;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -22,6 +24,7 @@ class EntregaPedido : public QWidget {
   static const QStringList& campos();
 
   explicit EntregaPedido(QWidget* parent = nullptr);
+  ~EntregaPedido() override;
 
   // The editor's "Entrega": the dialog over `page` filled with `endereco`, typed and confirmed
   // as the order's id allows; a complete CEP is looked up and "Confirmar" writes the address
@@ -60,6 +63,8 @@ class EntregaPedido : public QWidget {
 
  private:
   QCoro::Task<void> consultarCep(QString cep);
+  // Ends the postal-code lookup under way, if any: its answer is no longer wanted.
+  void cancelarConsulta();
   QCoro::Task<void> gravar();
 
   // Set by abrir(): the editor that opened the dialog and its controller (alive while it is).
@@ -69,4 +74,7 @@ class EntregaPedido : public QWidget {
   QString cpfCnpj_;
   QMap<QString, QLineEdit*> campos_;
   QPushButton* confirmar_;
+  // The lookup under way (the fields stay usable meanwhile) and the line that says so.
+  QPointer<CancelToken> consulta_;
+  QLabel* buscando_;
 };

@@ -7,15 +7,15 @@
 
 #include "extensions/formatter_extension.h"
 #include "pages/pedido_novo/widgets/item_pedido_model.h"
+#include "pedido/valor_item.h"
 #include "theme/colors_app.h"
 #include "theme/text_styles.h"
-#include "util/decimal_reader.h"
 
 namespace {
 
-// The amount as written (missing or unreadable: 0), read by the one reader of amounts.
-Decimal numero(const QVariant& v) {
-  return DecimalReader::decimal(v).value_or(Decimal());
+// The line total the records bill (an unreadable value shows as 0, as its parts do).
+QString totalLinha(const QVariantMap& item) {
+  return real(ValorItem::total(item).value_or(Decimal()));
 }
 
 void botao(QPainter* p, const QRect& r, const QString& texto, const QColor& cor) {
@@ -62,7 +62,7 @@ QRect ItemPedidoDelegate::botaoDeletar(const QRect& tile) {
 QString ItemPedidoDelegate::valorUnitario(const QVariant& valor) {
   // From the decimal text, as the records write it: "2.675" shows 2,68, as the total and the
   // back office read it, not the 2,67 of the nearest binary double.
-  return numero(valor).fixed(2, u',');
+  return ValorItem::unitario(valor).value_or(Decimal()).fixed(2, u',');
 }
 
 QString ItemPedidoDelegate::textoValores(const QVariantMap& item) {
@@ -70,17 +70,16 @@ QString ItemPedidoDelegate::textoValores(const QVariantMap& item) {
   const QVariant valor = item.value(QStringLiteral("valor"));
   return QStringLiteral("Qtde: %1   Unit.: %2   Total: %3")
       .arg(qtde.isNull() ? QStringLiteral("0") : qtde.toString(), valorUnitario(valor),
-           real(numero(valor) * numero(qtde)));
+           totalLinha(item));
 }
 
 QString ItemPedidoDelegate::textoAcessivel(const QVariantMap& item) {
   const auto campo = [&item](const char* nome) { return item.value(QLatin1String(nome)); };
   const QString qtde = campo("qtde").isNull() ? QStringLiteral("0") : campo("qtde").toString();
-  return QStringList{
-      campo("nome").toString(), QStringLiteral("Qtde: ") + qtde,
-      QStringLiteral("Unit.: ") + valorUnitario(campo("valor")),
-      QStringLiteral("Total: ") + real(numero(campo("valor")) * numero(campo("qtde"))),
-      QStringLiteral("Cód.: ") + campo("codigo").toString()}
+  return QStringList{campo("nome").toString(), QStringLiteral("Qtde: ") + qtde,
+                     QStringLiteral("Unit.: ") + valorUnitario(campo("valor")),
+                     QStringLiteral("Total: ") + totalLinha(item),
+                     QStringLiteral("Cód.: ") + campo("codigo").toString()}
       .join(QStringLiteral(", "));
 }
 
