@@ -7,7 +7,11 @@
 //
 // The import keeps the whole list in the file (ListaTitulos); the benchmark writes it as the import
 // does, once, after filling the tables, and reports what that costs the import: list_write_ms
-// (the list worked out and written, inside the import's transaction) and file_growth_mb.
+// (the list worked out and written, inside the import's transaction, the triggers made again) and
+// file_growth_mb. The repository's time includes the check that the kept list is current (its
+// row in app_lista_titulos_atual and the six triggers read back from sqlite_master, in the same
+// snapshot as the list); kept_list_used is 1 when that check passed before and after the
+// iterations, so that x_raw measures the kept list and not the list worked out.
 //
 // Counters of BM_ConsultaTitulos: x_raw (repository time / raw read time; goal <= 1.5),
 // same_rows (1 when every row and its place match), part_query_ms (the list's query as written,
@@ -129,7 +133,7 @@ qint64 tamanhoEmUso(SqliteConnection& c) {
 
 // The list written as the import writes it, in one transaction, timed.
 void guardarLista() {
-  std::function<QVariant(SqliteConnection&)> gravar = [](SqliteConnection& c) {
+  auto gravar = [](SqliteConnection& c) {
     const qint64 antes = tamanhoEmUso(c);
     const auto inicio = Clock::now();
     c.exec(QStringLiteral("BEGIN"));
@@ -137,17 +141,19 @@ void guardarLista() {
     c.exec(QStringLiteral("COMMIT"));
     gravacaoDaListaMs = std::chrono::duration<double, std::milli>(Clock::now() - inicio).count();
     crescimentoMb = double(tamanhoEmUso(c) - antes) / (1024.0 * 1024.0);
-    return QVariant();
   };
   QCoro::waitFor(db().run(std::move(gravar)));
 }
 
 void descartarLista() {
-  std::function<QVariant(SqliteConnection&)> descartar = [](SqliteConnection& c) {
-    ListaTitulos::descartar(c);
-    return QVariant();
-  };
+  auto descartar = [](SqliteConnection& c) { ListaTitulos::descartar(c); };
   QCoro::waitFor(db().run(std::move(descartar)));
+}
+
+// Whether the repository will read the kept list (the freshness check passes).
+bool listaGuardadaEmUso() {
+  auto conferir = [](SqliteConnection& c) { return ListaTitulos::guardada(c).has_value(); };
+  return QCoro::waitFor(db().run(std::move(conferir)));
 }
 
 // The list worked out from the tables, as for a file without the kept list.
@@ -246,6 +252,7 @@ void BM_ConsultaTitulos(benchmark::State& state) {
   double tBruto = 0, tRepo = 0, tParte = 0, tCalculada = 0;
   qsizetype linhas = 0, linhasBrutas = 0, linhasParte = 0;
   bool iguais = true;
+  bool guardadaUsada = listaGuardadaEmUso();
   sqlite3* h = abrir(referencia(), SQLITE_OPEN_READONLY);
   for (auto _ : state) {
     tBruto += passar(h, "select * from lidos", &linhasBrutas);
@@ -263,6 +270,7 @@ void BM_ConsultaTitulos(benchmark::State& state) {
     iguais = iguais && mesmasLinhas(calculada);
   }
   sqlite3_close_v2(h);
+  guardadaUsada = guardadaUsada && listaGuardadaEmUso();
   const double n = double(state.iterations());
   state.counters["rows"] = double(linhas);
   state.counters["raw_rows"] = double(linhasBrutas);
@@ -274,6 +282,7 @@ void BM_ConsultaTitulos(benchmark::State& state) {
   state.counters["worked_out_ms"] = tCalculada / n * 1000;
   state.counters["x_raw_worked_out"] = tCalculada / tBruto;
   state.counters["list_write_ms"] = gravacaoDaListaMs;
+  state.counters["kept_list_used"] = guardadaUsada ? 1 : 0;
   state.counters["file_growth_mb"] = crescimentoMb;
   if (!iguais) state.SkipWithError("as linhas diferem das da consulta");
 }

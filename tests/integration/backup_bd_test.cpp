@@ -1,7 +1,9 @@
 #include "backup/backup_bd.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,9 +13,11 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "backup/arquivo_anterior.h"
+#include "features/configuracao/textos_backup.h"
 #include "features/home/sobre.h"
 #include "local/sqlite_connection.h"
 #include "support/database_fixture.h"
@@ -101,11 +105,42 @@ class BackupBDTest : public DatabaseFixture {
 
   QString remoto() const { return ftp.filePath(QStringLiteral("backups/") + kArquivo); }
 
-  // The session's representative code, which a restored copy must share.
-  static void sessaoDoRepresentante(const QString& codigo) {
+  // The session's representative code (and company), which a restored copy must share.
+  static void sessaoDoRepresentante(const QString& codigo, const QString& empresa = {}) {
     AuthModel auth = Util::AUTH();
     auth.codigo = codigo;
+    auth.id_empresa = empresa;
     Util::setAUTH(auth);
+  }
+
+  // The server's copy as an earlier version made it: no record of whose file it is, no kept
+  // receivables list, the outbox without its state column.
+  QByteArray copiaSemRegistro() const {
+    QFile f(remoto());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString antiga = tmp.filePath("antiga.db");
+    QFile::remove(antiga);
+    {
+      QFile c(antiga);
+      EXPECT_TRUE(c.open(QIODevice::WriteOnly));
+      c.write(f.readAll());
+    }
+    {
+      SqliteConnection c(antiga);
+      c.exec(
+          "DROP TABLE app_representante; DROP TRIGGER app_lista_titulos_titulos_ins;"
+          "DROP TRIGGER app_lista_titulos_titulos_upd; DROP TRIGGER app_lista_titulos_titulos_del;"
+          "DROP TRIGGER app_lista_titulos_clientes_ins; DROP TRIGGER "
+          "app_lista_titulos_clientes_upd;"
+          "DROP TRIGGER app_lista_titulos_clientes_del; DROP TABLE app_lista_titulos_atual;"
+          "CREATE TABLE app_lista_titulos_origem (titulos_primeira integer, titulos_ultima "
+          "integer, "
+          "clientes_primeira integer, clientes_ultima integer);"
+          "ALTER TABLE app_envio_em_curso DROP COLUMN estado");
+    }
+    QFile c(antiga);
+    EXPECT_TRUE(c.open(QIODevice::ReadOnly));
+    return c.readAll();
   }
 
   // An order with one item, a department note and a delivery address.
@@ -138,15 +173,15 @@ class BackupBDTest : public DatabaseFixture {
   // id:envio of every order, in id order; and the ids a table holds.
   static QStringList estados() {
     QStringList out;
-    for (const Row& r : await(db().queryRows(
-             "SELECT id, envio FROM pedidos ORDER BY cast(id as integer), id")))
+    for (const Row& r :
+         await(db().queryRows("SELECT id, envio FROM pedidos ORDER BY cast(id as integer), id")))
       out << r.value("id").toString() + ':' + r.value("envio").toString();
     return out;
   }
   static QStringList idsEm(const QString& tabela, const QString& coluna = "id_pedido") {
     QStringList out;
-    for (const Row& r : await(
-             db().queryRows("SELECT " + coluna + " AS i FROM " + tabela + " ORDER BY 1")))
+    for (const Row& r :
+         await(db().queryRows("SELECT " + coluna + " AS i FROM " + tabela + " ORDER BY 1")))
       out << r.value("i").toString();
     return out;
   }
@@ -314,11 +349,18 @@ TEST_F(BackupBDTest, UmaCopiaRuimOuAusenteNaoTocaNoArquivoLocal) {
   ASSERT_GT(boa.size(), 8192);
 
   // Valid databases that are not of this schema.
+  // Changed by another tool, with SQLite's defaults.
   const auto alterada = [&](const QString& sql) {
     escreverRemoto(boa);
     {
-      SqliteConnection c(remoto());
-      c.exec(sql);
+      sqlite3* h = nullptr;
+      EXPECT_EQ(sqlite3_open_v2(remoto().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr),
+                SQLITE_OK);
+      char* erro = nullptr;
+      EXPECT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &erro), SQLITE_OK)
+          << (erro ? erro : "");
+      sqlite3_free(erro);
+      sqlite3_close_v2(h);
     }
     QFile f(remoto());
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -335,10 +377,27 @@ TEST_F(BackupBDTest, UmaCopiaRuimOuAusenteNaoTocaNoArquivoLocal) {
   for (const QString& c : DatabaseHelper::colunas("CLIENTES")) colunas << "'' AS \"" + c + '"';
   const QByteArray visao =
       alterada("DROP TABLE CLIENTES; CREATE VIEW CLIENTES AS SELECT " + colunas.join(", "));
-  // The copy of another representative (a shared FTP account and another e-mail typed).
+  // Definitions the program does not make, which the checks of missing things did not read: an
+  // index on an expression (every later order insert evaluates it), a CHECK that refuses the
+  // program's own writes, one of the program's triggers with another body, a table or a column
+  // more.
+  const QByteArray indiceExpressao =
+      alterada("CREATE INDEX app_pedidos_obs ON pedidos (json(obs))");
+  QStringList definicao;
+  for (const QString& c : DatabaseHelper::colunas("pedidos")) definicao << '"' + c + "\" text";
+  const QByteArray comCheck = alterada(
+      "ALTER TABLE pedidos RENAME TO pedidos_v; CREATE TABLE pedidos (" + definicao.join(", ") +
+      ", CHECK (envio <> 'E')); INSERT INTO pedidos SELECT * FROM pedidos_v WHERE envio <> 'E'; "
+      "DROP TABLE pedidos_v");
+  const QByteArray gatilhoTrocado = alterada(
+      "DROP TRIGGER app_lista_titulos_titulos_ins; CREATE TRIGGER app_lista_titulos_titulos_ins "
+      "AFTER INSERT ON TITULOS BEGIN DELETE FROM CLIENTES; END");
+  const QByteArray tabelaAMais = alterada("CREATE TABLE app_outra (x text)");
+  const QByteArray colunaAMais = alterada("ALTER TABLE CLIENTES ADD COLUMN extra text");
+  // The copy of another representative (a shared FTP account and another e-mail typed): its
+  // record of whose file it is names another code.
   sessaoDoRepresentante("7");
-  const QByteArray deOutro =
-      alterada("INSERT INTO PARAMETR (codigo, nome) VALUES ('8', 'Outro Representante')");
+  const QByteArray deOutro = alterada("UPDATE app_representante SET codigo = '8'");
 
   await(db().deleteAll(QStringLiteral("PRODUTOS")));  // the local file now differs from the copy
   pedido(QStringLiteral("1003"), QStringLiteral("3"), QStringLiteral("E"), QStringLiteral("P"));
@@ -362,6 +421,11 @@ TEST_F(BackupBDTest, UmaCopiaRuimOuAusenteNaoTocaNoArquivoLocal) {
       {"sem coluna", semColuna, RestauracaoBD::backupInvalido, {}},
       {"com gatilho", comGatilho, RestauracaoBD::backupInvalido, {}},
       {"visão no lugar da tabela", visao, RestauracaoBD::backupInvalido, {}},
+      {"índice sobre expressão", indiceExpressao, RestauracaoBD::backupInvalido, {}},
+      {"CHECK em pedidos", comCheck, RestauracaoBD::backupInvalido, {}},
+      {"gatilho do programa trocado", gatilhoTrocado, RestauracaoBD::backupInvalido, {}},
+      {"tabela a mais", tabelaAMais, RestauracaoBD::backupInvalido, {}},
+      {"coluna a mais", colunaAMais, RestauracaoBD::backupInvalido, {}},
       {"de outro representante", deOutro, RestauracaoBD::backupDeOutroRepresentante, {}},
       {"ausente", std::nullopt, RestauracaoBD::semBackupNoServidor, {}},
       {"senha errada", boa, RestauracaoBD::falhaServidor, QStringLiteral("errada")},
@@ -519,15 +583,46 @@ TEST_F(BackupBDTest, APreparacaoDescreveACopiaSemMudarNada) {
   EXPECT_EQ(hashLocal(), antes);
 }
 
-// Representative "7" typed as "007" is still the same representative.
-TEST_F(BackupBDTest, OMesmoRepresentanteComZerosAEsquerdaRestaura) {
+// Whose copy it is comes from the record this program writes into the file, never from the
+// company's PARAMETR, whose columns nothing explains (here its first one holds the company's
+// code). Representative "007" is "7"; "70", or "7" of another company, is someone else.
+TEST_F(BackupBDTest, ARestauracaoDecideDeQuemEOBackupPeloRegistroDoPrograma) {
+  sessaoDoRepresentante("007", "3");
   semear();
-  await(db().insert("PARAMETR", {{"codigo", "007"}}));
+  await(db().insert("PARAMETR", {{"codigo", "EMP01"}, {"nome", "Empresa"}}));
   ASSERT_TRUE(await(db().backupBD()));
-  sessaoDoRepresentante("7");
-  EXPECT_EQ(await(db().restaurarBackupBD()), RestauracaoBD::restaurado);
-  sessaoDoRepresentante("70");
-  EXPECT_EQ(await(db().restaurarBackupBD()), RestauracaoBD::backupDeOutroRepresentante);
+  const struct {
+    const char* codigo;
+    const char* empresa;
+    RestauracaoBD esperado;
+  } casos[] = {
+      {"007", "3", RestauracaoBD::restaurado},
+      {"7", "3", RestauracaoBD::restaurado},
+      {"70", "3", RestauracaoBD::backupDeOutroRepresentante},
+      {"7", "4", RestauracaoBD::backupDeOutroRepresentante},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::string(caso.codigo) + "/" + caso.empresa);
+    sessaoDoRepresentante(caso.codigo, caso.empresa);
+    EXPECT_EQ(await(db().restaurarBackupBD()), caso.esperado);
+  }
+
+  // A copy an earlier version made has no record: not refused, but the question says so and
+  // shows what it holds, so that the representative can tell whether it is theirs.
+  escreverRemoto(copiaSemRegistro());
+  sessaoDoRepresentante("70", "3");
+  AcompanhamentoBD nenhum;
+  PreparoRestauracao preparo = await(backup().prepararRestauracao(nenhum));
+  ASSERT_TRUE(preparo.copia);
+  const ResumoBackup& resumo = preparo.copia->resumo();
+  EXPECT_FALSE(resumo.representante);
+  EXPECT_EQ(resumo.clientesNoBackup, 3);
+  const QString pergunta = TextosBackup::textoConfirmacao(resumo);
+  EXPECT_TRUE(pergunta.contains("versão anterior do programa")) << pergunta.toStdString();
+  EXPECT_TRUE(pergunta.contains("3 cliente(s) e 1 pedido(s), o mais recente de 31/01/2024"))
+      << pergunta.toStdString();
+  EXPECT_EQ(await(backup().aplicarRestauracao(preparo.copia, false)).resultado,
+            RestauracaoBD::restaurado);
 }
 
 // The company's data in the copy is as old as the backup: the next home screen imports it again.
@@ -679,6 +774,80 @@ TEST_F(BackupBDTest, UmaPastaComAcentosEForaDoLatin1FazBackupERestaura) {
   EXPECT_EQ(SqliteConnection::fileName(QString::fromUtf8("/home/João ☃/rep.db")),
             QByteArray("/home/Jo\xc3\xa3o \xe2\x98\x83/rep.db"));
 #endif
+}
+
+// A copy the program cannot work on is the backup's fault, not the disk's: here one whose
+// pedidos refuses the sent state that an order sent after the backup must take back. It is
+// refused before anything local is touched, and said to be unusable, with nothing changed.
+TEST_F(BackupBDTest, UmBackupQueOProgramaNaoConsegueUsarEDitoInutilizavel) {
+  semear();
+  pedidoCompleto("20260210090000123", "2", "2026-02-10 09:00:00.123");
+  ASSERT_TRUE(await(db().backupBD()));
+  {
+    QStringList definicao;
+    for (const QString& c : DatabaseHelper::colunas("pedidos")) definicao << '"' + c + "\" text";
+    SqliteConnection c(remoto());
+    c.exec("ALTER TABLE pedidos RENAME TO pedidos_v; CREATE TABLE pedidos (" +
+           definicao.join(", ") +
+           ", CHECK (envio <> 'E' OR id = '1001')); INSERT INTO pedidos SELECT * FROM pedidos_v; "
+           "DROP TABLE pedidos_v");
+  }
+  numerar("20260210090000123", "1005");
+  aceito("1005");
+  const QByteArray antes = hashLocal();
+
+  const ResultadoRestauracao r = await(backup().restaurar(true));
+  EXPECT_EQ(r.resultado, RestauracaoBD::backupInvalido);
+  const TextosBackup::Mensagem m = TextosBackup::mensagemRestauracao(r);
+  EXPECT_TRUE(m.texto.contains("Nada foi alterado")) << m.texto.toStdString();
+  EXPECT_FALSE(m.texto.contains("banco local neste computador")) << m.texto.toStdString();
+  EXPECT_EQ(hashLocal(), antes);
+  EXPECT_EQ(arquivosDosDocumentos(), QStringList{kArquivo});
+}
+
+// A copy much larger than the file it would replace is refused before it fills the disk beside
+// the live database: before any byte comes when the server tells the size, and as soon as the
+// limit is passed when it does not. Nothing is left behind and nothing local changes.
+TEST_F(BackupBDTest, UmBackupGrandeDemaisERecusadoAntesEDuranteODownload) {
+  semear();
+  ASSERT_TRUE(await(db().backupBD()));
+  const QByteArray antes = hashLocal();
+  const qint64 local = QFileInfo(docs(kArquivo)).size();
+  const LimiteCopia limite{2, 256 * 1024};
+  const qint64 tamanho = qint64(64) * 1024 * 1024;  // sparse: no room taken on the disk
+
+  for (const bool contaOTamanho : {true, false}) {
+    SCOPED_TRACE(contaOTamanho ? "SIZE respondido" : "SIZE recusado");
+    FtpServer servidor(FtpServer::Options{.refuseSize = !contaOTamanho});
+    ASSERT_TRUE(servidor.started()) << servidor.startError().toStdString();
+    ASSERT_TRUE(QDir().mkpath(servidor.filePath("backups")));
+    {
+      QFile grande(servidor.filePath("backups/" + kArquivo));
+      ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+      ASSERT_TRUE(grande.resize(tamanho));
+    }
+    InstallSettings::setCurrent(servidor.settings());
+    BackupBD backup(db(), FtpSettings::from(InstallSettings::current()), FtpLimits{}, limite);
+    QList<qint64> recebidos;
+    QObject contexto;
+    AcompanhamentoBD seguir;
+    seguir.contexto = &contexto;
+    seguir.progresso = [&](qint64 feitos, qint64) { recebidos.append(feitos); };
+    const PreparoRestauracao preparo = await(backup.prepararRestauracao(seguir));
+    EXPECT_FALSE(preparo.copia);
+    EXPECT_EQ(preparo.falha, RestauracaoBD::backupGrandeDemais);
+    QCoreApplication::processEvents();
+    // (what libcurl counts as received includes the piece that was refused, never written)
+    const qint64 maior =
+        recebidos.isEmpty() ? 0 : *std::max_element(recebidos.cbegin(), recebidos.cend());
+    EXPECT_LT(maior, limite.para(local) + 64 * 1024);
+    if (contaOTamanho) {
+      EXPECT_EQ(maior, 0);
+      EXPECT_FALSE(servidor.log().contains("RETR")) << servidor.log().toStdString();
+    }
+    EXPECT_EQ(hashLocal(), antes);
+    EXPECT_EQ(arquivosDosDocumentos(), QStringList{kArquivo});
+  }
 }
 
 }  // namespace

@@ -429,8 +429,8 @@ TEST_F(ConfiguracaoBackupTest, UnsentOrdersAreListedAndBlockTheRestoreUntilConfi
   // does not replace the file.
   const ConfiguracaoController::CopiaPreparada preparada = await(controller->prepararRestauracao());
   ASSERT_TRUE(preparada.resumo.has_value());
-  EXPECT_TRUE(ConfiguracaoController::pedeSegundaConfirmacao(*preparada.resumo));
-  EXPECT_TRUE(ConfiguracaoController::textoConfirmacao(*preparada.resumo)
+  EXPECT_TRUE(TextosBackup::pedeSegundaConfirmacao(*preparada.resumo));
+  EXPECT_TRUE(TextosBackup::textoConfirmacao(*preparada.resumo)
                   .contains("Nº 20260201090000000, Cliente 2 (venda, 01/02/2026)"));
   EXPECT_EQ(await(controller->restaurarBackupBD(false)).resultado,
             RestauracaoBD::pedidosNaoEnviados);
@@ -462,23 +462,23 @@ TEST_F(ConfiguracaoBackupTest, ABrokenCopyLeavesTheLocalFileAsItWas) {
 }
 
 TEST(ConfiguracaoMensagens, EveryRestoreOutcomeHasItsOwnMessage) {
-  using Tipo = ConfiguracaoController::Mensagem::Tipo;
+  using Tipo = TextosBackup::Mensagem::Tipo;
   QSet<QString> textos;
-  for (RestauracaoBD r : {RestauracaoBD::restaurado, RestauracaoBD::pedidosNaoEnviados,
-                          RestauracaoBD::semBackupNoServidor, RestauracaoBD::backupInvalido,
-                          RestauracaoBD::backupDeOutroRepresentante, RestauracaoBD::falhaServidor,
-                          RestauracaoBD::falhaLocal, RestauracaoBD::cancelado}) {
+  for (RestauracaoBD r :
+       {RestauracaoBD::restaurado, RestauracaoBD::pedidosNaoEnviados,
+        RestauracaoBD::semBackupNoServidor, RestauracaoBD::backupInvalido,
+        RestauracaoBD::backupDeOutroRepresentante, RestauracaoBD::backupGrandeDemais,
+        RestauracaoBD::falhaServidor, RestauracaoBD::falhaLocal, RestauracaoBD::cancelado}) {
     ResultadoRestauracao resultado;
     resultado.resultado = r;
-    const ConfiguracaoController::Mensagem m =
-        ConfiguracaoController::mensagemRestauracao(resultado);
+    const TextosBackup::Mensagem m = TextosBackup::mensagemRestauracao(resultado);
     EXPECT_EQ(m.tipo, r == RestauracaoBD::restaurado  ? Tipo::sucesso
                       : r == RestauracaoBD::cancelado ? Tipo::informacao
                                                       : Tipo::erro);
     EXPECT_FALSE(m.texto.isEmpty());
     textos.insert(m.texto);
   }
-  EXPECT_EQ(textos.size(), 8);
+  EXPECT_EQ(textos.size(), 9);
 }
 
 // The result says where the replaced file went, what kept its sent state and that the company's
@@ -488,11 +488,11 @@ TEST(ConfiguracaoMensagens, TheRestoreResultTellsWhatWasKept) {
   r.resultado = RestauracaoBD::restaurado;
   r.arquivoAnterior = "/docs/rep@vendrix.test.db.anterior-20260214-101500";
   r.enviadosMantidos = 2;
-  const QString texto = ConfiguracaoController::mensagemRestauracao(r).texto;
+  const QString texto = TextosBackup::mensagemRestauracao(r).texto;
   EXPECT_EQ(texto,
             "Backup restaurado! Banco anterior guardado como "
             "rep@vendrix.test.db.anterior-20260214-101500.");
-  QString detalhes = ConfiguracaoController::detalhesRestauracao(r).join('\n');
+  QString detalhes = TextosBackup::detalhesRestauracao(r).join('\n');
   EXPECT_TRUE(detalhes.contains("rep@vendrix.test.db.anterior-20260214-101500"));
   EXPECT_FALSE(detalhes.contains("/docs/"));
   EXPECT_TRUE(detalhes.contains("2 pedido(s) enviado(s) depois do backup seguem como enviados"));
@@ -500,18 +500,17 @@ TEST(ConfiguracaoMensagens, TheRestoreResultTellsWhatWasKept) {
   EXPECT_FALSE(detalhes.contains("confira"));
   r.enviadosConferidos = false;
   r.emEnvioMantidos = 1;
-  detalhes = ConfiguracaoController::detalhesRestauracao(r).join('\n');
+  detalhes = TextosBackup::detalhesRestauracao(r).join('\n');
   EXPECT_TRUE(detalhes.contains("confira a lista de pedidos")) << detalhes.toStdString();
   EXPECT_TRUE(detalhes.contains("1 pedido(s) que aguardavam a resposta do servidor"));
   r.resultado = RestauracaoBD::falhaLocal;
-  EXPECT_TRUE(ConfiguracaoController::detalhesRestauracao(r).isEmpty());
+  EXPECT_TRUE(TextosBackup::detalhesRestauracao(r).isEmpty());
 
-  EXPECT_EQ(ConfiguracaoController::mensagemEnvio(EnvioBD::enviado).texto,
-            "Sucesso ao enviar o BACKUP!");
-  EXPECT_EQ(ConfiguracaoController::mensagemEnvio(EnvioBD::falhou).texto,
+  EXPECT_EQ(TextosBackup::mensagemEnvio(EnvioBD::enviado).texto, "Sucesso ao enviar o BACKUP!");
+  EXPECT_EQ(TextosBackup::mensagemEnvio(EnvioBD::falhou).texto,
             "Falha ao enviar o BACKUP, tente novamente!");
-  EXPECT_EQ(ConfiguracaoController::mensagemEnvio(EnvioBD::cancelado).tipo,
-            ConfiguracaoController::Mensagem::Tipo::informacao);
+  EXPECT_EQ(TextosBackup::mensagemEnvio(EnvioBD::cancelado).tipo,
+            TextosBackup::Mensagem::Tipo::informacao);
 }
 
 // The restore's dialogs as the screen shows them: the second question only while unsent orders
@@ -522,15 +521,15 @@ TEST(ConfiguracaoMensagens, TheRestoreDialogsAreBuiltFromTheCopysDescription) {
   r.arquivoExiste = true;
   r.pedidosNoBackup = 4;
   r.pedidosNoArquivo = 4;
-  const ConfiguracaoController::Pergunta primeira = ConfiguracaoController::perguntaRestauracao(r);
+  const TextosBackup::Pergunta primeira = TextosBackup::perguntaRestauracao(r);
   EXPECT_EQ(primeira.titulo, "Restaurar Backup Local");
-  EXPECT_EQ(primeira.texto, ConfiguracaoController::textoConfirmacao(r));
+  EXPECT_EQ(primeira.texto, TextosBackup::textoConfirmacao(r));
   EXPECT_EQ(primeira.nao, "Cancelar");
   EXPECT_EQ(primeira.sim, "Restaurar");
-  EXPECT_FALSE(ConfiguracaoController::segundaPerguntaRestauracao(r));
+  EXPECT_FALSE(TextosBackup::segundaPerguntaRestauracao(r));
 
   r.naoEnviados = {Row{{"id", "20240131235959123"}}, Row{{"id", "20240131235959124"}}};
-  const auto segunda = ConfiguracaoController::segundaPerguntaRestauracao(r);
+  const auto segunda = TextosBackup::segundaPerguntaRestauracao(r);
   ASSERT_TRUE(segunda);
   EXPECT_EQ(segunda->titulo, "Pedidos não enviados");
   EXPECT_TRUE(segunda->texto.contains("Os 2 pedido(s) não enviado(s)"))
@@ -538,23 +537,23 @@ TEST(ConfiguracaoMensagens, TheRestoreDialogsAreBuiltFromTheCopysDescription) {
   EXPECT_EQ(segunda->sim, "Restaurar mesmo assim");
   r.naoEnviados.clear();
   r.arquivoLegivel = false;
-  EXPECT_TRUE(ConfiguracaoController::segundaPerguntaRestauracao(r));
+  EXPECT_TRUE(TextosBackup::segundaPerguntaRestauracao(r));
 
-  EXPECT_EQ(ConfiguracaoController::textoRestauracaoCancelada(false),
+  EXPECT_EQ(TextosBackup::textoRestauracaoCancelada(false),
             "Restauração cancelada. Nada foi alterado.");
-  EXPECT_EQ(ConfiguracaoController::textoRestauracaoCancelada(true),
+  EXPECT_EQ(TextosBackup::textoRestauracaoCancelada(true),
             "Restauração cancelada: os pedidos não enviados continuam neste computador.");
 
   ResultadoRestauracao resultado;
   resultado.resultado = RestauracaoBD::restaurado;
   resultado.arquivoAnterior = "/docs/rep@vendrix.test.db.anterior-20260214-101500";
-  const auto aviso = ConfiguracaoController::avisoRestauracao(resultado);
+  const auto aviso = TextosBackup::avisoRestauracao(resultado);
   ASSERT_TRUE(aviso);
   EXPECT_EQ(aviso->titulo, "Backup restaurado");
   EXPECT_EQ(aviso->botao, "Entendi");
-  EXPECT_EQ(aviso->linhas, ConfiguracaoController::detalhesRestauracao(resultado));
+  EXPECT_EQ(aviso->linhas, TextosBackup::detalhesRestauracao(resultado));
   resultado.resultado = RestauracaoBD::falhaServidor;
-  EXPECT_FALSE(ConfiguracaoController::avisoRestauracao(resultado));
+  EXPECT_FALSE(TextosBackup::avisoRestauracao(resultado));
 }
 
 TEST(ConfiguracaoMensagens, TheQuestionSaysWhatComesBackAndWhatLeaves) {
@@ -564,30 +563,30 @@ TEST(ConfiguracaoMensagens, TheQuestionSaysWhatComesBackAndWhatLeaves) {
   r.pedidosNoBackup = 12;
   r.pedidosNoArquivo = 15;
   r.pedidosForaDoBackup = 3;
-  QString texto = ConfiguracaoController::textoConfirmacao(r);
+  QString texto = TextosBackup::textoConfirmacao(r);
   for (const char* parte :
        {"Backup no servidor: 15/01/2026 10:30", "Pedidos no backup: 12; neste computador: 15",
         "3 pedido(s) deste computador são mais novos que o backup"}) {
     EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte << "\n" << texto.toStdString();
   }
-  EXPECT_FALSE(ConfiguracaoController::pedeSegundaConfirmacao(r));
+  EXPECT_FALSE(TextosBackup::pedeSegundaConfirmacao(r));
 
   r.dataServidor = {};
   r.copiaAnterior = true;
   r.arquivoLegivel = false;
-  texto = ConfiguracaoController::textoConfirmacao(r);
+  texto = TextosBackup::textoConfirmacao(r);
   EXPECT_TRUE(texto.contains("data não informada pelo servidor"));
   EXPECT_TRUE(texto.contains("cópia anterior"));
   EXPECT_TRUE(texto.contains("não foi possível conferir"));
-  EXPECT_TRUE(ConfiguracaoController::pedeSegundaConfirmacao(r));
+  EXPECT_TRUE(TextosBackup::pedeSegundaConfirmacao(r));
 
   using S = TransferenciaBackup::Sentido;
-  EXPECT_EQ(ConfiguracaoController::textoTransferencia({S::envio, 0, 0}), "Enviando backup…");
-  EXPECT_EQ(ConfiguracaoController::textoTransferencia({S::envio, 512 * 1024, 2 * 1024 * 1024}),
+  EXPECT_EQ(TextosBackup::textoTransferencia({S::envio, 0, 0}), "Enviando backup…");
+  EXPECT_EQ(TextosBackup::textoTransferencia({S::envio, 512 * 1024, 2 * 1024 * 1024}),
             "Enviando backup: 25%\n512 KB de 2,0 MB");
-  EXPECT_EQ(ConfiguracaoController::textoTransferencia({S::recebimento, 3 * 1024 * 1024 / 2, 0}),
+  EXPECT_EQ(TextosBackup::textoTransferencia({S::recebimento, 3 * 1024 * 1024 / 2, 0}),
             "Baixando backup: 1,5 MB");
-  EXPECT_EQ(ConfiguracaoController::textoTransferencia({S::envio, 4096, 4096}),
+  EXPECT_EQ(TextosBackup::textoTransferencia({S::envio, 4096, 4096}),
             "Enviando backup: 100%\nAguardando o servidor…");
 }
 

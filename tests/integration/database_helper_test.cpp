@@ -52,7 +52,7 @@ TEST_F(DatabaseHelperTest, CreatesAllTablesOfTheSchemaInOrder) {
   EXPECT_EQ(coluna(tables, "name"), DatabaseHelper::tabelas());
   // The application's own bookkeeping table sits beside the schema.
   EXPECT_EQ(await(db().queryRows("select name from sqlite_master where name = "
-                                          "'app_envio_em_curso'"))
+                                 "'app_envio_em_curso'"))
                 .size(),
             1);
   ASSERT_EQ(DatabaseHelper::tabelas().size(), 18);
@@ -65,6 +65,34 @@ TEST_F(DatabaseHelperTest, CreatesAllTablesOfTheSchemaInOrder) {
   EXPECT_EQ(await(db().queryFirstSelect("PRAGMA user_version")).value("user_version"), "2");
 }
 
+// A file says whose it is from its creation on, in a record of the program's own, and never lets
+// SQL stored in it call functions that reach outside the database.
+TEST_F(DatabaseHelperTest, ANewFileRecordsItsRepresentativeAndDistrustsItsSchema) {
+  AuthModel auth = Util::AUTH();
+  auth.codigo = "0042";
+  auth.id_empresa = "3";
+  Util::setAUTH(auth);
+  await(db().database());
+  const Row registro = await(
+      db().queryFirstSelect("select codigo, empresa, email, count(*) n from app_representante"));
+  EXPECT_EQ(registro.value("n").toInt(), 1);
+  EXPECT_EQ(registro.value("codigo").toString(), "0042");
+  EXPECT_EQ(registro.value("empresa").toString(), "3");
+  EXPECT_EQ(registro.value("email").toString(), "rep@vendrix.test");
+  EXPECT_EQ(await(db().queryFirstSelect("PRAGMA trusted_schema")).value("trusted_schema").toInt(),
+            0);
+
+  // An existing file is not claimed by whoever opens it next; the import says whose data it is.
+  await(db().fecharConexao());
+  auth.codigo = "0099";
+  Util::setAUTH(auth);
+  db().iniciarSessao();
+  EXPECT_EQ(await(db().queryFirstSelect("select codigo from app_representante"))
+                .value("codigo")
+                .toString(),
+            "0042");
+}
+
 TEST_F(DatabaseHelperTest, UpgradesAVersion1FileKeepingItsRows) {
   QDir().mkpath(docs());
   criarArquivoVersao1(docs("rep@vendrix.test.db"));
@@ -72,8 +100,8 @@ TEST_F(DatabaseHelperTest, UpgradesAVersion1FileKeepingItsRows) {
   const auto pedidos = await(db().queryAllRows("pedidos"));
   ASSERT_EQ(pedidos.size(), 1);
   EXPECT_EQ(pedidos.first().value("id"), "20240131235959123");
-  const auto epp = await(
-      db().queryRows("select name from pragma_table_info('EPPPEDIDO') order by cid"));
+  const auto epp =
+      await(db().queryRows("select name from pragma_table_info('EPPPEDIDO') order by cid"));
   EXPECT_EQ(coluna(epp, "name"), DatabaseHelper::colunas("EPPPEDIDO"));
   EXPECT_EQ(await(db().queryFirstSelect("PRAGMA user_version")).value("user_version"), "2");
 }
@@ -175,11 +203,14 @@ TEST_F(DatabaseHelperTest, DeleteBaseRemovesTheOpenFileAndIgnoresAMissingOne) {
   EXPECT_FALSE(QFile::exists(docs("rep@vendrix.test.db-wal")));
   EXPECT_FALSE(QFile::exists(docs("rep@vendrix.test.db-shm")));
 
-  // The next use opens a new, empty file with the whole schema.
+  // The next use opens a new, empty file with the whole schema and the program's own objects.
   EXPECT_TRUE(await(db().queryAllRows("pedidos")).isEmpty());
-  EXPECT_EQ(
-      await(db().queryRows("select name from sqlite_master where type = 'table'")).size(),
-      18 + 1);
+  QList<Schema::Objeto> objetos;
+  for (const Row& r : await(db().queryRows(
+           "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name")))
+    objetos.append({r.value("type").toString(), r.value("name").toString(),
+                    r.value("tbl_name").toString(), r.value("sql").toString()});
+  EXPECT_EQ(objetos, Schema::esperados());
 }
 
 TEST_F(DatabaseHelperTest, TheDatabaseAndItsJournalAreReadableByTheirOwnerAlone) {
@@ -281,9 +312,8 @@ TEST_F(DatabaseHelperTest, TableListingsLogAndAnswerEmptyOtherOperationsThrow) {
   EXPECT_THROW(await(db().updateQuery("UPDATE pedidos SET obs = ?", {})), DatabaseException);
   EXPECT_THROW(await(db().insert("nada", {{"x", "1"}})), DatabaseException);
   EXPECT_THROW(await(db().update({{"obs", "sem id"}})), DatabaseException);
-  EXPECT_THROW(
-      await(db().run([](SqliteConnection&) -> int { throw std::runtime_error("x"); })),
-      std::runtime_error);
+  EXPECT_THROW(await(db().run([](SqliteConnection&) -> int { throw std::runtime_error("x"); })),
+               std::runtime_error);
 }
 
 TEST_F(DatabaseHelperTest, RunAnswersWhatTheWorkReturnsWithItsOwnType) {

@@ -126,7 +126,7 @@ class HomeImportTest : public WithDemoServer<::testing::Test> {
   static QStringList listaGuardada() {
     QStringList out;
     for (const Row& r : rows("select name from sqlite_master where name in ('app_lista_titulos', "
-                             "'app_lista_titulos_origem') order by name"))
+                             "'app_lista_titulos_atual') order by name"))
       out << r.value("name").toString();
     return out;
   }

@@ -110,4 +110,42 @@ TEST_F(RestauracaoEnvioTest, UmPedidoSemRespostaDoServidorVoltaComOMesmoNumero) 
   EXPECT_EQ(pendentes(), QStringList());
 }
 
+// An order the server accepted but that could not be marked as sent is only marked by the next
+// send, never posted again; a restore carries that state (the outbox's whole row) into the copy,
+// whether the backup was taken before the order was numbered or while its post was in course.
+TEST_F(RestauracaoEnvioTest, UmPedidoAceitoENaoMarcadoSoEMarcadoDepoisDaRestauracao) {
+  for (const bool backupEmCurso : {false, true}) {
+    SCOPED_TRACE(backupEmCurso ? "backup com o envio em curso" : "backup antes do envio");
+    server_->reset();
+    await(db().deleteAll("pedidos"));
+    await(db().deleteAll("pedidos_itens"));
+    await(db().deleteAll("app_envio_em_curso"));
+    faixa("1000", "1999", "1233");
+    BOX.write("ultimopedido", 0);
+    pedido("20260210090000123", "77", {{"9", "2", "10", "5"}}, "2026-02-10 09:00:00.123");
+    if (!backupEmCurso) ASSERT_TRUE(await(db().backupBD()));
+
+    // The post gets no answer in time, but the server takes the order.
+    api_->setTimeouts(2000, 300);
+    server_->setFault("post_json_pedidos.php", "delay=1500&times=1");
+    EXPECT_EQ(enviar(), QStringList());
+    api_->setTimeouts(5000, 5000);
+    ASSERT_EQ(await(PedidoOutbox::estado("1234")), PedidoOutbox::Estado::emCurso);
+    if (backupEmCurso) ASSERT_TRUE(await(db().backupBD()));
+    // Its answer came and said yes, but the marking failed: the outbox remembers the yes.
+    await(PedidoOutbox::marcarAceito("1234"));
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(numerosRecebidos(), QStringList{"001234"}, 5000); }();
+
+    BackupBD backup(db(), FtpSettings::from(InstallSettings::current()));
+    const ResultadoRestauracao r = await(backup.restaurar(true));
+    ASSERT_EQ(r.resultado, RestauracaoBD::restaurado);
+    EXPECT_EQ(await(PedidoOutbox::estado("1234")), PedidoOutbox::Estado::aceito);
+
+    enviar();
+    EXPECT_EQ(envio("1234"), "E");
+    EXPECT_EQ(numerosRecebidos(), QStringList{"001234"});  // once, never posted again
+    EXPECT_EQ(pendentes(), QStringList());
+  }
+}
+
 }  // namespace

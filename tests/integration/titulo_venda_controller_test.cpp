@@ -1,4 +1,5 @@
 #include <qcoro/qcorotimer.h>
+#include <sqlite3.h>
 
 #include <QSignalSpy>
 #include <chrono>
@@ -256,14 +257,47 @@ TEST_F(TituloControllerTest, TheWholeListIsTheQuerysResultRowForRow) {
   }
 }
 
-// A kept list is used only while its tables are as it was written from; otherwise the list is
-// worked out from the tables: a file without the kept list (new, restored from an older copy),
-// or tables changed by anything but the import.
+// A kept list is used only while nothing wrote its tables since it was written; otherwise the
+// list is worked out from the tables: a file without the kept list (new, restored from an older
+// copy), or tables changed by anything but the import, this program or another one with the same
+// number of rows, in place, in the middle, or with the triggers that watch them gone.
 TEST_F(TituloControllerTest, AListKeptForOtherTablesIsNeverShown) {
+  // Another program on the same file, with SQLite's defaults.
+  const QString arquivo = docs("rep@vendrix.test.db");
+  const auto outroPrograma = [arquivo](const char* sql) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(arquivo.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    char* erro = nullptr;
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &erro);
+    EXPECT_EQ(rc, SQLITE_OK) << (erro ? erro : "");
+    sqlite3_free(erro);
+    sqlite3_close_v2(h);
+  };
   const struct {
     const char* caso;
     std::function<void()> mudar;
   } casos[] = {
+      {"mesmo número de títulos, gravados por outro programa",
+       [&] {
+         outroPrograma(
+             "CREATE TEMP TABLE t AS SELECT * FROM TITULOS WHERE PEDIDO <> '90003';"
+             "UPDATE t SET TOTAL = '999' WHERE PEDIDO = '90005';"
+             "INSERT INTO t (CNPJ, PEDIDO, TOTAL) VALUES ('22222222000122', '90100', '1');"
+             "DELETE FROM TITULOS; INSERT INTO TITULOS SELECT * FROM t;");
+       }},
+      {"valor alterado no lugar",
+       [&] { outroPrograma("UPDATE TITULOS SET TOTAL = '1,00' WHERE PEDIDO = '90002'"); }},
+      {"título do meio apagado",
+       [&] { outroPrograma("DELETE FROM TITULOS WHERE PEDIDO = '90004'"); }},
+      {"nome de cliente alterado",
+       [&] { outroPrograma("UPDATE CLIENTES SET nome = 'OUTRO NOME' WHERE nome = 'ACME LTDA'"); }},
+      {"gatilhos apagados antes da mudança",
+       [&] {
+         outroPrograma(
+             "DROP TRIGGER app_lista_titulos_titulos_upd;"
+             "UPDATE TITULOS SET TOTAL = '2,00' WHERE PEDIDO = '90006'");
+       }},
       {"sem lista guardada",
        [] {
          auto descartar = [](SqliteConnection& c) { ListaTitulos::descartar(c); };

@@ -32,6 +32,7 @@ p.add_argument("--password")
 p.add_argument("--rate", type=int, default=0)
 p.add_argument("--refuse-rename-over", action="store_true")
 p.add_argument("--refuse-rename", action="store_true")
+p.add_argument("--refuse-size", action="store_true")
 p.add_argument("--down-after", default="")
 p.add_argument("--down-file")
 a = p.parse_args()
@@ -60,6 +61,12 @@ class Handler(FTPHandler):
         FTPHandler.ftp_RNTO(self, path)
         if before and not os.path.exists(before) and os.path.exists(path):
             self._went("RNTO")
+
+    def ftp_SIZE(self, path):
+        if a.refuse_size:
+            self.respond("502 Command not implemented.")
+            return
+        FTPHandler.ftp_SIZE(self, path)
 
     def ftp_DELE(self, path):
         existed = os.path.exists(path)
@@ -112,6 +119,7 @@ FtpServer::FtpServer(const Options& options) : options_(options) {
                       work_.filePath(QStringLiteral("down"))};
   if (options_.refuseRenameOverFile) args << QStringLiteral("--refuse-rename-over");
   if (options_.refuseRename) args << QStringLiteral("--refuse-rename");
+  if (options_.refuseSize) args << QStringLiteral("--refuse-size");
   process_.start(QString::fromLatin1(kPython), args);
   if (!process_.waitForStarted(kStartMs)) {
     error_ =

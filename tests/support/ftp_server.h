@@ -23,6 +23,9 @@ class FtpServer {
     bool refuseRenameOverFile = false;
     // Every RNTO is refused.
     bool refuseRename = false;
+    // SIZE is not implemented (502), as on servers that do not tell a file's size before sending
+    // it.
+    bool refuseSize = false;
     // After the first successful command with this verb ("DELE", "RNTO") the line drops: that
     // connection closes and every new one is turned away (421) until bringUp().
     QString goDownAfter;

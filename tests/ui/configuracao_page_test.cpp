@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTcpServer>
@@ -160,6 +162,106 @@ TEST_F(ConfiguracaoPageTest, ChangingTheUserAsksFirstAndAnEmptyOneIsRefused) {
   responderDialogo("Alterar Usuário", true);
   QTRY_COMPARE(bannerText(), "Atualizado os dados Local");
   EXPECT_EQ(Util::AUTH().email, "outro@vendrix.test");
+}
+
+// Changing "Usuário" says what really happens: this session keeps its file until the program
+// closes, the next start opens the new e-mail's (new and empty), and the unsent orders stay in
+// the old one; at that next start the home screen says where they are, and how many.
+TEST_F(ConfiguracaoPageTest, AnotherUserSaysWhereTheUnsentOrdersStayAndTheNextStartShowsThem) {
+  entrarComSessao();
+  const QVariantMap pedido{{"id", "20260201090000000"},
+                           {"cliente", "2"},
+                           {"envio", "A"},
+                           {"situacao", "V"},
+                           {"datapedido", "2026-02-01 09:00:00.000000"}};
+  QCoro::waitFor(db().insert("pedidos", pedido));
+  abrirConfiguracao();
+  w<QLineEdit>("usuario")->setText("novo@vendrix.test");
+  clicar("salvar");
+  QTRY_VERIFY_WITH_TIMEOUT(dialogo("Alterar Usuário") != nullptr, 10000);
+  const QString texto = textoDe(dialogo("Alterar Usuário"));
+  EXPECT_TRUE(
+      texto.contains("Quando o programa for aberto de novo, o banco passa a ser o de "
+                     "\"novo@vendrix.test\""))
+      << texto.toStdString();
+  EXPECT_TRUE(
+      texto.contains("os 1 pedido(s) não enviado(s) deste computador ficam no banco de "
+                     "\"rep@vendrix.test\""))
+      << texto.toStdString();
+  responderDialogo("Alterar Usuário", true);
+  QTRY_COMPARE(bannerText(), "Atualizado os dados Local");
+
+  // A plain restart with the stored session: the new e-mail's file, and the notice. (Today's
+  // import marked as done, so that the menu shows at once.)
+  const QString hoje = Clock::now().date().toString("yyyy-MM-dd");
+  BOX.write("sync", hoje + "novo@vendrix.test");
+  restart();
+  esperarHome();
+  EXPECT_EQ(db().caminhoBase(), store_->path("documents/novo@vendrix.test.db"));
+  auto* aviso = find<QLabel>("aviso_outros_bancos");
+  ASSERT_NE(aviso, nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(aviso->isVisible(), 10000);
+  EXPECT_TRUE(
+      aviso->text().contains("1 pedido(s) não enviado(s) estão no banco local de "
+                             "\"rep@vendrix.test\""))
+      << aviso->text().toStdString();
+  EXPECT_TRUE(aviso->text().contains("rep@vendrix.test.db")) << aviso->text().toStdString();
+
+  // Back to the old e-mail: its orders are in the lists again, and nothing is said.
+  abrirConfiguracao();
+  w<QLineEdit>("usuario")->setText("rep@vendrix.test");
+  clicar("salvar");
+  responderDialogo("Alterar Usuário", true);
+  QTRY_COMPARE(bannerText(), "Atualizado os dados Local");
+  BOX.write("sync", hoje + "rep@vendrix.test");
+  restart();
+  esperarHome();
+  EXPECT_EQ(db().caminhoBase(), store_->path("documents/rep@vendrix.test.db"));
+  EXPECT_TRUE(find<QLabel>("aviso_outros_bancos")->isHidden());
+}
+
+// The whole road of a representative whose company server puts the company's code, not the
+// representative's, in PARAMETR's first column: a real login and import, "Enviar Backup Local",
+// then "Restaurar Backup Local" brings the representative's own copy back.
+TEST_F(ConfiguracaoPageTest, TheRepresentativesOwnBackupRestoresWhateverParametrHolds) {
+  FtpServer ftp;
+  ASSERT_TRUE(ftp.started()) << ftp.startError().toStdString();
+  usarFtp(ftp.settings());
+  server_->setPayload(
+      QJsonDocument(
+          QJsonObject{
+              {"CLIENTES",
+               "('11111111000111','Cliente Um','Rua A, 1','1000','','Centro','SAO PAULO','SP',"
+               "'01000000','','01012026','500','A','ATACADO','0','123','1')"},
+              {"PARAMETR",
+               "('EMP01','Distribuidora "
+               "Exemplo','','','contato@empresa.com.br','','','','','120050',"
+               "'TAB01','TAB01','','','')"},
+          })
+          .toJson());
+  start();
+  QTRY_VERIFY_WITH_TIMEOUT(find<QLineEdit>("usuario") && find<QLineEdit>("usuario")->isVisible(),
+                           10000);
+  entrar(DemoServer::demoUser(), DemoServer::demoPassword());
+  esperarHome();
+  QTRY_VERIFY_WITH_TIMEOUT(page<HomePage>()->controller().state().finalizou, 20000);
+  ASSERT_NE(page<HomePage>()->controller().state().status, HomeStatus::error);
+  ASSERT_EQ(contar("CLIENTES"), 1);
+  page<HomePage>()->controller().voltarHomeSync();
+  abrirConfiguracao();
+
+  clicar("enviar_backup");
+  QTRY_COMPARE_WITH_TIMEOUT(bannerText(), "Sucesso ao enviar o BACKUP!", 20000);
+  clicar("restaurar_backup");
+  QTRY_VERIFY_WITH_TIMEOUT(dialogo("Restaurar Backup Local") != nullptr, 20000);
+  const QString texto = textoDe(dialogo("Restaurar Backup Local"));
+  EXPECT_TRUE(
+      texto.contains("Representante do backup: código 0042, empresa 1 "
+                     "(demo@vendrix.com.br)"))
+      << texto.toStdString();
+  responderDialogo("Restaurar Backup Local", true);
+  QTRY_VERIFY_WITH_TIMEOUT(bannerText().startsWith("Backup restaurado!"), 20000);
+  EXPECT_EQ(contar("CLIENTES"), 1);
 }
 
 TEST_F(ConfiguracaoPageTest, RangeIsShownAndTheNextNumberSetAfterConfirming) {

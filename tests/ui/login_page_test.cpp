@@ -253,6 +253,34 @@ TEST_F(DeleteDatabaseTest, DeletesTheUsersFileEmptiesSyncAndCloses) {
   QTRY_COMPARE_WITH_TIMEOUT(encerrada_, 1, 5000);
 }
 
+// The files are named after the e-mail the server gives at the login, not after the user name
+// typed on the form: the user name finds its file through what the logins on this machine
+// recorded. A name with no file deletes nothing, says so and leaves the program open.
+TEST_F(DeleteDatabaseTest, TheUserNameFindsItsFileOrSaysThereIsNone) {
+  start(QSize(420, 760));
+  waitForLogin();
+  entrar(DemoServer::demoUser(), DemoServer::demoPassword());
+  waitForHome();
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dbFile("demo@vendrix.com.br")), 10000);
+  page<HomePage>()->controller().sair();
+  nav()->replaceAll("/auth");
+  waitForLogin();
+
+  find<QLineEdit>("usuario")->setText("ninguem");
+  pressGearAndAnswer(true);
+  QTRY_COMPARE(bannerText(), QStringLiteral("Nenhum banco local encontrado para \"ninguem\" neste "
+                                            "computador. Nada foi apagado."));
+  EXPECT_TRUE(QFile::exists(dbFile("demo@vendrix.com.br")));
+
+  find<QLineEdit>("usuario")->setText(DemoServer::demoUser());
+  pressGearAndAnswer(true);
+  QTRY_COMPARE(bannerText(), QStringLiteral("Banco Local deletado!!!"));
+  EXPECT_FALSE(QFile::exists(dbFile("demo@vendrix.com.br")));
+  for (const char* lateral : {"-journal", "-wal", "-shm"})
+    EXPECT_FALSE(QFile::exists(dbFile("demo@vendrix.com.br") + lateral)) << lateral;
+  QTRY_COMPARE_WITH_TIMEOUT(encerrada_, 1, 5000);
+}
+
 TEST_F(DeleteDatabaseTest, ANameThatLeavesTheFolderDeletesNothing) {
   QTemporaryDir outside;
   const QString victim = outside.filePath("victim.db");

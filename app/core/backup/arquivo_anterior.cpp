@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "local/arquivo_base.h"
+
 namespace ArquivoAnterior {
 
 namespace {
@@ -30,9 +32,13 @@ QString novo(const QString& base, const QDateTime& quando) {
     }
   }
   QString livre = maior == 0 ? nome : nome + QStringLiteral("-%1").arg(maior + 1);
-  for (int n = maior + 2;
-       QFileInfo::exists(livre) || QFileInfo::exists(livre + QStringLiteral("-journal")); ++n)
-    livre = nome + QStringLiteral("-%1").arg(n);
+  const auto ocupado = [](const QString& caminho) {
+    if (QFileInfo::exists(caminho)) return true;
+    for (const QString& sufixo : ArquivoBase::laterais())
+      if (QFileInfo::exists(caminho + sufixo)) return true;
+    return false;
+  };
+  for (int n = maior + 2; ocupado(livre); ++n) livre = nome + QStringLiteral("-%1").arg(n);
   return livre;
 }
 
@@ -66,13 +72,8 @@ QStringList podar(const QString& base, int manter) {
   QStringList falhas;
   const QStringList todos = existentes(base);
   for (qsizetype i = qMax(0, manter); i < todos.size(); ++i) {
-    for (const QString& sufixo :
-         {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
-      QFile arquivo(todos.at(i) + sufixo);
-      if (arquivo.exists() && !arquivo.remove())
-        falhas.append(QFileInfo(arquivo.fileName()).fileName() + QStringLiteral(": ") +
-                      arquivo.errorString());
-    }
+    QString erro;
+    if (!ArquivoBase::remover(todos.at(i), &erro)) falhas.append(erro);
   }
   return falhas;
 }

@@ -17,8 +17,8 @@ inline constexpr int kMantidos = 3;
 QString novo(const QString& base, const QDateTime& quando);
 // The kept files of `base`, newest first (full paths).
 QStringList existentes(const QString& base);
-// Removes the kept files of `base`, with SQLite's side files, beyond the newest `manter`.
-// Answers what could not be removed ("name: reason").
+// Removes the kept files of `base`, with SQLite's side files (ArquivoBase::remover), beyond the
+// newest `manter`. Answers what could not be removed.
 QStringList podar(const QString& base, int manter = kMantidos);
 
 }  // namespace ArquivoAnterior

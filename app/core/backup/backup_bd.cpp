@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "backup/arquivo_anterior.h"
 #include "backup/copia_backup.h"
+#include "local/arquivo_base.h"
 #include "local/box.h"
 #include "local/schema.h"
 #include "local/sessao.h"
@@ -46,44 +48,6 @@ void comArquivo(SqliteConnection& c, const QString& caminho,
   fn(propria.handle());
 }
 
-// The database file and the files SQLite keeps beside it; a hot journal must travel with its
-// database, or it would be replayed into the wrong file.
-const QStringList& sufixos() {
-  static const QStringList s = {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                QStringLiteral("-shm")};
-  return s;
-}
-
-bool removerBase(const QString& caminho, QString* erro) {
-  for (const QString& sufixo : sufixos()) {
-    QFile arquivo(caminho + sufixo);
-    if (arquivo.exists() && !arquivo.remove()) {
-      *erro = QStringLiteral("não foi possível apagar %1: %2")
-                  .arg(QFileInfo(arquivo.fileName()).fileName(), arquivo.errorString());
-      return false;
-    }
-  }
-  return true;
-}
-
-// Moves a database and its side files from `de` to `para` (where nothing may exist); on failure
-// puts back what it had moved.
-bool moverBase(const QString& de, const QString& para, QString* erro) {
-  QStringList movidos;
-  for (const QString& sufixo : sufixos()) {
-    QFile arquivo(de + sufixo);
-    if (!arquivo.exists()) continue;
-    if (!arquivo.rename(para + sufixo)) {
-      *erro = QStringLiteral("não foi possível renomear %1: %2")
-                  .arg(QFileInfo(de + sufixo).fileName(), arquivo.errorString());
-      for (const QString& feito : movidos) QFile::rename(para + feito, de + feito);
-      return false;
-    }
-    movidos.append(sufixo);
-  }
-  return true;
-}
-
 // A private, empty temporary file (owner read/write only), closed so that SQLite and libcurl can
 // open it by name on any platform.
 bool criarPrivado(QTemporaryFile& arquivo) {
@@ -93,11 +57,11 @@ bool criarPrivado(QTemporaryFile& arquivo) {
   return privado;
 }
 
-// A transfer's observer fed from the GUI side: its progress reaches `contexto` on the GUI thread,
-// and the screen's token stops it.
-class Observacao {
+// What the FTP worker is told and tells about a transfer, fed from the GUI side: its progress
+// reaches `contexto` on the GUI thread, and the screen's token stops it.
+class ObservadorFtp {
  public:
-  explicit Observacao(const AcompanhamentoBD& a) : observer(std::make_shared<FtpObserver>()) {
+  explicit ObservadorFtp(const AcompanhamentoBD& a) : observer(std::make_shared<FtpObserver>()) {
     if (a.progresso && a.contexto && QCoreApplication::instance()) {
       const QPointer<QObject> contexto = a.contexto;
       const std::function<void(qint64, qint64)> progresso = a.progresso;
@@ -120,11 +84,11 @@ class Observacao {
       ligacoes.append(QObject::connect(token, &QObject::destroyed, [alvo] { alvo->stop = true; }));
     }
   }
-  ~Observacao() {
+  ~ObservadorFtp() {
     for (const QMetaObject::Connection& l : ligacoes) QObject::disconnect(l);
   }
-  Observacao(const Observacao&) = delete;
-  Observacao& operator=(const Observacao&) = delete;
+  ObservadorFtp(const ObservadorFtp&) = delete;
+  ObservadorFtp& operator=(const ObservadorFtp&) = delete;
 
   bool cancelado() const { return observer->stop; }
 
@@ -169,25 +133,34 @@ void trocarArquivos(ResultadoRestauracao& r, const QString& destino, const QStri
   }
   r.enviadosConferidos = legivel;
 
+  // Only the copy is written here, beside the database: whatever fails leaves the local file as
+  // it was. The copy was checked to hold exactly the program's schema, so a failure is the disk's
+  // (full, unwritable) or, failing that, the copy's own.
+  std::optional<SqliteConnection> c;
   try {
-    SqliteConnection c(copia);
-    // Checked to hold no trigger or view; and none of the copy's own SQL runs anyway.
-    c.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
-    const CopiaBackup::Transporte t = CopiaBackup::levarEstadoDeEnvio(c, atuais);
+    c.emplace(copia);
+    CopiaBackup::prepararCopia(*c);
+    const CopiaBackup::Transporte t = CopiaBackup::levarEstadoDeEnvio(*c, atuais);
     r.enviadosMantidos = t.enviados;
     r.emEnvioMantidos = t.emEnvio;
   } catch (const std::exception& e) {
-    DiagnosticLog::line(kRestauro, QStringLiteral("pedidos enviados não levados à cópia: ") +
-                                       QString::fromUtf8(e.what()));
-    r.resultado = RestauracaoBD::falhaLocal;
+    const int codigo = c ? (sqlite3_extended_errcode(c->handle()) & 0xff) : SQLITE_CANTOPEN;
+    const bool doDisco = codigo == SQLITE_FULL || codigo == SQLITE_IOERR ||
+                         codigo == SQLITE_CANTOPEN || codigo == SQLITE_READONLY ||
+                         codigo == SQLITE_PERM || codigo == SQLITE_NOMEM;
+    DiagnosticLog::line(kRestauro,
+                        QStringLiteral("cópia não preparada: ") + QString::fromUtf8(e.what()));
+    r.resultado = doDisco ? RestauracaoBD::falhaLocal : RestauracaoBD::backupInvalido;
     return;
   }
+  c.reset();  // closed before it is moved into place
 
   const QString pasta = QFileInfo(destino).absolutePath();
   const QString anterior = existe ? ArquivoAnterior::novo(destino, agora) : QString();
   QString erro;
   // Side files without their database would be replayed into the copy: they go too.
-  if (existe ? !moverBase(destino, anterior, &erro) : !removerBase(destino, &erro)) {
+  if (existe ? !ArquivoBase::mover(destino, anterior, &erro)
+             : !ArquivoBase::remover(destino, &erro)) {
     DiagnosticLog::line(kRestauro, erro);
     r.resultado = RestauracaoBD::falhaLocal;
     return;
@@ -195,7 +168,7 @@ void trocarArquivos(ResultadoRestauracao& r, const QString& destino, const QStri
   if (!QFile::rename(copia, destino)) {
     erro = QStringLiteral("não foi possível colocar a cópia no lugar");
     QString desfazer;
-    if (existe && !moverBase(anterior, destino, &desfazer))
+    if (existe && !ArquivoBase::mover(anterior, destino, &desfazer))
       erro += QStringLiteral("; ") + desfazer + QStringLiteral(" (arquivo anterior em ") +
               nomeDe(anterior) + u')';
     DiagnosticLog::line(kRestauro, erro);
@@ -213,7 +186,8 @@ void trocarArquivos(ResultadoRestauracao& r, const QString& destino, const QStri
   } catch (const std::exception& e) {
     erro = QString::fromUtf8(e.what());
     QString desfazer;
-    if (!removerBase(destino, &desfazer) || (existe && !moverBase(anterior, destino, &desfazer)))
+    if (!ArquivoBase::remover(destino, &desfazer) ||
+        (existe && !ArquivoBase::mover(anterior, destino, &desfazer)))
       erro += QStringLiteral("; ") + desfazer + QStringLiteral(" (arquivo anterior em ") +
               nomeDe(anterior) + u')';
     PrivateFiles::syncFolder(pasta);
@@ -230,21 +204,23 @@ void trocarArquivos(ResultadoRestauracao& r, const QString& destino, const QStri
 
 // What the checks of a downloaded copy found (worker thread).
 struct Conferencia {
-  QString motivo;  // why the copy is not a database of this schema
+  QString motivo;  // why the copy is not a database of this program's schema
   bool outroRepresentante = false;
+  CopiaBackup::Conteudo conteudo;
   QList<CopiaBackup::Pedido> pedidos;
 };
 
-Conferencia conferir(const QString& arquivo, const QString& codigoSessao) {
+Conferencia conferir(const QString& arquivo, const RepresentanteBase::Registro& sessao) {
   Conferencia c;
   c.motivo = CopiaBackup::motivoInvalido(arquivo);
   if (!c.motivo.isEmpty()) return c;
   try {
     ReadOnlyDatabase copia(arquivo);
-    const std::optional<QString> codigo = CopiaBackup::codigoRepresentante(copia.handle());
-    // Only two codes that are both known can differ.
-    if (codigo && !codigoSessao.trimmed().isEmpty() &&
-        !CopiaBackup::mesmoRepresentante(*codigo, codigoSessao)) {
+    c.conteudo = CopiaBackup::lerConteudo(copia.handle());
+    // Decided by the record this program wrote into the file; a copy without one (an earlier
+    // version's) is described to the representative instead.
+    if (RepresentanteBase::dono(c.conteudo.representante, sessao) ==
+        RepresentanteBase::Dono::outro) {
       c.outroRepresentante = true;
       return c;
     }
@@ -262,11 +238,11 @@ CopiaRestauracao::CopiaRestauracao(QString arquivo, QString destino, ResumoBacku
 
 CopiaRestauracao::~CopiaRestauracao() {
   // Gone already when it took the database's place.
-  for (const QString& sufixo : sufixos()) QFile::remove(arquivo_ + sufixo);
+  ArquivoBase::remover(arquivo_);
 }
 
-BackupBD::BackupBD(DatabaseHelper& db, FtpSettings settings, FtpLimits limits)
-    : db_(db), settings_(settings), ftp_(std::move(settings), limits) {}
+BackupBD::BackupBD(DatabaseHelper& db, FtpSettings settings, FtpLimits limits, LimiteCopia limite)
+    : db_(db), settings_(settings), ftp_(std::move(settings), limits), limite_(limite) {}
 
 QString BackupBD::arquivoDaSessao(const QString& acao) const {
   try {
@@ -276,7 +252,7 @@ QString BackupBD::arquivoDaSessao(const QString& acao) const {
       DiagnosticLog::line(acao, QStringLiteral("sem e-mail na sessão"));
       return {};
     }
-    return DatabaseHelper::caminhoDoUsuario(email);
+    return ArquivoBase::doEmail(email);
   } catch (const std::exception& e) {
     DiagnosticLog::line(acao, QString::fromUtf8(e.what()));
     return {};
@@ -313,32 +289,30 @@ QCoro::Task<EnvioBD> BackupBD::enviarCopia(AcompanhamentoBD acompanhamento) {
 
   // VACUUM INTO reads one consistent snapshot and writes a compact copy; it refuses to run
   // inside an open transaction, so half of an import is never sent.
-  std::function<QVariant(SqliteConnection&)> copiar = [atual, destino](SqliteConnection& c) {
+  auto copiar = [atual, destino](SqliteConnection& c) {
     comArquivo(c, atual, [&destino](sqlite3* h) {
       SqliteStatement st(h, QStringLiteral("VACUUM INTO ?"));
       st.bind(1, destino);
       st.run();
     });
-    return QVariant();
   };
   try {
-    auto tarefa = db_.run(std::move(copiar));
-    co_await tarefa;
+    co_await db_.run(std::move(copiar));
   } catch (const std::exception& e) {
     DiagnosticLog::line(
         kEnvio, QStringLiteral("cópia do banco local falhou: ") + QString::fromUtf8(e.what()));
     co_return EnvioBD::falhou;
   }
 
-  const Observacao observacao(acompanhamento);
-  if (observacao.cancelado()) {
+  const ObservadorFtp observador(acompanhamento);
+  if (observador.cancelado()) {
     DiagnosticLog::line(kEnvio, QStringLiteral("cancelado antes do envio"));
     co_return EnvioBD::cancelado;
   }
-  const FtpResult enviado = co_await ftp_.upload(destino, nomeDe(atual), observacao.observer);
+  const FtpResult enviado = co_await ftp_.upload(destino, nomeDe(atual), observador.observer);
   if (!enviado.ok()) {
     DiagnosticLog::line(kEnvio, enviado.describe());
-    co_return enviado.failure == FtpFailure::cancelled&& observacao.cancelado() ? EnvioBD::cancelado
+    co_return enviado.failure == FtpFailure::cancelled&& observador.cancelado() ? EnvioBD::cancelado
                                                                                 : EnvioBD::falhou;
   }
   DiagnosticLog::line(QStringLiteral("Backup enviado ao servidor FTP"));
@@ -351,8 +325,8 @@ QCoro::Task<QList<Row>> BackupBD::pedidosNaoEnviados() {
 
   // The customer's name by subquery: CLIENTES has no key, and a repeated CODCLI must not list
   // an order twice. An order without situacao is not a removed one.
-  std::function<QVariant(SqliteConnection&)> ler = [atual](SqliteConnection& c) {
-    QVariantList linhas;
+  auto ler = [atual](SqliteConnection& c) {
+    QList<Row> linhas;
     comArquivo(c, atual, [&linhas](sqlite3* h) {
       SqliteStatement st(
           h, QStringLiteral(
@@ -363,13 +337,9 @@ QCoro::Task<QList<Row>> BackupBD::pedidosNaoEnviados() {
       st.bindAll({QStringLiteral("A"), QStringLiteral("X")});
       while (st.step()) linhas.append(st.row());
     });
-    return QVariant(linhas);
+    return linhas;
   };
-  auto tarefa = db_.run(std::move(ler));
-  const QVariant lidas = co_await tarefa;
-  QList<Row> pedidos;
-  for (const QVariant& linha : lidas.toList()) pedidos.append(linha.toMap());
-  co_return pedidos;
+  co_return co_await db_.run(std::move(ler));
 }
 
 QCoro::Task<PreparoRestauracao> BackupBD::prepararRestauracao(AcompanhamentoBD acompanhamento) {
@@ -390,9 +360,12 @@ QCoro::Task<PreparoRestauracao> BackupBD::baixarCopia(AcompanhamentoBD acompanha
     preparo.falha = RestauracaoBD::falhaServidor;
     co_return preparo;
   }
-  QString codigoSessao;
+  RepresentanteBase::Registro sessao;
   try {
-    codigoSessao = Util::AUTH().codigo.value_or(QString());
+    const AuthModel& auth = Util::AUTH();
+    sessao.codigo = auth.codigo.value_or(QString());
+    sessao.empresa = auth.id_empresa.value_or(QString());
+    sessao.email = auth.email.value_or(QString());
   } catch (const std::exception&) {
     // Unreadable: no code to compare the copy's with.
   }
@@ -415,13 +388,17 @@ QCoro::Task<PreparoRestauracao> BackupBD::baixarCopia(AcompanhamentoBD acompanha
   auto copia = std::make_shared<CopiaRestauracao>(reserva.fileName(), destino, ResumoBackup{});
   const QString arquivo = copia->arquivo();
 
-  const Observacao observacao(acompanhamento);
-  FtpResult recebido = co_await ftp_.download(info.fileName(), arquivo, observacao.observer);
+  // A copy many times larger than the file it replaces is no backup of it: refused before it
+  // fills the disk beside the live database.
+  const qint64 maximo = limite_.para(QFileInfo(destino).size());
+  const ObservadorFtp observador(acompanhamento);
+  FtpResult recebido =
+      co_await ftp_.download(info.fileName(), arquivo, observador.observer, maximo);
   bool anterior = false;
   if (recebido.failure == FtpFailure::remoteMissing) {
     // A backup interrupted while the new copy took the old one's place leaves that one aside.
     const QString aside = FtpClient::asideName(info.fileName());
-    recebido = co_await ftp_.download(aside, arquivo, observacao.observer);
+    recebido = co_await ftp_.download(aside, arquivo, observador.observer, maximo);
     anterior = recebido.ok();
     if (anterior)
       DiagnosticLog::line(QStringLiteral("Restauração usa a cópia anterior do servidor"));
@@ -436,9 +413,12 @@ QCoro::Task<PreparoRestauracao> BackupBD::baixarCopia(AcompanhamentoBD acompanha
       case FtpFailure::localFile:
         preparo.falha = RestauracaoBD::falhaLocal;
         break;
+      case FtpFailure::tooLarge:
+        preparo.falha = RestauracaoBD::backupGrandeDemais;
+        break;
       case FtpFailure::cancelled:
         preparo.falha =
-            observacao.cancelado() ? RestauracaoBD::cancelado : RestauracaoBD::falhaServidor;
+            observador.cancelado() ? RestauracaoBD::cancelado : RestauracaoBD::falhaServidor;
         break;
       default:
         preparo.falha = RestauracaoBD::falhaServidor;
@@ -446,8 +426,7 @@ QCoro::Task<PreparoRestauracao> BackupBD::baixarCopia(AcompanhamentoBD acompanha
     co_return preparo;
   }
 
-  auto tarefa =
-      QtConcurrent::run([arquivo, codigoSessao] { return conferir(arquivo, codigoSessao); });
+  auto tarefa = QtConcurrent::run([arquivo, sessao] { return conferir(arquivo, sessao); });
   const Conferencia conferencia = co_await tarefa;
   if (!conferencia.motivo.isEmpty()) {
     DiagnosticLog::line(kRestauro,
@@ -465,18 +444,19 @@ QCoro::Task<PreparoRestauracao> BackupBD::baixarCopia(AcompanhamentoBD acompanha
   resumo.dataServidor =
       recebido.remoteTime.isValid() ? recebido.remoteTime.toLocalTime() : QDateTime();
   resumo.copiaAnterior = anterior;
+  resumo.representante = conferencia.conteudo.representante;
+  resumo.clientesNoBackup = conferencia.conteudo.clientes;
+  resumo.pedidoMaisRecente = conferencia.conteudo.pedidoMaisRecente;
   resumo.arquivoExiste = QFileInfo(destino).isFile();
   QList<CopiaBackup::Pedido> atuais;
   if (resumo.arquivoExiste) {
     try {
-      auto lidos = std::make_shared<QList<CopiaBackup::Pedido>>();
-      std::function<QVariant(SqliteConnection&)> ler = [destino, lidos](SqliteConnection& c) {
-        comArquivo(c, destino, [&lidos](sqlite3* h) { *lidos = CopiaBackup::lerPedidos(h); });
-        return QVariant();
+      auto ler = [destino](SqliteConnection& c) {
+        QList<CopiaBackup::Pedido> lidos;
+        comArquivo(c, destino, [&lidos](sqlite3* h) { lidos = CopiaBackup::lerPedidos(h); });
+        return lidos;
       };
-      auto leitura = db_.run(std::move(ler));
-      co_await leitura;
-      atuais = *lidos;
+      atuais = co_await db_.run(std::move(ler));
       resumo.naoEnviados = co_await pedidosNaoEnviados();
     } catch (const std::exception& e) {
       DiagnosticLog::line(QStringLiteral("Pedidos do banco local não puderam ser lidos"),
@@ -488,7 +468,7 @@ QCoro::Task<PreparoRestauracao> BackupBD::baixarCopia(AcompanhamentoBD acompanha
   resumo.pedidosNoBackup = comparacao.noBackup;
   resumo.pedidosNoArquivo = comparacao.noArquivo;
   resumo.pedidosForaDoBackup = comparacao.foraDoBackup;
-  if (observacao.cancelado()) {
+  if (observador.cancelado()) {
     preparo.falha = RestauracaoBD::cancelado;
     co_return preparo;
   }
@@ -513,32 +493,31 @@ QCoro::Task<ResultadoRestauracao> BackupBD::trocarPelaCopia(std::shared_ptr<Copi
     DiagnosticLog::line(kRestauro, QStringLiteral("cópia baixada ausente"));
     co_return ResultadoRestauracao{};
   }
-  auto resultado = std::make_shared<ResultadoRestauracao>();
   const QString destino = copia->destino();
   const QString arquivo = copia->arquivo();
   const QDateTime agora = QDateTime::currentDateTime();
-  std::function<QVariant()> trocar = [resultado, destino, arquivo, confirmadoDuasVezes, agora] {
-    trocarArquivos(*resultado, destino, arquivo, confirmadoDuasVezes, agora);
-    return QVariant();
+  auto trocar = [destino, arquivo, confirmadoDuasVezes, agora] {
+    ResultadoRestauracao r;
+    trocarArquivos(r, destino, arquivo, confirmadoDuasVezes, agora);
+    return r;
   };
-  auto tarefa = db_.runWithoutConnection(std::move(trocar));
-  co_await tarefa;
-  if (resultado->resultado != RestauracaoBD::restaurado) co_return *resultado;
+  const ResultadoRestauracao resultado = co_await db_.runWithoutConnection(std::move(trocar));
+  if (resultado.resultado != RestauracaoBD::restaurado) co_return resultado;
 
   // The company's data in the copy (prices, range, parameters) is as old as the backup: the
   // next start of the home screen imports it again.
   Settings::sync.set(QString());
   QString detalhe =
-      resultado->arquivoAnterior.isEmpty()
+      resultado.arquivoAnterior.isEmpty()
           ? QStringLiteral("não havia banco local")
-          : QStringLiteral("banco anterior guardado como ") + nomeDe(resultado->arquivoAnterior);
+          : QStringLiteral("banco anterior guardado como ") + nomeDe(resultado.arquivoAnterior);
   detalhe += QStringLiteral("; %1 pedido(s) mantidos como enviados, %2 aguardando o servidor")
-                 .arg(resultado->enviadosMantidos)
-                 .arg(resultado->emEnvioMantidos);
-  if (!resultado->enviadosConferidos)
+                 .arg(resultado.enviadosMantidos)
+                 .arg(resultado.emEnvioMantidos);
+  if (!resultado.enviadosConferidos)
     detalhe += QStringLiteral("; pedidos do banco anterior não conferidos");
   DiagnosticLog::line(QStringLiteral("Backup restaurado do servidor FTP"), detalhe);
-  co_return *resultado;
+  co_return resultado;
 }
 
 QCoro::Task<ResultadoRestauracao> BackupBD::restaurar(bool confirmadoDuasVezes) {

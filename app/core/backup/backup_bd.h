@@ -12,6 +12,7 @@
 
 #include "backup/ftp_client.h"
 #include "local/database_helper.h"
+#include "local/representante_base.h"
 #include "util/cancel_token.h"
 
 // What a restore of the local database from the backup server came to.
@@ -20,9 +21,13 @@ enum class RestauracaoBD : int {
   // Refused, nothing changed: the local file holds unsent orders (or they could not be read) and
   // the caller did not pass the second confirmation.
   pedidosNaoEnviados,
-  semBackupNoServidor,         // the server has no copy for this e-mail (or refuses its folder)
-  backupInvalido,              // the copy is not an intact database of this schema; nothing changed
-  backupDeOutroRepresentante,  // the copy's PARAMETR names another representative; nothing changed
+  semBackupNoServidor,  // the server has no copy for this e-mail (or refuses its folder)
+  // The copy is not an intact database of exactly this program's schema, or the restore could
+  // not work on it; nothing changed.
+  backupInvalido,
+  // The copy's record of whose file it is names another representative; nothing changed.
+  backupDeOutroRepresentante,
+  backupGrandeDemais,  // the copy is larger than a database of this machine can be; nothing changed
   falhaServidor,  // FTP not configured, no connection, login refused, time-out, broken transfer
   falhaLocal,     // no session e-mail, or the local file could not be written or replaced
   cancelado,      // the representative stopped the download; nothing changed
@@ -46,7 +51,12 @@ struct AcompanhamentoBD {
 
 // What the confirmation of a restore tells before the representative answers.
 struct ResumoBackup {
-  QDateTime dataServidor;       // when the copy was written to the server; invalid when unknown
+  QDateTime dataServidor;  // when the copy was written to the server; invalid when unknown
+  // The copy's record of whose file it is (the session's representative's: it is checked); none
+  // when an earlier version made the copy, which is then described by what it holds.
+  std::optional<RepresentanteBase::Registro> representante;
+  int clientesNoBackup = 0;
+  QString pedidoMaisRecente;    // datapedido of the copy's newest order, empty when none
   bool copiaAnterior = false;   // only the copy an interrupted backup left aside was there
   int pedidosNoBackup = 0;      // orders (not removed) the copy holds
   int pedidosNoArquivo = 0;     // orders (not removed) of the current file
@@ -91,6 +101,17 @@ struct ResultadoRestauracao {
   bool enviadosConferidos = true;
 };
 
+// How large a copy from the server may be before it is refused, before and while it comes down:
+// `vezes` the current file's size plus `margem` (a database grows with each import, but not by
+// orders of magnitude between a backup and its restore).
+struct LimiteCopia {
+  int vezes = 4;
+  qint64 margem = qint64(512) * 1024 * 1024;
+  qint64 para(qint64 tamanhoAtual) const {
+    return qint64(vezes) * qMax<qint64>(0, tamanhoAtual) + margem;
+  }
+};
+
 // Sends a consistent copy of the session's database file to the installation's FTP server, and
 // brings it back. The copy is taken on the database thread (VACUUM INTO, never the file while it
 // is being written) into a private temporary file; transfers run on FtpClient's worker threads.
@@ -101,7 +122,8 @@ struct ResultadoRestauracao {
 // logout).
 class BackupBD {
  public:
-  BackupBD(DatabaseHelper& db, FtpSettings settings, FtpLimits limits = {});
+  BackupBD(DatabaseHelper& db, FtpSettings settings, FtpLimits limits = {},
+           LimiteCopia limite = {});
 
   // Uploads the copy as "<e-mail>.db" into the settings' folder. `falhou`, without contacting
   // the server, when there is no session e-mail, no database file or no FTP host.
@@ -115,9 +137,10 @@ class BackupBD {
   QCoro::Task<QList<Row>> pedidosNaoEnviados();
 
   // First half of a restore: downloads the server's copy into a private file beside the
-  // database (the copy an interrupted backup left aside when the server has no other), checks
-  // that it is an intact database of this schema that belongs to the session's representative,
-  // and describes it against the current file. Nothing local changes.
+  // database (the copy an interrupted backup left aside when the server has no other), refusing
+  // one larger than LimiteCopia allows, checks that it is an intact database of exactly this
+  // program's schema whose record (RepresentanteBase) is not another representative's, and
+  // describes it against the current file. Nothing local changes.
   QCoro::Task<PreparoRestauracao> prepararRestauracao(AcompanhamentoBD acompanhamento);
   // Second half, once the representative has answered: in one step on the database thread, no
   // other operation in between, the copy takes over the sending state of the current file's
@@ -150,4 +173,5 @@ class BackupBD {
   DatabaseHelper& db_;
   FtpSettings settings_;
   FtpClient ftp_;
+  LimiteCopia limite_;
 };

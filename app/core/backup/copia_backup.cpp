@@ -10,7 +10,9 @@
 #include <exception>
 
 #include "exceptions/database_exception.h"
+#include "local/lista_titulos.h"
 #include "local/schema.h"
+#include "local/sql_texto.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 #include "local/sqlite_statement.h"
@@ -29,6 +31,7 @@ ReadOnlyDatabase::ReadOnlyDatabase(const QString& path) {
                                 .toStdString());
   }
   sqlite3_busy_timeout(db_, 5000);
+  sqlite3_exec(db_, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
 }
 
 ReadOnlyDatabase::~ReadOnlyDatabase() {
@@ -68,66 +71,42 @@ QString motivoInvalido(const QString& arquivo) {
     const int numero = versao.step() ? versao.value(0).toInt() : 0;
     if (numero != Schema::kVersion) return QStringLiteral("versão %1 do esquema").arg(numero);
 
-    SqliteStatement estranhos(base.handle(),
-                              QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN "
-                                             "('trigger', 'view') ORDER BY type, name LIMIT 1"));
-    if (estranhos.step()) {
-      const QString tipo = estranhos.value(0).toString() == u"view" ? QStringLiteral("visão")
-                                                                    : QStringLiteral("gatilho");
-      return tipo + u' ' + estranhos.value(1).toString().left(80);
-    }
-
-    for (const Schema::Tabela& tabela : Schema::tabelas()) {
-      SqliteStatement tipo(base.handle(),
-                           QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name = ? "
-                                          "COLLATE NOCASE"));
-      tipo.bind(1, tabela.nome);
-      if (!tipo.step()) return QStringLiteral("tabela %1 ausente").arg(tabela.nome);
-      if (tipo.value(0).toString() != u"table" ||
-          tipo.value(1).toString().trimmed().startsWith(QStringLiteral("CREATE VIRTUAL"),
-                                                        Qt::CaseInsensitive)) {
-        return QStringLiteral("%1 não é uma tabela comum").arg(tabela.nome);
-      }
-      SqliteStatement st(base.handle(), QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-      st.bind(1, tabela.nome);
-      QSet<QString> colunas;
-      while (st.step()) colunas.insert(st.value(0).toString().toLower());
-      for (const QString& coluna : tabela.colunas) {
-        if (!colunas.contains(coluna.toLower())) {
-          return QStringLiteral("coluna %1.%2 ausente").arg(tabela.nome, coluna);
-        }
-      }
-    }
-    return {};
+    return Schema::diferenca(base.handle());
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   }
 }
 
-std::optional<QString> codigoRepresentante(sqlite3* db) {
-  SqliteStatement st(db, QStringLiteral("SELECT codigo FROM PARAMETR LIMIT 1"));
-  if (!st.step()) return std::nullopt;
-  const QString codigo = st.value(0).toString().trimmed();
-  if (codigo.isEmpty()) return std::nullopt;
-  return codigo;
+Conteudo lerConteudo(sqlite3* db) {
+  Conteudo c;
+  c.representante = RepresentanteBase::ler(db);
+  SqliteStatement clientes(db, QStringLiteral("SELECT count(*) FROM CLIENTES"));
+  if (clientes.step()) c.clientes = clientes.value(0).toInt();
+  SqliteStatement pedidos(db, QStringLiteral("SELECT count(*), max(datapedido) FROM pedidos "
+                                             "WHERE coalesce(situacao, '') <> 'X'"));
+  if (pedidos.step()) {
+    c.pedidos = pedidos.value(0).toInt();
+    c.pedidoMaisRecente = pedidos.value(1).toString();
+  }
+  return c;
 }
 
-bool mesmoRepresentante(const QString& a, const QString& b) {
-  const QString x = a.trimmed();
-  const QString y = b.trimmed();
-  if (x == y) return true;
-  bool numeroX = false;
-  bool numeroY = false;
-  const qlonglong nx = x.toLongLong(&numeroX);
-  const qlonglong ny = y.toLongLong(&numeroY);
-  return numeroX && numeroY && nx == ny;
+void prepararCopia(SqliteConnection& copia) {
+  Schema::preparar(copia);
+  ListaTitulos::descartar(copia);
+  const QString diferenca = Schema::diferenca(copia.handle(), true);
+  if (!diferenca.isEmpty()) throw DatabaseException("esquema da cópia: " + diferenca.toStdString());
 }
 
 QList<Pedido> lerPedidos(sqlite3* db) {
-  QHash<QString, QString> outbox;
+  QHash<QString, QVariantMap> outbox;
   if (temTabela(db, kOutbox)) {
-    SqliteStatement st(db, QStringLiteral("SELECT id_pedido, enviado_em FROM app_envio_em_curso"));
-    while (st.step()) outbox.insert(st.value(0).toString(), st.value(1).toString());
+    // Every column: the states the send records travel with the order, whatever they are.
+    SqliteStatement st(db, QStringLiteral("SELECT * FROM app_envio_em_curso ORDER BY rowid"));
+    while (st.step()) {
+      const QVariantMap linha = st.row();
+      outbox.insert(linha.value(QStringLiteral("id_pedido")).toString(), linha);
+    }
   }
   QList<Pedido> pedidos;
   SqliteStatement st(db, QStringLiteral("SELECT id, cliente, datapedido, envio, situacao FROM "
@@ -141,7 +120,10 @@ QList<Pedido> lerPedidos(sqlite3* db) {
     p.situacao = st.value(4).toString();
     const auto registro = outbox.constFind(p.id);
     p.emEnvio = registro != outbox.cend();
-    if (p.emEnvio) p.enviadoEm = *registro;
+    if (p.emEnvio) {
+      p.registro = *registro;
+      p.enviadoEm = registro->value(QStringLiteral("enviado_em")).toString();
+    }
     pedidos.append(p);
   }
   return pedidos;
@@ -201,8 +183,6 @@ Transporte levarEstadoDeEnvio(SqliteConnection& copia, const QList<Pedido>& atua
                                  [](const Pedido& p) { return p.enviado() || p.emEnvio; });
   if (!algum) return t;
 
-  // A copy taken before the outbox existed gets its table, as the program's opening would.
-  Schema::preparar(copia);
   const QList<Pedido> pedidosCopia = lerPedidos(copia.handle());
   const QList<qsizetype> par = parear(pedidosCopia, atual);
 
@@ -237,18 +217,26 @@ Transporte levarEstadoDeEnvio(SqliteConnection& copia, const QList<Pedido>& atua
       copia.exec(QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {id});
       ++t.enviados;
     } else {
-      SqliteStatement registrado =
-          copia.prepare(QStringLiteral("SELECT 1 FROM app_envio_em_curso WHERE id_pedido = ?"));
-      registrado.bindAll({id});
-      if (!registrado.step()) {
-        const QString quando = a.enviadoEm.isEmpty()
-                                   ? QDateTime::currentDateTime().toString(Qt::ISODateWithMs)
-                                   : a.enviadoEm;
-        copia.exec(
-            QStringLiteral("INSERT INTO app_envio_em_curso (id_pedido, enviado_em) VALUES (?, ?)"),
-            {id, quando});
-        ++t.emEnvio;
+      // The current file's row replaces whatever the copy recorded for the order: a copy taken
+      // while the order was in course would otherwise hold an older state than the file's.
+      copia.exec(QStringLiteral("DELETE FROM app_envio_em_curso WHERE id_pedido = ?"), {id});
+      QVariantMap linha = a.registro;
+      linha.insert(QStringLiteral("id_pedido"), id);
+      if (linha.value(QStringLiteral("enviado_em")).toString().isEmpty())
+        linha.insert(QStringLiteral("enviado_em"),
+                     QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+      QStringList colunas;
+      QStringList marcas;
+      QVariantList valores;
+      for (auto it = linha.cbegin(); it != linha.cend(); ++it) {
+        colunas.append(SqlTexto::identificador(it.key()));
+        marcas.append(QStringLiteral("?"));
+        valores.append(it.value());
       }
+      copia.exec(QStringLiteral("INSERT INTO app_envio_em_curso (") + colunas.join(u',') +
+                     QStringLiteral(") VALUES (") + marcas.join(u',') + u')',
+                 valores);
+      ++t.emEnvio;
     }
   }
   sp.commit();

@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
+
+#include "local/representante_base.h"
 
 struct sqlite3;
 class SqliteConnection;
@@ -27,16 +30,27 @@ class ReadOnlyDatabase {
 // off the GUI thread, on connections of its own.
 namespace CopiaBackup {
 
-// Why `arquivo` cannot replace the local database (integrity, schema version, a missing table or
-// column, a trigger or a view, which this program never makes: in a copy they could run SQL of
-// someone else's choosing or stand in for a table); empty when it can.
+// Why `arquivo` cannot replace the local database; empty when it can. It must be an intact
+// database of the schema's version whose schema is exactly the one this program makes
+// (Schema::diferenca: anything else, an index on an expression, a CHECK, a trigger or a view,
+// would run SQL of someone else's choosing or refuse the program's own writes), or an earlier
+// version's that Schema::preparar brings up to date.
 QString motivoInvalido(const QString& arquivo);
 
-// The representative code of the copy (`codigo` of the first PARAMETR row); nothing when the
-// copy has no such row (a backup taken before the first import).
-std::optional<QString> codigoRepresentante(sqlite3* db);
-// Whether two representative codes are the same ("007" and "7" are).
-bool mesmoRepresentante(const QString& a, const QString& b);
+// What a copy holds, shown when the copy cannot say whose it is.
+struct Conteudo {
+  std::optional<RepresentanteBase::Registro> representante;  // its record, when it has one
+  int clientes = 0;
+  int pedidos = 0;            // not removed
+  QString pedidoMaisRecente;  // datapedido of the newest order, empty when none
+};
+Conteudo lerConteudo(sqlite3* db);
+
+// Brings a checked copy (`copia`, opened for writing) to what the program opens: the objects of
+// the program it lacks, or has in an earlier form, are made (Schema::preparar), and the kept
+// receivables list is taken out of use (it is worked out from the copy's tables until the next
+// import). Throws DatabaseException when the result is still not exactly the program's schema.
+void prepararCopia(SqliteConnection& copia);
 
 // An order as a restore compares it between two files.
 struct Pedido {
@@ -48,6 +62,8 @@ struct Pedido {
   // Numbered for sending and waiting for the server's answer (the outbox), since `enviadoEm`.
   bool emEnvio = false;
   QString enviadoEm;
+  // Its whole outbox row, every column by name (the state of its send among them).
+  QVariantMap registro;
 
   bool removido() const { return situacao == u"X"; }
   bool enviado() const { return envio == u"E"; }
@@ -80,11 +96,14 @@ struct Transporte {
 
 // For every order pending in the copy that the current file holds as sent, or in the outbox:
 // the copy's order takes the current file's number (in pedidos, pedidos_itens, OBSPEDIDO and
-// EPPPEDIDO) and its state (sent; or recorded in the outbox, so that the next send posts it
-// again under that same number); orders are paired by parear(). Without this an order
-// sent after the backup would come back pending and go out a second time under a new number.
+// EPPPEDIDO) and its state: sent; or the current file's outbox row, whole, in place of any the
+// copy has for it (reserved, posted, accepted by the server but not marked: whatever the send
+// recorded, so that the next send does with it what it would have done without the restore).
+// Orders are paired by parear(). Without this an order sent after the backup would come back
+// pending and go out a second time under a new number, and an accepted one would be posted again.
 // A number the copy already gives to another order is not taken (two orders never share one);
-// the order still takes its state. All in one transaction on `copia`.
+// the order still takes its state. All in one transaction on `copia`, which must hold every
+// column of the program's outbox (prepararCopia).
 Transporte levarEstadoDeEnvio(SqliteConnection& copia, const QList<Pedido>& atual);
 
 }  // namespace CopiaBackup

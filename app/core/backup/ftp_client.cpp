@@ -110,6 +110,8 @@ FtpFailure failureOf(CURLcode code) {
       return FtpFailure::localFile;
     case CURLE_ABORTED_BY_CALLBACK:
       return FtpFailure::cancelled;
+    case CURLE_FILESIZE_EXCEEDED:
+      return FtpFailure::tooLarge;
     default:
       return FtpFailure::transfer;
   }
@@ -132,10 +134,25 @@ size_t discard(char*, size_t size, size_t count, void*) {
   return size * count;
 }
 
+// Where a download's bytes go, and how many may come.
+struct Sink {
+  QSaveFile* file = nullptr;
+  qint64 written = 0;
+  qint64 maxBytes = 0;  // 0: no limit
+  bool tooLarge = false;
+};
+
 size_t writeChunk(char* buffer, size_t size, size_t count, void* data) {
-  auto* file = static_cast<QSaveFile*>(data);
+  auto* sink = static_cast<Sink*>(data);
   const qint64 wanted = qint64(size * count);
-  return file->write(buffer, wanted) == wanted ? size_t(wanted) : 0;  // 0: libcurl stops
+  // A server that does not tell the size is stopped at the limit, not at the end of the disk.
+  if (sink->maxBytes > 0 && sink->written + wanted > sink->maxBytes) {
+    sink->tooLarge = true;
+    return 0;  // libcurl stops
+  }
+  if (sink->file->write(buffer, wanted) != wanted) return 0;
+  sink->written += wanted;
+  return size_t(wanted);
 }
 
 enum class Direction { up, down };
@@ -344,7 +361,7 @@ FtpResult runUpload(const FtpSettings& s, const FtpLimits& limits, const QString
 }
 
 FtpResult runDownload(const FtpSettings& s, const FtpLimits& limits, const QString& remoteName,
-                      const QString& localPath, const FtpObserver* observer) {
+                      const QString& localPath, const FtpObserver* observer, qint64 maxBytes) {
   if (!s.configured()) return {FtpFailure::notConfigured, {}, {}};
   if (!safeSegment(remoteName)) return {FtpFailure::invalidName, {}, {}};
   const std::optional<QByteArray> url = buildUrl(s, remoteName);
@@ -361,11 +378,16 @@ FtpResult runDownload(const FtpSettings& s, const FtpLimits& limits, const QStri
   CURL* h = session.easy.get();
   session.watch = {observer, Direction::down, 0, true, {}, -1, -1};
   curl_easy_setopt(h, CURLOPT_URL, url->constData());
+  Sink sink{&file, 0, maxBytes, false};
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeChunk);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &file);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_FILETIME, 1L);
+  // The size the server tells (SIZE) is checked before any byte moves.
+  if (maxBytes > 0) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
   const CURLcode code = curl_easy_perform(h);
   FtpResult r = session.result(code);
+  if (sink.tooLarge)
+    r = {FtpFailure::tooLarge, QStringLiteral("mais de %1 bytes").arg(maxBytes), {}};
   if (!r.ok()) return r;  // the temporary file goes with `file`
   curl_off_t when = -1;
   if (curl_easy_getinfo(h, CURLINFO_FILETIME_T, &when) == CURLE_OK && when >= 0)
@@ -419,6 +441,9 @@ QString FtpResult::describe() const {
     case FtpFailure::cancelled:
       kind = QStringLiteral("transferência cancelada");
       break;
+    case FtpFailure::tooLarge:
+      kind = QStringLiteral("arquivo do servidor FTP maior que o limite");
+      break;
   }
   return detail.isEmpty() ? kind : kind + QStringLiteral(" (") + detail + u')';
 }
@@ -436,8 +461,9 @@ FtpResult FtpClient::uploadNow(const QString& localPath, const QString& remoteNa
 }
 
 FtpResult FtpClient::downloadNow(const QString& remoteName, const QString& localPath,
-                                 const std::shared_ptr<FtpObserver>& observer) const {
-  return runDownload(settings_, limits_, remoteName, localPath, observer.get());
+                                 const std::shared_ptr<FtpObserver>& observer,
+                                 qint64 maxBytes) const {
+  return runDownload(settings_, limits_, remoteName, localPath, observer.get(), maxBytes);
 }
 
 QCoro::Task<FtpResult> FtpClient::upload(const QString& localPath, const QString& remoteName,
@@ -452,10 +478,11 @@ QCoro::Task<FtpResult> FtpClient::upload(const QString& localPath, const QString
 }
 
 QCoro::Task<FtpResult> FtpClient::download(const QString& remoteName, const QString& localPath,
-                                           std::shared_ptr<FtpObserver> observer) const {
-  auto future = QtConcurrent::run(
-      &workers().pool, [settings = settings_, limits = limits_, localPath, remoteName, observer] {
-        return runDownload(settings, limits, remoteName, localPath, observer.get());
-      });
+                                           std::shared_ptr<FtpObserver> observer,
+                                           qint64 maxBytes) const {
+  auto future = QtConcurrent::run(&workers().pool, [settings = settings_, limits = limits_,
+                                                    localPath, remoteName, observer, maxBytes] {
+    return runDownload(settings, limits, remoteName, localPath, observer.get(), maxBytes);
+  });
   co_return co_await future;
 }

@@ -43,6 +43,7 @@ enum class FtpFailure {
   localFile,      // the local file could not be read or written
   timeout,
   cancelled,  // the caller stopped it, or the program is closing
+  tooLarge,   // the remote file is larger than the caller's limit (found before or during it)
 };
 
 struct FtpResult {
@@ -87,15 +88,19 @@ class FtpClient {
                                 std::shared_ptr<FtpObserver> observer = {}) const;
   // Fetches `remoteName` from the settings' folder into `localPath`. The bytes go to a private
   // temporary file beside it that replaces `localPath` only when the transfer is complete and
-  // on the disk; on any failure `localPath` stays as it was.
+  // on the disk; on any failure `localPath` stays as it was. With `maxBytes` above 0 a larger
+  // file is refused (`tooLarge`): before the transfer when the server tells the size, else as
+  // soon as more bytes than that have arrived.
   QCoro::Task<FtpResult> download(const QString& remoteName, const QString& localPath,
-                                  std::shared_ptr<FtpObserver> observer = {}) const;
+                                  std::shared_ptr<FtpObserver> observer = {},
+                                  qint64 maxBytes = 0) const;
 
   // The same transfers, blocking the calling thread (never the GUI thread).
   FtpResult uploadNow(const QString& localPath, const QString& remoteName,
                       const std::shared_ptr<FtpObserver>& observer = {}) const;
   FtpResult downloadNow(const QString& remoteName, const QString& localPath,
-                        const std::shared_ptr<FtpObserver>& observer = {}) const;
+                        const std::shared_ptr<FtpObserver>& observer = {},
+                        qint64 maxBytes = 0) const;
 
   // The name the previous copy is kept under while a new one takes its place.
   static QString asideName(const QString& remoteName);

@@ -2,29 +2,11 @@
 
 #include "local/database_helper.h"
 #include "local/schema.h"
+#include "local/sql_texto.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 
 namespace {
-
-QString quoted(const QString& name) {
-  QString q = name;
-  q.replace('"', QStringLiteral("\"\""));
-  return '"' + q + '"';
-}
-
-QString insertSql(const QString& head, int width, qsizetype rows) {
-  QString tuple = QStringLiteral("(?");
-  for (int i = 1; i < width; ++i) tuple += QStringLiteral(",?");
-  tuple += ')';
-  QString sql = head;
-  sql.reserve(head.size() + rows * (tuple.size() + 1));
-  for (qsizetype r = 0; r < rows; ++r) {
-    if (r) sql += ',';
-    sql += tuple;
-  }
-  return sql;
-}
 
 void bindRows(SqliteStatement& st, const QList<QVariantList>& rows, qsizetype first,
               qsizetype count) {
@@ -55,21 +37,14 @@ qint64 BulkInserter::inserir(SqliteConnection& connection, const QString& table,
     }
   }
 
-  QString head = QStringLiteral("INSERT INTO ") + quoted(table);
-  if (!columns.isEmpty()) {
-    QStringList cols;
-    for (const QString& c : columns) cols.append(quoted(c));
-    head += QStringLiteral(" (") + cols.join(',') + ')';
-  }
-  head += QStringLiteral(" VALUES ");
-
   const qsizetype perStatement = std::max<qsizetype>(1, kMaxValues / width);
   const qsizetype full = rows.size() / perStatement;
   const qsizetype rest = rows.size() % perStatement;
 
   SqliteSavepoint sp(connection, QStringLiteral("insert_table"));
   if (full > 0) {
-    SqliteStatement st = connection.prepare(insertSql(head, int(width), perStatement));
+    SqliteStatement st =
+        connection.prepare(SqlTexto::insertVarias(table, columns, perStatement, width));
     for (qsizetype b = 0; b < full; ++b) {
       bindRows(st, rows, b * perStatement, perStatement);
       st.run();
@@ -77,7 +52,7 @@ qint64 BulkInserter::inserir(SqliteConnection& connection, const QString& table,
     }
   }
   if (rest > 0) {
-    SqliteStatement st = connection.prepare(insertSql(head, int(width), rest));
+    SqliteStatement st = connection.prepare(SqlTexto::insertVarias(table, columns, rest, width));
     bindRows(st, rows, full * perStatement, rest);
     st.run();
   }

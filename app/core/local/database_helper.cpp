@@ -20,50 +20,23 @@
 
 #include "exceptions/database_deletion_exception.h"
 #include "exceptions/invalid_database_name_exception.h"
+#include "local/arquivo_base.h"
 #include "local/box.h"
 #include "local/bulk_inserter.h"
 #include "local/import_writer.h"
+#include "local/representante_base.h"
 #include "local/schema.h"
+#include "local/sessao.h"
+#include "local/sql_texto.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_statement.h"
 #include "util/clock.h"
 #include "util/diagnostic_log.h"
 #include "util/paths.h"
-#include "local/sessao.h"
 
 // The numbering belongs to the order domain; buscarFaixa and findNextAvailableId hand over to it.
 
 namespace {
-
-QString quoted(const QString& name) {
-  QString q = name;
-  q.replace('"', QStringLiteral("\"\""));
-  return '"' + q + '"';
-}
-
-// The database file name comes from outside text (the e-mail, the login screen's field, the
-// settings screen's "Usuário"): it must name a file directly inside the documents folder. Only
-// what could leave it is refused; dots inside a name ("joao..silva@empresa.com.br") are ordinary
-// characters of a file name.
-bool nomeSeguro(const QString& nome) {
-  if (nome.isEmpty() || nome == u"." || nome == u"..") return false;
-  for (const QChar c : nome) {
-    // Separators of both systems, drive letters and streams (":"), NUL and control characters.
-    if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F)
-      return false;
-  }
-  return true;
-}
-
-QString arquivoDaBase(const QString& nome) {
-  if (!nomeSeguro(nome)) {
-    // (the name itself stays out of the message: it may hold line breaks meant for the log)
-    throw InvalidDatabaseNameException("Nome de banco local inválido");
-  }
-  const QString pasta = Paths::documents();
-  if (pasta.isEmpty()) throw DatabaseException("Pasta de documentos indisponível");
-  return QDir(pasta).filePath(nome);
-}
 
 template <typename R>
 struct Outcome {
@@ -92,6 +65,8 @@ struct DatabaseHelper::Impl {
   struct Target {
     QString path;
     QString error;
+    // The session's representative, written into the file when it is created and at each import.
+    RepresentanteBase::Registro representante;
   };
   // The first operation of a session binds it to the e-mail of the session record; the binding
   // lasts until logout (or the next login), so that editing the e-mail in the settings does not
@@ -102,9 +77,12 @@ struct DatabaseHelper::Impl {
       // Without a representative there is no file to work on: never ".db".
       if (email.isEmpty()) return {{}, QStringLiteral("Nenhum representante conectado")};
       const QString dono = boundEmail.value_or(email);
-      const QString path = arquivoDaBase(dono + QStringLiteral(".db"));
+      const QString path = ArquivoBase::doEmail(dono);
       if (bind) boundEmail = dono;
-      return {path, {}};
+      const AuthModel& auth = Util::AUTH();
+      return {path,
+              {},
+              {auth.codigo.value_or(QString()), auth.id_empresa.value_or(QString()), dono, {}}};
     } catch (const std::exception& e) {
       return {{}, QString::fromUtf8(e.what())};
     }
@@ -116,12 +94,16 @@ struct DatabaseHelper::Impl {
     if (!target.error.isEmpty()) throw DatabaseException(target.error.toStdString());
     if (connection && connectionPath != target.path) connection.reset();
     if (!connection) {
+      const bool novo = !QFileInfo(target.path).isFile();
       auto opened = std::make_unique<SqliteConnection>(target.path);
       // The session's own connection commits at one disk sync each (an order's number, its
       // outbox entry and the server's acceptance are each durable before the next step).
       if (!opened->useWriteAheadLog())
         DiagnosticLog::line(QStringLiteral("Banco local sem log antecipado"), target.path);
       Schema::preparar(*opened);
+      // A new file is the session's representative's from the start; an existing one learns it
+      // at its next import.
+      if (novo) RepresentanteBase::gravar(*opened, target.representante);
       connection = std::move(opened);
       connectionPath = target.path;
     }
@@ -188,11 +170,11 @@ QString DatabaseHelper::caminhoBase() const {
 }
 
 QString DatabaseHelper::caminhoDoUsuario(const QString& email) {
-  return arquivoDaBase(email + QStringLiteral(".db"));
+  return ArquivoBase::doEmail(email);
 }
 
 bool DatabaseHelper::usuarioNomeiaArquivo(const QString& email) {
-  return !email.isEmpty() && nomeSeguro(email + QStringLiteral(".db"));
+  return ArquivoBase::emailNomeiaArquivo(email);
 }
 
 void DatabaseHelper::iniciarSessao() {
@@ -245,14 +227,14 @@ QFuture<std::exception_ptr> DatabaseHelper::startWithConnection(
 }
 
 QCoro::Task<qint64> DatabaseHelper::insert(const QString& table, const QVariantMap& values) {
-  QString sql = QStringLiteral("INSERT OR REPLACE INTO ") + quoted(table);
+  QString sql = QStringLiteral("INSERT OR REPLACE INTO ") + SqlTexto::identificador(table);
   QVariantList args;
   if (values.isEmpty()) {
     sql += QStringLiteral(" DEFAULT VALUES");
   } else {
     QStringList cols, marks;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-      cols.append(quoted(it.key()));
+      cols.append(SqlTexto::identificador(it.key()));
       marks.append(QStringLiteral("?"));
       args.append(it.value());
     }
@@ -281,7 +263,7 @@ QCoro::Task<int> DatabaseHelper::update(const QVariantMap& values) {
   QStringList sets;
   QVariantList args;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
-    sets.append(quoted(it.key()) + QStringLiteral(" = ?"));
+    sets.append(SqlTexto::identificador(it.key()) + QStringLiteral(" = ?"));
     args.append(it.value());
   }
   args.append(values.value(QStringLiteral("id")));
@@ -368,38 +350,30 @@ QCoro::Task<std::optional<int>> DatabaseHelper::queryRowCount(const QVariantList
 }
 
 QCoro::Task<int> DatabaseHelper::deleteAll(const QString& table) {
-  const QString sql = QStringLiteral("DELETE FROM ") + quoted(table);
+  const QString sql = QStringLiteral("DELETE FROM ") + SqlTexto::identificador(table);
   co_return co_await updateQuery(sql);
 }
 
 QCoro::Task<int> DatabaseHelper::deleteCustom(const QString& table, const QString& where,
                                               const QVariantList& args) {
-  const QString sql =
-      QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + where;
+  const QString sql = QStringLiteral("DELETE FROM ") + SqlTexto::identificador(table) +
+                      QStringLiteral(" WHERE ") + where;
   co_return co_await updateQuery(sql, args);
 }
 
-QCoro::Task<void> DatabaseHelper::deleteBase(const QString& fileName) {
-  const QString caminho = arquivoDaBase(fileName);
+QCoro::Task<bool> DatabaseHelper::deleteBase(const QString& fileName) {
+  const QString caminho = ArquivoBase::caminho(fileName);
   auto futuro = d->onDatabaseThread([this, caminho] {
-    if (!QFileInfo(caminho).isFile()) return;
+    if (!QFileInfo(caminho).isFile()) return false;
     // The cached connection is emptied whenever a database file goes, and closed before its
     // own file is removed.
     d->connection.reset();
     d->connectionPath.clear();
-    // SQLite's side files go first and the database last: a database whose side files cannot go
-    // stays whole, and no stale journal is left to be played into the next file of that name.
-    for (const QString& sufixo :
-         {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
-      QFile arquivo(caminho + sufixo);
-      if (arquivo.exists() && !arquivo.remove()) {
-        throw DatabaseDeletionException(QStringLiteral("Não foi possível apagar %1: %2")
-                                            .arg(arquivo.fileName(), arquivo.errorString())
-                                            .toStdString());
-      }
-    }
+    QString erro;
+    if (!ArquivoBase::remover(caminho, &erro)) throw DatabaseDeletionException(erro.toStdString());
+    return true;
   });
-  Impl::unwrap(co_await futuro);
+  co_return Impl::unwrap(co_await futuro);
 }
 
 QString DatabaseHelper::gerarIdLocal() {
@@ -452,13 +426,15 @@ QCoro::Task<void> DatabaseHelper::importarTabelas(ImportPayload payload, QObject
   d->running.append(stop);
   QMetaObject::Connection gone;
   if (context) gone = QObject::connect(context, &QObject::destroyed, [stop] { stop->store(true); });
-  auto futuro = d->withConnection([payload = std::move(payload), stop,
-                                   avisar = std::move(avisar)](SqliteConnection& c) mutable {
-    // The answer's file goes as soon as its tables are written (or refused), before the
-    // awaiting screen hears the outcome.
-    const auto descartar = qScopeGuard([&payload] { payload.descartar(); });
-    ImportWriter::substituir(c, payload, *stop, avisar);
-  });
+  auto futuro =
+      d->onDatabaseThread([this, target = d->currentTarget(true), payload = std::move(payload),
+                           stop, avisar = std::move(avisar)]() mutable {
+        // The answer's file goes as soon as its tables are written (or refused), before the
+        // awaiting screen hears the outcome.
+        const auto descartar = qScopeGuard([&payload] { payload.descartar(); });
+        SqliteConnection& c = d->open(target);
+        ImportWriter::substituir(c, payload, *stop, avisar, target.representante);
+      });
   auto outcome = co_await futuro;
   QObject::disconnect(gone);
   d->running.removeOne(stop);

@@ -85,7 +85,11 @@ class DatabaseHelper {
   QCoro::Task<int> deleteAll(const QString& table);
   QCoro::Task<int> deleteCustom(const QString& table, const QString& where,
                                 const QVariantList& args);
-  QCoro::Task<void> deleteBase(const QString& fileName);
+  // Removes the database file `fileName` of the documents folder with its side files (closing the
+  // cached connection first). True when there was a file to remove; false when there was none.
+  // Throws InvalidDatabaseNameException for a name outside the folder, DatabaseDeletionException
+  // when the file is there but could not be removed.
+  QCoro::Task<bool> deleteBase(const QString& fileName);
   QString gerarIdLocal();
 
   // The next order number, or a text beginning with "ERRO:"; the first number at or above

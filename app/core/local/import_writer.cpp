@@ -11,6 +11,7 @@
 #include "local/database_helper.h"
 #include "local/lista_titulos.h"
 #include "local/schema.h"
+#include "local/sql_texto.h"
 #include "local/sqlite_connection.h"
 #include "local/sqlite_savepoint.h"
 #include "local/sqlite_statement.h"
@@ -28,28 +29,6 @@ qsizetype pedacos(QByteArrayView text, QByteArrayView sep) {
     ++n;
     from = at + sep.size();
   }
-}
-
-QString aspas(const QString& nome) {
-  QString q = nome;
-  q.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + q + u'"';
-}
-
-QString insertSql(const QString& tabela, const QStringList& colunas, qsizetype linhas) {
-  QStringList cols;
-  for (const QString& c : colunas) cols.append(aspas(c));
-  QString tupla = QStringLiteral("(?");
-  for (qsizetype i = 1; i < colunas.size(); ++i) tupla += QStringLiteral(",?");
-  tupla += u')';
-  QString sql = QStringLiteral("INSERT INTO ") + aspas(tabela) + QStringLiteral(" (") +
-                cols.join(u',') + QStringLiteral(") VALUES ");
-  sql.reserve(sql.size() + linhas * (tupla.size() + 1));
-  for (qsizetype r = 0; r < linhas; ++r) {
-    if (r) sql += u',';
-    sql += tupla;
-  }
-  return sql;
 }
 
 // Rows read but not yet inserted; texts point into the payload, or into `unquoted` when their
@@ -146,13 +125,15 @@ qint64 ImportWriter::inserir(SqliteConnection& connection, const QString& tabela
     }
     if (++lote.linhas == porComando) {
       if (cancel && cancel->load()) throw ImportacaoCanceladaException();
-      if (!cheio) cheio.emplace(connection.prepare(insertSql(tabela, colunas, porComando)));
+      if (!cheio)
+        cheio.emplace(connection.prepare(SqlTexto::insertVarias(tabela, colunas, porComando)));
       gravar(connection, *cheio, lote);
       lote.limpar();
     }
   }
   if (lote.linhas > 0) {
-    SqliteStatement resto = connection.prepare(insertSql(tabela, colunas, lote.linhas));
+    SqliteStatement resto =
+        connection.prepare(SqlTexto::insertVarias(tabela, colunas, lote.linhas));
     gravar(connection, resto, lote);
   }
   savepoint.commit();
@@ -168,35 +149,12 @@ QString tabelaDoEsquema(const QString& chave) {
   return {};
 }
 
-// Undoes the transaction unless it was committed, also when an exception leaves.
-class Transacao {
- public:
-  explicit Transacao(SqliteConnection& c) : c_(c) { c_.exec(QStringLiteral("BEGIN")); }
-  ~Transacao() {
-    if (aberta_ && c_.inTransaction()) {
-      try {
-        c_.exec(QStringLiteral("ROLLBACK"));
-      } catch (const std::exception& e) {
-        DiagnosticLog::line(QStringLiteral("Erro ao desfazer a importação"),
-                            QString::fromUtf8(e.what()));
-      }
-    }
-  }
-  void commit() {
-    c_.exec(QStringLiteral("COMMIT"));
-    aberta_ = false;
-  }
-
- private:
-  SqliteConnection& c_;
-  bool aberta_ = true;
-};
-
 }  // namespace
 
 void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload& payload,
                               const std::atomic_bool& cancel,
-                              const std::function<void(int)>& tabelaConcluida) {
+                              const std::function<void(int)>& tabelaConcluida,
+                              const RepresentanteBase::Registro& representante) {
   QStringList tabelas;  // in payload order; empty for a key that is skipped
   for (const ImportPayload::Tabela& t : payload.tabelas) {
     if (Schema::doRepresentante(t.nome)) {
@@ -215,10 +173,13 @@ void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload&
 
   // Emptying and refilling is one unit: a failure at any point leaves every table as it was,
   // so a representative never works offline with half the company's data.
-  Transacao transacao(connection);
+  SqliteSavepoint transacao(connection, QStringLiteral("importacao"));
+  const bool listaTitulos = tabelas.contains(u"TITULOS") || tabelas.contains(u"CLIENTES");
+  if (listaTitulos) ListaTitulos::suspender(connection);
   for (const QString& t : tabelas) {
     if (t.isEmpty()) continue;
-    SqliteStatement apagar = connection.prepare(QStringLiteral("DELETE FROM ") + aspas(t));
+    SqliteStatement apagar =
+        connection.prepare(QStringLiteral("DELETE FROM ") + SqlTexto::identificador(t));
     apagar.run();
   }
   for (qsizetype i = 0; i < tabelas.size(); ++i) {
@@ -252,7 +213,7 @@ void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload&
   if (cancel.load()) throw ImportacaoCanceladaException();
   // The receivables screen reads its whole list from the copy kept in the file, so the copy is
   // written here, in the transaction that replaced its tables: it is never older than they are.
-  if (tabelas.contains(u"TITULOS") || tabelas.contains(u"CLIENTES")) {
+  if (listaTitulos) {
     try {
       ListaTitulos::gravar(connection, &cancel);
     } catch (const ImportacaoCanceladaException&) {
@@ -265,5 +226,6 @@ void ImportWriter::substituir(SqliteConnection& connection, const ImportPayload&
     }
     if (cancel.load()) throw ImportacaoCanceladaException();
   }
+  RepresentanteBase::gravar(connection, representante);
   transacao.commit();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "local/import_payload.h"
+#include "local/representante_base.h"
 
 class SqliteConnection;
 
@@ -39,8 +40,10 @@ class ImportWriter {
   // leaves the products empty. Any other failure, or `cancel` set, rolls everything back and
   // throws. `tabelaConcluida(i)` is called after the i-th table (from 0) has been refilled.
   // When TITULOS or CLIENTES were replaced, the receivables list kept in the file
-  // (ListaTitulos) is written again before the commit.
+  // (ListaTitulos) is written again before the commit. The file's record of whose it is becomes
+  // `representante`, the session's that fetched the data.
   static void substituir(SqliteConnection& connection, const ImportPayload& payload,
                          const std::atomic_bool& cancel,
-                         const std::function<void(int)>& tabelaConcluida);
+                         const std::function<void(int)>& tabelaConcluida,
+                         const RepresentanteBase::Registro& representante);
 };

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
+#include <QPair>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -33,7 +35,7 @@ Valor lerValor(sqlite3_stmt* st, int coluna) {
   return v;
 }
 
-void preparar(sqlite3* db, const char* sql, sqlite3_stmt** st) {
+void prepararComando(sqlite3* db, const char* sql, sqlite3_stmt** st) {
   if (sqlite3_prepare_v2(db, sql, -1, st, nullptr) != SQLITE_OK)
     throw DatabaseException(std::string("Falha ao preparar comando SQL: ") + sqlite3_errmsg(db));
 }
@@ -43,22 +45,87 @@ struct Finalizar {
   ~Finalizar() { sqlite3_finalize(st); }
 };
 
-// The kept list and its record of origin. Not part of the schema's version: a file without them
-// (new, restored from an older copy, last imported by an older version) is worked out instead.
-const char* const kCriar =
-    "CREATE TABLE app_lista_titulos (\"CNPJ\" text, \"PEDIDO\" text, \"MODVENDA\" text, "
-    "\"PARCELA\" text, \"VENCIMENTO\" text, \"EMISSAO\" text, \"TOTAL\" text, \"VENDEDOR\" text, "
-    "\"DESC\" text, \"nome\" text); "
+// The kept list and the row that says it is in use. Not part of the schema's version: a file
+// without them (new, restored from an older copy, last imported by an older version) gets them
+// from preparar() and works the list out until the next import.
+const char* const kCriarLista =
+    "CREATE TABLE IF NOT EXISTS app_lista_titulos (\"CNPJ\" text, \"PEDIDO\" text, "
+    "\"MODVENDA\" text, \"PARCELA\" text, \"VENCIMENTO\" text, \"EMISSAO\" text, "
+    "\"TOTAL\" text, \"VENDEDOR\" text, \"DESC\" text, \"nome\" text)";
+const char* const kCriarAtual = "CREATE TABLE IF NOT EXISTS app_lista_titulos_atual (escrita text)";
+
+// The record of origin of earlier versions, as they made it: a list whose tables had the same
+// first and last row ids passed for current, which another writer with the same rows' count could
+// fake. preparar() removes it.
+const char* const kOrigemAnterior[] = {
     "CREATE TABLE app_lista_titulos_origem (titulos_primeira integer, titulos_ultima integer, "
-    "clientes_primeira integer, clientes_ultima integer)";
-const char* const kDescartar =
-    "DROP TABLE IF EXISTS app_lista_titulos; DROP TABLE IF EXISTS app_lista_titulos_origem";
-// What the record of origin holds, as the tables stand now.
-const char* const kOrigemAtual =
-    "select (select coalesce(min(rowid), 0) from TITULOS), "
-    "(select coalesce(max(rowid), 0) from TITULOS), "
-    "(select coalesce(min(rowid), 0) from CLIENTES), "
-    "(select coalesce(max(rowid), 0) from CLIENTES)";
+    "clientes_primeira integer, clientes_ultima integer)",
+    "CREATE TABLE app_lista_titulos_origem (titulos_linhas integer, titulos_ultima integer, "
+    "clientes_linhas integer, clientes_ultima integer)",
+};
+
+struct Gatilho {
+  QString nome;
+  QString tabela;
+  QString sql;
+};
+
+// After every insert, update or delete on either table the kept list is out of use. One
+// statement per row written, on a table of at most one row.
+const QList<Gatilho>& gatilhos() {
+  static const QList<Gatilho> lista = [] {
+    QList<Gatilho> g;
+    for (const char* tabela : {"TITULOS", "CLIENTES"}) {
+      for (const char* evento : {"INSERT", "UPDATE", "DELETE"}) {
+        const QString nome = QStringLiteral("app_lista_titulos_%1_%2")
+                                 .arg(QString::fromLatin1(tabela).toLower(),
+                                      QString::fromLatin1(evento).left(3).toLower());
+        g.append({nome, QString::fromLatin1(tabela),
+                  QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN DELETE FROM "
+                                 "app_lista_titulos_atual; END")
+                      .arg(nome, QString::fromLatin1(evento), QString::fromLatin1(tabela))});
+      }
+    }
+    return g;
+  }();
+  return lista;
+}
+
+// The triggers of the file that bear one of those names, by name: their table and text.
+QHash<QString, QPair<QString, QString>> gatilhosNoArquivo(SqliteConnection& c) {
+  QStringList marcas;
+  QVariantList nomes;
+  for (const Gatilho& g : gatilhos()) {
+    marcas.append(QStringLiteral("?"));
+    nomes.append(g.nome);
+  }
+  QHash<QString, QPair<QString, QString>> achados;
+  SqliteStatement st = c.prepare(
+      QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' AND "
+                     "name IN (") +
+      marcas.join(u',') + u')');
+  st.bindAll(nomes);
+  while (st.step())
+    achados.insert(st.value(0).toString(), {st.value(1).toString(), st.value(2).toString()});
+  return achados;
+}
+
+bool gatilhosEmOrdem(SqliteConnection& c) {
+  const auto achados = gatilhosNoArquivo(c);
+  if (achados.size() != gatilhos().size()) return false;
+  for (const Gatilho& g : gatilhos()) {
+    const auto it = achados.constFind(g.nome);
+    if (it == achados.cend() || it->first != g.tabela || it->second != g.sql) return false;
+  }
+  return true;
+}
+
+void criarGatilhos(SqliteConnection& c) {
+  for (const Gatilho& g : gatilhos()) {
+    c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + g.nome);
+    c.exec(g.sql);
+  }
+}
 
 }  // namespace
 
@@ -83,10 +150,10 @@ void ListaTitulos::percorrer(SqliteConnection& c, const Linha& linha) {
   QHash<QByteArray, std::vector<Valor>> nomes;
   {
     Finalizar st;
-    preparar(db,
-             "select cpf_cnpj, nome from clientes where cpf_cnpj is not null "
-             "order by cpf_cnpj, nome, rowid",
-             &st.st);
+    prepararComando(db,
+                    "select cpf_cnpj, nome from clientes where cpf_cnpj is not null "
+                    "order by cpf_cnpj, nome, rowid",
+                    &st.st);
     std::vector<Valor>* atual = nullptr;
     QByteArray cpfAtual;
     int rc;
@@ -109,19 +176,19 @@ void ListaTitulos::percorrer(SqliteConnection& c, const Linha& linha) {
   }
 
   Finalizar st;
-  preparar(db,
-           "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
-           "t.TOTAL, t.VENDEDOR, t.DESC, t.rowid from titulos t",
-           &st.st);
+  prepararComando(db,
+                  "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
+                  "t.TOTAL, t.VENDEDOR, t.DESC, t.rowid from titulos t",
+                  &st.st);
   // An earlier receivable with the same nine values, by the values' hash; a hash seen before is
   // checked value by value against the receivables that gave it (read again by rowid: only
   // repeats and the rare collision get there). The first receivable of each hash is kept in a
   // plain hash (no allocation per entry), the rare others beside it.
   Finalizar outro;
-  preparar(db,
-           "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
-           "t.TOTAL, t.VENDEDOR, t.DESC from titulos t where t.rowid = ?",
-           &outro.st);
+  prepararComando(db,
+                  "select t.CNPJ, t.PEDIDO, t.MODVENDA, t.PARCELA, t.VENCIMENTO, t.EMISSAO, "
+                  "t.TOTAL, t.VENDEDOR, t.DESC from titulos t where t.rowid = ?",
+                  &outro.st);
   QHash<size_t, sqlite3_int64> primeiros;
   QMultiHash<size_t, sqlite3_int64> outros;
   const char* valores[10];
@@ -177,13 +244,38 @@ void ListaTitulos::percorrer(SqliteConnection& c, const Linha& linha) {
     throw DatabaseException(std::string("Falha ao ler os títulos: ") + sqlite3_errmsg(db));
 }
 
+void ListaTitulos::preparar(SqliteConnection& c) {
+  SqliteSavepoint savepoint(c, QStringLiteral("lista_titulos_preparar"));
+  c.exec(QString::fromLatin1(kCriarLista));
+  c.exec(QString::fromLatin1(kCriarAtual));
+  c.exec(QStringLiteral("DROP TABLE IF EXISTS app_lista_titulos_origem"));
+  if (!gatilhosEmOrdem(c)) {
+    // Writes may have gone unseen while they were missing or different.
+    criarGatilhos(c);
+    c.exec(QStringLiteral("DELETE FROM app_lista_titulos_atual"));
+  }
+  savepoint.commit();
+}
+
+bool ListaTitulos::formaAnterior(const QString& tipo, const QString& nome, const QString& sql) {
+  if (tipo != u"table" || nome != u"app_lista_titulos_origem") return false;
+  for (const char* anterior : kOrigemAnterior)
+    if (sql == QLatin1String(anterior)) return true;
+  return false;
+}
+
+void ListaTitulos::suspender(SqliteConnection& c) {
+  for (const Gatilho& g : gatilhos()) c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + g.nome);
+  c.exec(QStringLiteral("DELETE FROM app_lista_titulos_atual"));
+}
+
 void ListaTitulos::gravar(SqliteConnection& c, const std::atomic_bool* cancel) {
   SqliteSavepoint savepoint(c, QStringLiteral("lista_titulos"));
-  c.exec(QString::fromLatin1(kDescartar));
-  c.exec(QString::fromLatin1(kCriar));
+  c.exec(QStringLiteral("DELETE FROM app_lista_titulos_atual; DELETE FROM app_lista_titulos"));
   sqlite3* db = c.handle();
   Finalizar inserir;
-  preparar(db, "insert into app_lista_titulos values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", &inserir.st);
+  prepararComando(db, "insert into app_lista_titulos values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  &inserir.st);
   // The values stay where the reading statements hold them until the row is written.
   qint64 linhas = 0;
   percorrer(c, [&](const char* const* valores, const int* tamanhos) {
@@ -200,35 +292,27 @@ void ListaTitulos::gravar(SqliteConnection& c, const std::atomic_bool* cancel) {
                               sqlite3_errmsg(db));
     sqlite3_reset(inserir.st);
   });
-  c.exec(QStringLiteral("insert into app_lista_titulos_origem ") +
-         QString::fromLatin1(kOrigemAtual));
+  criarGatilhos(c);
+  c.exec(QStringLiteral("INSERT INTO app_lista_titulos_atual (escrita) VALUES (?)"),
+         {QDateTime::currentDateTime().toString(Qt::ISODateWithMs)});
   savepoint.commit();
 }
 
 void ListaTitulos::descartar(SqliteConnection& c) {
-  c.exec(QString::fromLatin1(kDescartar));
+  SqliteSavepoint savepoint(c, QStringLiteral("lista_titulos_descartar"));
+  c.exec(QStringLiteral("DELETE FROM app_lista_titulos_atual; DELETE FROM app_lista_titulos"));
+  criarGatilhos(c);
+  savepoint.commit();
 }
 
 std::optional<RowTable> ListaTitulos::guardada(SqliteConnection& c) {
   try {
-    // The record and the list read in one snapshot.
+    // The mark, the triggers and the list read in one snapshot.
     SqliteSavepoint leitura(c, QStringLiteral("lista_titulos_leitura"));
-    SqliteStatement existe = c.prepare(
-        QStringLiteral("select count(*) from sqlite_master where type = 'table' and name in "
-                       "('app_lista_titulos', 'app_lista_titulos_origem')"));
-    if (!existe.step() || existe.value(0).toInt() != 2) return std::nullopt;
-    SqliteStatement origem = c.prepare(
-        QStringLiteral("select o.titulos_primeira, o.titulos_ultima, o.clientes_primeira, "
-                       "o.clientes_ultima, a.* from app_lista_titulos_origem o, (") +
-        QString::fromLatin1(kOrigemAtual) + QStringLiteral(") a"));
-    if (!origem.step()) return std::nullopt;
-    sqlite3_stmt* o = origem.handle();
-    for (int i = 0; i < 4; ++i) {
-      if (sqlite3_column_type(o, i) != SQLITE_INTEGER ||
-          sqlite3_column_int64(o, i) != sqlite3_column_int64(o, i + 4))
-        return std::nullopt;
-    }
-    if (origem.step()) return std::nullopt;  // one record, or it is not ours
+    SqliteStatement atual =
+        c.prepare(QStringLiteral("select count(*) from app_lista_titulos_atual"));
+    if (!atual.step() || atual.value(0).toInt() != 1) return std::nullopt;
+    if (!gatilhosEmOrdem(c)) return std::nullopt;
     RowTable::Builder linhas(colunas());
     SqliteStatement st = c.prepare(
         QStringLiteral("select \"CNPJ\", \"PEDIDO\", \"MODVENDA\", \"PARCELA\", \"VENCIMENTO\", "

@@ -16,13 +16,14 @@ class SqliteConnection;
 //
 // Working it out takes a few times as long as reading it, so the import keeps the list in the
 // file (table app_lista_titulos, in the list's order), written in the same transaction that
-// replaced TITULOS or CLIENTES. Beside it, app_lista_titulos_origem records the first and last
-// row id of each of the two tables when the list was written (two lookups in their trees, where
-// counting the rows would read them all): a kept list whose tables no longer match, because rows
-// were added at the end or removed from either end, or the tables emptied and filled again with
-// another number of rows, is not used, and the list is worked out again. No writer of this
-// program changes those tables outside the import; a file without the kept list (new, restored
-// from an older copy, imported by an older version) is worked out the same way.
+// replaced TITULOS or CLIENTES. It is used only while it is known to equal the query:
+// app_lista_titulos_atual holds one row from the moment the list is written, and triggers stored
+// in the file (after every insert, update or delete on either table) delete that row. Whatever
+// writes the tables, then (this program, an older version's import, another tool with the same
+// number of rows, a change in place), the kept list stops being used at the first write, and the
+// list is worked out from the tables again until the next import. A file without the triggers
+// exactly as preparar() makes them has no kept list in use either. Only the import turns the
+// triggers off, inside its own transaction, and gravar() turns them on again with the new list.
 // Everything here runs on the database thread.
 namespace ListaTitulos {
 
@@ -34,17 +35,30 @@ const QStringList& colunas();
 using Linha = std::function<void(const char* const* valores, const int* tamanhos)>;
 void percorrer(SqliteConnection& connection, const Linha& linha);
 
-// Writes the list and its record of origin, replacing any kept before. Meant for the
-// transaction that has just replaced TITULOS or CLIENTES (atomic on its own otherwise).
+// The kept list's tables and triggers on a file that lacks them (or holds triggers of that name
+// that differ, which are made again: the list is then not in use). The record of the kept list
+// of earlier versions (app_lista_titulos_origem, which told a current list by the first and last
+// row ids of the tables) goes. Part of the schema's preparation.
+void preparar(SqliteConnection& connection);
+// Whether `sql` is an object of that name that earlier versions made and preparar() removes.
+bool formaAnterior(const QString& tipo, const QString& nome, const QString& sql);
+
+// For the import, inside its transaction, before it touches TITULOS or CLIENTES: the triggers go
+// (a trigger per row would slow every refill, and a DELETE with triggers cannot empty the table
+// at once) and the list is out of use; gravar() or descartar() bring the triggers back.
+void suspender(SqliteConnection& connection);
+// Writes the list, replacing any kept before, and marks it in use, the triggers in place. Meant
+// for the transaction that has just replaced TITULOS or CLIENTES (atomic on its own otherwise).
 // Throws DatabaseException; ImportacaoCanceladaException when `cancel` is set meanwhile
 // (nothing of it stays).
 void gravar(SqliteConnection& connection, const std::atomic_bool* cancel = nullptr);
 
-// Drops the kept list (the screen works it out again until the next import).
+// Empties the kept list and takes it out of use, the triggers in place (the screen works the list
+// out again until the next import).
 void descartar(SqliteConnection& connection);
 
-// The kept list, when there is one and its tables are as it was written from; nullopt
-// otherwise (also when the kept table cannot be read).
+// The kept list, when it is in use and the triggers that keep it current are in the file;
+// nullopt otherwise (also when the kept table cannot be read).
 std::optional<RowTable> guardada(SqliteConnection& connection);
 
 // The kept list when it is current, else the list worked out now. Throws DatabaseException.

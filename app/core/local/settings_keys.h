@@ -67,6 +67,9 @@ namespace Settings {
 inline const SettingValue<QString> auth{"auth"};
 // The day and user of the last data import ("" asks for a new one).
 inline const SettingValue<QString> sync{"sync"};
+// The database files this program opened on this machine and whose they are, as JSON
+// (local/bancos_locais.h).
+inline const SettingValue<QString> bancosLocais{"bancoslocais"};
 
 // Remembered login.
 inline const SettingValue<bool> lembrar{"lembrar", false};

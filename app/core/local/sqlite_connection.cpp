@@ -32,6 +32,10 @@ SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
   // earlier version made it readable by all. SQLite gives its journal the same mode.
   if (QFileInfo(path).isFile()) PrivateFiles::restrict(path);
   sqlite3_extended_result_codes(db_, 1);
+  // SQL stored in a file (a view, a trigger, an index expression, a column default) runs with
+  // the rights of whoever opens it: with the schema untrusted, it cannot call the functions that
+  // reach outside the database. A restored copy comes from a server; no file is trusted more.
+  sqlite3_exec(db_, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
   // Another process (a backup copy, an inspection tool) may hold the file for a moment.
   sqlite3_busy_timeout(db_, 5000);
   // The long lists de-duplicate and sort (DISTINCT, ORDER BY) in temporary B-trees; kept in

@@ -13,6 +13,7 @@
 #include "features/configuracao/configuracao_dados.h"
 #include "features/configuracao/configuracao_repository.h"
 #include "features/configuracao/configuracao_state.h"
+#include "features/configuracao/textos_backup.h"
 #include "fotos/fotos_produto_download.h"
 #include "state/controller.h"
 #include "util/cancel_token.h"
@@ -32,6 +33,9 @@ class ConfiguracaoController : public Controller<ConfiguracaoState> {
   ConfiguracaoDados lerDados() const;
   // Whether `email` differs from the session's: the local database then becomes another file.
   bool mudaBanco(const QString& email) const;
+  // The question before "Usuário" becomes `email`: it names the file this session works on and
+  // how many of its orders are not sent (`loading`, then `loaded`).
+  QCoro::Task<TextosBackup::Pergunta> perguntaMudancaUsuario(QString email);
   // Why `email` cannot be saved as the session's e-mail, which names the local database file
   // (empty, or not a file name the database accepts: DatabaseHelper::usuarioNomeiaArquivo);
   // empty when it can.
@@ -39,7 +43,9 @@ class ConfiguracaoController : public Controller<ConfiguracaoState> {
   // "Salvar": writes the options "adddireto", "novopedido", "faixaonline", "negociacao" and
   // "produtoTabela", and the session with the edited codigo, nome, email, host and ftpfotos
   // (trimmed). Answers the refusal's message, writing nothing, when the e-mail is empty or
-  // cannot name a database file.
+  // cannot name a database file. A new e-mail is recorded as another file of the same
+  // representative (BancosLocais), so that the home screen can say where the unsent orders of
+  // either file are.
   std::optional<QString> salvar(const ConfiguracaoDados& dados);
   // "Destacar Itens" is stored as soon as it is tapped: "1" on, "0" off.
   void destacarItens(bool destacar);
@@ -90,56 +96,13 @@ class ConfiguracaoController : public Controller<ConfiguracaoState> {
   // `confirmadoDuasVezes`.
   QCoro::Task<ResultadoRestauracao> restaurarBackupBD(bool confirmadoDuasVezes);
 
-  // --- Texts ---
+  // --- Texts of the range (the backup's are TextosBackup's) ---
 
   // "inicio - fim", each "0" when absent or empty.
   static QString textoFaixa(const QVariantMap& faixa);
   // Why `texto` cannot be the next order number; empty when it can (digits only, as many as the
   // order number field holds with the stored "novopedido", or empty).
   static QString textoFaixaInvalido(const QString& texto);
-  struct Mensagem {
-    enum class Tipo { sucesso, informacao, erro };
-    Tipo tipo = Tipo::erro;
-    QString texto;
-  };
-  // What the representative is told about a backup upload.
-  static Mensagem mensagemEnvio(EnvioBD resultado);
-  // What the representative is told about a restore: the banner, and for a restore done, the
-  // lines of the notice that follows it (the file kept aside, the orders that kept their sent
-  // state, the import that brings the company's data up to date again).
-  static Mensagem mensagemRestauracao(const ResultadoRestauracao& resultado);
-  static QStringList detalhesRestauracao(const ResultadoRestauracao& resultado);
-  // The first question of a restore: what comes back and what leaves the active file.
-  static QString textoConfirmacao(const ResumoBackup& resumo);
-  // The second question, asked while unsent orders exist (or could not be checked).
-  static bool pedeSegundaConfirmacao(const ResumoBackup& resumo);
-  static QString textoSegundaConfirmacao(const ResumoBackup& resumo);
-  // A question of the restore as the dialog shows it.
-  struct Pergunta {
-    QString titulo;
-    QString texto;
-    QString nao;
-    QString sim;
-  };
-  // The first question ("Restaurar Backup Local") and the second one, asked only while unsent
-  // orders exist or could not be checked (absent otherwise).
-  static Pergunta perguntaRestauracao(const ResumoBackup& resumo);
-  static std::optional<Pergunta> segundaPerguntaRestauracao(const ResumoBackup& resumo);
-  // What is said when the representative answers no to the first question, or (`naSegunda`) to
-  // the second one.
-  static QString textoRestauracaoCancelada(bool naSegunda);
-  // The notice that follows a restore done (see detalhesRestauracao): absent when there is
-  // nothing more to say than the banner.
-  struct Aviso {
-    QString titulo;
-    QStringList linhas;
-    QString botao;
-  };
-  static std::optional<Aviso> avisoRestauracao(const ResultadoRestauracao& resultado);
-  // The banner when the restore's flow itself fails on the way.
-  static QString textoFalhaRestauracao();
-  // The progress text of a backup's transfer ("Enviando backup: 45%").
-  static QString textoTransferencia(const TransferenciaBackup& t);
 
  private:
   void falhar(const QString& mensagem);

@@ -17,4 +17,6 @@ class ConfiguracaoRepository {
   virtual QCoro::Task<QVariantMap> findFaixa() = 0;
   // The distinct product codes, in the database's order (the photos to download).
   virtual QCoro::Task<QStringList> findCodigosProdutos() = 0;
+  // How many orders of the open file are not sent (envio "A", not removed).
+  virtual QCoro::Task<int> contarNaoEnviados() = 0;
 };

@@ -20,3 +20,10 @@ QCoro::Task<QStringList> ConfiguracaoRepositoryImpl::findCodigosProdutos() {
   for (qsizetype i = 0; i < linhas.size(); ++i) codigos.append(linhas.value(i, 0).toString());
   co_return codigos;
 }
+
+QCoro::Task<int> ConfiguracaoRepositoryImpl::contarNaoEnviados() {
+  const QString sql = QStringLiteral(
+      "SELECT count(*) n FROM pedidos WHERE envio = 'A' AND coalesce(situacao, '') <> 'X'");
+  const Row row = co_await DatabaseHelper::instance().queryFirstSelect(sql);
+  co_return row.value(QStringLiteral("n")).toInt();
+}

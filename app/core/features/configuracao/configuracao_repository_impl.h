@@ -7,4 +7,5 @@ class ConfiguracaoRepositoryImpl : public ConfiguracaoRepository {
   QCoro::Task<QVariantMap> findConfiguracao() override;
   QCoro::Task<QVariantMap> findFaixa() override;
   QCoro::Task<QStringList> findCodigosProdutos() override;
+  QCoro::Task<int> contarNaoEnviados() override;
 };

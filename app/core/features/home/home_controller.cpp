@@ -1,11 +1,14 @@
 #include "features/home/home_controller.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
 #include "exceptions/import_exceptions.h"
 #include "exceptions/repository_exception.h"
+#include "local/bancos_locais.h"
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/sessao.h"
@@ -79,6 +82,20 @@ QCoro::Task<void> HomeController::iniciar() {
   } catch (const std::exception& e) {
     DiagnosticLog::line(QStringLiteral("Erro ao ler a sessão"), QString::fromUtf8(e.what()));
   }
+  // This file is the representative's; their unsent orders in a file of another of their
+  // e-mails (the settings' "Usuário" changed) are not in the lists, and the screen says where.
+  BancosLocais::registrar({auth.email.value_or(QString()),
+                           auth.codigo.value_or(QString()),
+                           auth.id_empresa.value_or(QString()),
+                           {}});
+  const QList<PedidosEmOutroBanco> outros = co_await repository_->pedidosEmOutrosBancos();
+  if (!self) co_return;
+  if (!outros.isEmpty()) {
+    for (const PedidosEmOutroBanco& b : outros)
+      DiagnosticLog::line(QStringLiteral("Pedidos não enviados em outro banco local"),
+                          QStringLiteral("%1: %2").arg(b.arquivo).arg(b.pendentes));
+    emitState(state().copyWith({.outrosBancos = outros}));
+  }
   if (!auth.codigo.has_value()) co_return;
   const QString marcador =
       Clock::now().date().toString(QStringLiteral("yyyy-MM-dd")) + auth.email.value_or(QString());
@@ -149,4 +166,17 @@ QCoro::Task<void> HomeController::findAllData() {
     if (self) falhar(QStringLiteral("Erro ao buscar os Dados"));
   }
   if (self) emitState(state().copyWith({.finalizou = true}));
+}
+
+QString HomeController::avisoOutrosBancos(const QList<PedidosEmOutroBanco>& outros) {
+  QStringList linhas;
+  for (const PedidosEmOutroBanco& b : outros) {
+    linhas << QStringLiteral(
+                  "ATENÇÃO: %1 pedido(s) não enviado(s) estão no banco local de \"%2\" (arquivo "
+                  "%3) e não aparecem nas listas deste usuário. Para vê-los e enviá-los, altere "
+                  "o Usuário em Configurações para \"%2\" e abra o programa de novo.")
+                  .arg(b.pendentes)
+                  .arg(b.email, QDir::toNativeSeparators(b.arquivo));
+  }
+  return linhas.join(u'\n');
 }

@@ -17,8 +17,10 @@ class HomeController : public Controller<HomeState> {
 
   // The start steps once the screen is drawn: opens the representative's database (creating it
   // for a new one), writes the settings' defaults and, once a day per representative, starts
-  // the data import (without waiting for it). A database that cannot be opened ends the steps
-  // there: no defaults, no import. Completes when the steps are done, not the import.
+  // the data import (without waiting for it). Before the import it looks for the representative's
+  // unsent orders in files of their other e-mails and publishes them (`outrosBancos`). A database
+  // that cannot be opened ends the steps there: no defaults, no import. Completes when the steps
+  // are done, not the import.
   QCoro::Task<void> iniciar();
   // The data import: fetches the payload and replaces the imported tables with it, all tables
   // in one transaction (a failure anywhere leaves every table as it was). Publishes the progress
@@ -29,6 +31,10 @@ class HomeController : public Controller<HomeState> {
   // Logout: the stored session goes, and the database connection is dropped; a running import
   // is stopped and rolled back first. The screen then replaces the whole stack.
   void sair();
+
+  // The notice of the home menu while the representative's unsent orders are in another file
+  // (HomeState::outrosBancos); empty when there are none.
+  static QString avisoOutrosBancos(const QList<PedidosEmOutroBanco>& outros);
 
  private:
   void publicar(HomeStatus status);

@@ -2,6 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QList>
+#include <QString>
+
+#include "features/home/home_state.h"
 #include "local/import_payload.h"
 
 // The home screen's data: the import payload from the server, and the range it brought.
@@ -17,4 +21,7 @@ class HomeRepository {
   // The range of order numbers of the imported FAIXAS, as the settings show it ("inicio - fim";
   // " - " when the table is empty).
   virtual QCoro::Task<QString> faixaImportada() = 0;
+  // The session's representative's other files that hold orders not sent (envio "A", not
+  // removed), and how many; files that cannot be read are left out (and logged).
+  virtual QCoro::Task<QList<PedidosEmOutroBanco>> pedidosEmOutrosBancos() = 0;
 };

@@ -2,12 +2,17 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "backup/copia_backup.h"
 #include "exceptions/repository_exception.h"
+#include "local/arquivo_base.h"
+#include "local/bancos_locais.h"
 #include "local/database_helper.h"
 #include "local/sessao.h"
+#include "local/sqlite_statement.h"
 #include "rest_cliente/answer_file.h"
 #include "rest_cliente/api_errors.h"
 #include "util/diagnostic_log.h"
@@ -79,4 +84,48 @@ QCoro::Task<QString> HomeRepositoryImpl::faixaImportada() {
   const Row row = co_await DatabaseHelper::instance().queryFirstSelect(sql);
   co_return row.value(QStringLiteral("inicio")).toString() + QStringLiteral(" - ") +
       row.value(QStringLiteral("fim")).toString();
+}
+
+namespace {
+
+// Worker thread: the unsent orders of each file, read without writing to it; a file that cannot
+// be read is left out.
+QList<PedidosEmOutroBanco> contarPendentes(QList<PedidosEmOutroBanco> bancos) {
+  QList<PedidosEmOutroBanco> comPendentes;
+  for (PedidosEmOutroBanco& b : bancos) {
+    try {
+      ReadOnlyDatabase base(b.arquivo);
+      SqliteStatement st(base.handle(),
+                         QStringLiteral("SELECT count(*) FROM pedidos WHERE envio = 'A' AND "
+                                        "coalesce(situacao, '') <> 'X'"));
+      b.pendentes = st.step() ? st.value(0).toInt() : 0;
+      if (b.pendentes > 0) comPendentes.append(b);
+    } catch (const std::exception& e) {
+      DiagnosticLog::line(QStringLiteral("Banco local de outro usuário não pôde ser lido"),
+                          QString::fromUtf8(e.what()));
+    }
+  }
+  return comPendentes;
+}
+
+}  // namespace
+
+QCoro::Task<QList<PedidosEmOutroBanco>> HomeRepositoryImpl::pedidosEmOutrosBancos() {
+  QList<PedidosEmOutroBanco> bancos;
+  try {
+    const AuthModel& auth = Util::AUTH();
+    const QString email = auth.email.value_or(QString());
+    for (const BancosLocais::Banco& b : BancosLocais::outrosDoRepresentante(
+             email, auth.codigo.value_or(QString()), auth.id_empresa.value_or(QString()))) {
+      const QString arquivo = ArquivoBase::doEmail(b.email);
+      if (QFileInfo(arquivo).isFile()) bancos.append({b.email, arquivo, 0});
+    }
+  } catch (const std::exception& e) {
+    DiagnosticLog::line(QStringLiteral("Outros bancos locais não conferidos"),
+                        QString::fromUtf8(e.what()));
+    co_return QList<PedidosEmOutroBanco>{};
+  }
+  if (bancos.isEmpty()) co_return bancos;
+  auto futuro = QtConcurrent::run(contarPendentes, std::move(bancos));
+  co_return co_await futuro;
 }

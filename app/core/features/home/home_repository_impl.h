@@ -11,6 +11,7 @@ class HomeRepositoryImpl : public HomeRepository {
 
   QCoro::Task<ImportPayload> findAllData() override;
   QCoro::Task<QString> faixaImportada() override;
+  QCoro::Task<QList<PedidosEmOutroBanco>> pedidosEmOutrosBancos() override;
 
  private:
   std::shared_ptr<ApiClient> api_;

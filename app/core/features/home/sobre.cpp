@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "backup/arquivo_anterior.h"
+#include "local/arquivo_base.h"
 #include "local/sessao.h"
 #include "util/diagnostic_log.h"
 #include "util/install_settings.h"
@@ -43,10 +44,15 @@ QList<Item> itens() {
   } catch (const std::exception&) {
     // An unreadable session shows the folder, as when nobody is logged in.
   }
-  if (email.isEmpty()) {
+  QString banco;
+  try {
+    if (!email.isEmpty()) banco = ArquivoBase::doEmail(email);
+  } catch (const std::exception&) {
+    // An e-mail that cannot name a file has no database: the folder is shown.
+  }
+  if (banco.isEmpty()) {
     out.append({QStringLiteral("Pasta dos bancos de dados"), nativo(Paths::documents())});
   } else {
-    const QString banco = QDir(Paths::documents()).filePath(email + QStringLiteral(".db"));
     out.append({QStringLiteral("Banco de dados"), nativo(banco)});
     // The file the last restore replaced, kept in case the backup was the wrong one.
     const QStringList anteriores = ArquivoAnterior::existentes(banco);

@@ -4,6 +4,7 @@
 
 #include "exceptions/invalid_database_name_exception.h"
 #include "exceptions/unauthorized_exception.h"
+#include "local/bancos_locais.h"
 #include "local/box.h"
 #include "local/database_helper.h"
 #include "local/secret_store.h"
@@ -22,6 +23,9 @@ QCoro::Task<void> LoginController::login(QString usuario, QString senha) {
     AuthModel auth = co_await repository->login(usuario, senha);
     if (!self) co_return;
     Util::salvarSessao(auth);
+    // Which file this user name has, for "Deletar BD" after a logout, and whose it is.
+    BancosLocais::registrar({auth.email.value_or(QString()), auth.codigo.value_or(QString()),
+                             auth.id_empresa.value_or(QString()), usuario});
     // The local database is this representative's from the next operation on.
     DatabaseHelper::instance().iniciarSessao();
     emitState(state().copyWith({.status = LoginStatus::success}));
@@ -72,22 +76,44 @@ void LoginController::lembrarCredenciais(bool lembrar, const QString& usuario,
   }
 }
 
-QCoro::Task<std::optional<QString>> LoginController::deletarBase(QString usuario) {
-  const QString arquivo = usuario + QStringLiteral(".db");
-  try {
-    co_await DatabaseHelper::instance().deleteBase(arquivo);
-  } catch (const InvalidDatabaseNameException& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao deletar o banco local"),
-                        QString::fromUtf8(e.what()));
-    co_return QStringLiteral("Não foi possível deletar o banco local: nome de usuário inválido.");
-  } catch (const std::exception& e) {
-    // The file is there but the system keeps it: in use by another program, or no permission.
-    DiagnosticLog::line(QStringLiteral("Erro ao deletar o banco local"),
-                        QString::fromUtf8(e.what()));
-    co_return QStringLiteral(
-        "Não foi possível deletar o banco local: o arquivo está em uso ou sem permissão.");
+QCoro::Task<LoginController::Exclusao> LoginController::deletarBase(QString usuario) {
+  using R = Exclusao::Resultado;
+  usuario = usuario.trimmed();
+  QStringList emails = BancosLocais::doUsuario(usuario);
+  if (!emails.contains(usuario)) emails.append(usuario);
+  int apagados = 0;
+  bool nomeInvalido = false;
+  for (const QString& email : emails) {
+    try {
+      const QString arquivo = email + QStringLiteral(".db");
+      if (co_await DatabaseHelper::instance().deleteBase(arquivo)) {
+        DiagnosticLog::line(QStringLiteral("Banco local apagado"), arquivo);
+        ++apagados;
+      }
+    } catch (const InvalidDatabaseNameException& e) {
+      DiagnosticLog::line(QStringLiteral("Erro ao deletar o banco local"),
+                          QString::fromUtf8(e.what()));
+      nomeInvalido = true;
+    } catch (const std::exception& e) {
+      // The file is there but the system keeps it: in use by another program, or no permission.
+      DiagnosticLog::line(QStringLiteral("Erro ao deletar o banco local"),
+                          QString::fromUtf8(e.what()));
+      co_return Exclusao{R::falha,
+                         QStringLiteral("Não foi possível deletar o banco local: o arquivo está "
+                                        "em uso ou sem permissão.")};
+    }
+  }
+  if (apagados == 0) {
+    if (nomeInvalido)
+      co_return Exclusao{
+          R::falha,
+          QStringLiteral("Não foi possível deletar o banco local: nome de usuário inválido.")};
+    DiagnosticLog::line(QStringLiteral("Deletar BD: nenhum banco local para o usuário"));
+    co_return Exclusao{R::nenhum, QStringLiteral("Nenhum banco local encontrado para \"%1\" "
+                                                 "neste computador. Nada foi apagado.")
+                                      .arg(usuario)};
   }
   Settings::sync.set(QString());
   BOX.flush();
-  co_return std::nullopt;
+  co_return Exclusao{R::apagado, {}};
 }

@@ -31,9 +31,19 @@ class LoginController : public Controller<LoginState> {
   // the user and the (protected) password and marks the box; unticked forgets both and leaves
   // the mark as it was.
   void lembrarCredenciais(bool lembrar, const QString& usuario, const QString& senha);
-  // Deletes the local database of `usuario` (its file in the documents folder) and marks the
-  // next home start to import again. Answers nothing on success, else the message to show.
-  QCoro::Task<std::optional<QString>> deletarBase(QString usuario);
+  // What "Deletar BD" came to.
+  struct Exclusao {
+    enum class Resultado { apagado, nenhum, falha };
+    Resultado resultado = Resultado::falha;
+    QString mensagem;  // what the screen says when nothing was deleted
+  };
+  // Deletes the local databases of the user name `usuario` of the login screen, each with its
+  // side files, and marks the next home start to import again. The files are named after the
+  // e-mail the server gave at the login, so they are found by what this program recorded at the
+  // logins on this machine (BancosLocais); a file named after the typed text itself (a user who
+  // logs in with the e-mail) goes too. When there is none, nothing is deleted and the answer
+  // says so.
+  QCoro::Task<Exclusao> deletarBase(QString usuario);
 
  private:
   std::shared_ptr<AuthRepository> repository_;

@@ -107,7 +107,7 @@ QWidget* ConfiguracaoPage::buildLista() {
   connect(manutencao_, &BotoesManutencao::baixarFotos, this, [this] { iniciar(baixarFotos()); });
   connect(manutencao_, &BotoesManutencao::enviarBackup, this, [this] { iniciar(enviarBackup()); });
   connect(manutencao_, &BotoesManutencao::restaurarBackup, this,
-          [this] { iniciar(restaurarBackup(), ConfiguracaoController::textoFalhaRestauracao()); });
+          [this] { iniciar(restaurarBackup(), TextosBackup::textoFalhaRestauracao()); });
   connect(manutencao_, &BotoesManutencao::alterarFaixa, this, [this] { iniciar(alterarFaixa()); });
   l->addWidget(manutencao_);
 
@@ -180,7 +180,7 @@ void ConfiguracaoPage::build(const ConfiguracaoState& s) {
     return;
   }
   if (controller().transferindo() && s.transferencia) {
-    baixando_->setText(ConfiguracaoController::textoTransferencia(*s.transferencia));
+    baixando_->setText(TextosBackup::textoTransferencia(*s.transferencia));
   } else {
     const DownloadFotos p = s.downloadFotos.value_or(DownloadFotos{});
     baixando_->setText(QStringLiteral("Baixando: %1 de %2").arg(p.atual).arg(p.total));
@@ -201,18 +201,15 @@ QCoro::Task<void> ConfiguracaoPage::salvar() {
     co_return;
   }
   if (controller().mudaBanco(d.email)) {
-    // The e-mail names the local database: that user's file is opened from the next login;
-    // until then this session keeps working on its own.
+    // The e-mail names the local database: the question says which file this session keeps and
+    // which one the next start opens, and where the unsent orders stay.
+    const TextosBackup::Pergunta texto = co_await controller().perguntaMudancaUsuario(d.email);
+    if (!self) co_return;
     ConfirmDialog::Options pergunta;
-    pergunta.title = QStringLiteral("Alterar Usuário");
-    pergunta.text = QStringLiteral(
-                        "O Usuário dá nome ao banco local deste computador. Depois de Sair e "
-                        "entrar de novo, os dados passam a vir do banco de \"%1\" (novo e "
-                        "vazio, se ainda não existir); até lá esta sessão continua no banco de "
-                        "\"%2\", que fica guardado. Deseja salvar?")
-                        .arg(d.email.trimmed(), controller().lerDados().email);
-    pergunta.noText = QStringLiteral("Cancelar");
-    pergunta.yesText = QStringLiteral("Salvar");
+    pergunta.title = texto.titulo;
+    pergunta.text = texto.texto;
+    pergunta.noText = texto.nao;
+    pergunta.yesText = texto.sim;
     pergunta.dismissible = false;
     const bool sim = co_await ConfirmDialog::ask(this, pergunta);
     if (!self || !sim) co_return;
@@ -278,7 +275,7 @@ QCoro::Task<void> ConfiguracaoPage::enviarBackup() {
   QPointer<ConfiguracaoPage> self(this);
   if (controller().transferindo()) co_return;
   const EnvioBD enviado = co_await controller().criarBackupBD();
-  if (self) RestauracaoBackup::mostrar(this, ConfiguracaoController::mensagemEnvio(enviado));
+  if (self) RestauracaoBackup::mostrar(this, TextosBackup::mensagemEnvio(enviado));
 }
 
 QCoro::Task<void> ConfiguracaoPage::restaurarBackup() {

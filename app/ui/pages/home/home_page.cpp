@@ -100,6 +100,16 @@ QWidget* HomePage::buildMenu() {
   aviso_->setStyleSheet("color:" + ColorsApp::css(ColorsApp::instance().red) + ";");
   aviso_->hide();
   layout->addWidget(aviso_);
+  // Unsent orders kept in another file of this representative: said as long as they are there.
+  avisoBancos_ = new QLabel(menu);
+  avisoBancos_->setObjectName("aviso_outros_bancos");
+  avisoBancos_->setWordWrap(true);
+  avisoBancos_->setAlignment(Qt::AlignCenter);
+  avisoBancos_->setFont(TextStyles::textBold(13));
+  avisoBancos_->setStyleSheet("color:" + ColorsApp::css(ColorsApp::instance().red) + ";");
+  avisoBancos_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  avisoBancos_->hide();
+  layout->addWidget(avisoBancos_);
   layout->addWidget(ConfigMenuTile::cards(tiles_, menu), 1);
   auto* importar = new QPushButton("Importar Dados", menu);
   importar->setObjectName("importar_dados");
@@ -161,6 +171,10 @@ void HomePage::build(const HomeState& s) {
   aviso_->setText(s.aviso.value_or(QString()));
   aviso_->setAccessibleName(aviso_->text());
   aviso_->setVisible(s.aviso.has_value());
+  const QString aviso = HomeController::avisoOutrosBancos(s.outrosBancos);
+  avisoBancos_->setText(aviso);
+  avisoBancos_->setAccessibleName(aviso);
+  avisoBancos_->setVisible(!aviso.isEmpty());
   if (!emImportacao(s.status)) {
     body_->setCurrentWidget(menu_);
     if (barra_) {

@@ -49,6 +49,7 @@ class HomePage : public BaseState<HomeController> {
   QPushButton* fechar_;
   QLabel* versaoLabel_;
   QLabel* aviso_;  // why the session has no local database, when it has none
+  QLabel* avisoBancos_ = nullptr;
   bool finalizouAntes_ = false;
   bool iniciada_ = false;
 };

@@ -260,11 +260,18 @@ QCoro::Task<void> LoginPage::deletarBase() {
       "Gostaria de deletar todos os dados ?\nÉ irreversível essa ação e será encerrado o APP");
   const bool sim = co_await ConfirmDialog::ask(this, pergunta);
   if (!self || !sim) co_return;
-  const std::optional<QString> falha = co_await controller().deletarBase(usuario);
+  const LoginController::Exclusao exclusao = co_await controller().deletarBase(usuario);
   if (!self) co_return;
-  if (falha) {
-    showError(*falha);
-    co_return;
+  switch (exclusao.resultado) {
+    case LoginController::Exclusao::Resultado::falha:
+      showError(exclusao.mensagem);
+      co_return;
+    case LoginController::Exclusao::Resultado::nenhum:
+      // Nothing was deleted: the program stays open and says so.
+      showInfo(exclusao.mensagem);
+      co_return;
+    case LoginController::Exclusao::Resultado::apagado:
+      break;
   }
   showInfo("Banco Local deletado!!!");
   QTimer::singleShot(2000, qApp, [] { encerrarAplicacao()(); });

@@ -8,15 +8,15 @@
 
 namespace RestauracaoBackup {
 
-void mostrar(BasePage* page, const ConfiguracaoController::Mensagem& m) {
+void mostrar(BasePage* page, const TextosBackup::Mensagem& m) {
   switch (m.tipo) {
-    case ConfiguracaoController::Mensagem::Tipo::sucesso:
+    case TextosBackup::Mensagem::Tipo::sucesso:
       page->showSuccess(m.texto);
       break;
-    case ConfiguracaoController::Mensagem::Tipo::informacao:
+    case TextosBackup::Mensagem::Tipo::informacao:
       page->showInfo(m.texto);
       break;
-    case ConfiguracaoController::Mensagem::Tipo::erro:
+    case TextosBackup::Mensagem::Tipo::erro:
       page->showError(m.texto);
       break;
   }
@@ -24,7 +24,7 @@ void mostrar(BasePage* page, const ConfiguracaoController::Mensagem& m) {
 
 namespace {
 
-ConfirmDialog::Options opcoes(const ConfiguracaoController::Pergunta& p) {
+ConfirmDialog::Options opcoes(const TextosBackup::Pergunta& p) {
   ConfirmDialog::Options o;
   o.title = p.titulo;
   o.text = p.texto;
@@ -37,32 +37,34 @@ ConfirmDialog::Options opcoes(const ConfiguracaoController::Pergunta& p) {
 }  // namespace
 
 QCoro::Task<void> run(BasePage* page, ConfiguracaoController* controller) {
-  using C = ConfiguracaoController;
+  namespace T = TextosBackup;
   QPointer<BasePage> self(page);
   // The page owns the controller: while the page is there, so is the controller.
   if (controller->transferindo()) co_return;
   // The copy comes down and is checked first, so that the question can say what comes back;
   // nothing local changes before the answer.
-  const C::CopiaPreparada preparada = co_await controller->prepararRestauracao();
+  const ConfiguracaoController::CopiaPreparada preparada =
+      co_await controller->prepararRestauracao();
   if (!self) co_return;
   if (!preparada.resumo) {
     ResultadoRestauracao falha;
     falha.resultado = preparada.falha;
-    mostrar(page, C::mensagemRestauracao(falha));
+    mostrar(page, T::mensagemRestauracao(falha));
     co_return;
   }
   const ResumoBackup resumo = *preparada.resumo;
 
-  const ConfirmDialog::Options primeira = opcoes(C::perguntaRestauracao(resumo));
+  const ConfirmDialog::Options primeira = opcoes(T::perguntaRestauracao(resumo));
   const bool sim = co_await ConfirmDialog::ask(page, primeira);
   if (!self) co_return;
   if (!sim) {
     controller->descartarRestauracao();
-    page->showInfo(C::textoRestauracaoCancelada(false));
+    page->showInfo(T::textoRestauracaoCancelada(false));
     co_return;
   }
 
-  const std::optional<C::Pergunta> segundaPergunta = C::segundaPerguntaRestauracao(resumo);
+  const std::optional<TextosBackup::Pergunta> segundaPergunta =
+      T::segundaPerguntaRestauracao(resumo);
   const bool emRisco = segundaPergunta.has_value();
   if (segundaPergunta) {
     const ConfirmDialog::Options segunda = opcoes(*segundaPergunta);
@@ -70,15 +72,15 @@ QCoro::Task<void> run(BasePage* page, ConfiguracaoController* controller) {
     if (!self) co_return;
     if (!deNovo) {
       controller->descartarRestauracao();
-      page->showInfo(C::textoRestauracaoCancelada(true));
+      page->showInfo(T::textoRestauracaoCancelada(true));
       co_return;
     }
   }
 
   const ResultadoRestauracao resultado = co_await controller->restaurarBackupBD(emRisco);
   if (!self) co_return;
-  mostrar(page, C::mensagemRestauracao(resultado));
-  if (const std::optional<C::Aviso> aviso = C::avisoRestauracao(resultado)) {
+  mostrar(page, T::mensagemRestauracao(resultado));
+  if (const std::optional<TextosBackup::Aviso> aviso = T::avisoRestauracao(resultado)) {
     NoticeDialog::Options o;
     o.title = aviso->titulo;
     o.lines = aviso->linhas;

@@ -14,6 +14,6 @@ namespace RestauracaoBackup {
 QCoro::Task<void> run(BasePage* page, ConfiguracaoController* controller);
 
 // A backup's message (the restore's or the upload's) as the banner of its kind.
-void mostrar(BasePage* page, const ConfiguracaoController::Mensagem& mensagem);
+void mostrar(BasePage* page, const TextosBackup::Mensagem& mensagem);
 
 }  // namespace RestauracaoBackup
