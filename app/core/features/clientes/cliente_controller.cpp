@@ -5,20 +5,11 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <chrono>
-#include <exception>
-#include <stdexcept>
 
 #include "features/clientes/pendencias_cliente.h"
 #include "local/database_helper.h"
 #include "state/search_debouncer.h"
 #include "util/clock.h"
-#include "util/diagnostic_log.h"
-
-namespace {
-QString descricao(const std::exception& e) {
-  return QString::fromUtf8(e.what());
-}
-}  // namespace
 
 QString ClienteController::mensagemPendencias() {
   return QStringLiteral("Existem pendências");
@@ -51,11 +42,8 @@ QCoro::Task<void> ClienteController::findAllClientes(QString search) {
     // The read runs on the database thread during the loader's minimum time instead of after
     // it: the screen shows the same steps, and a large list is not 200 ms later for nothing.
     rows = co_await repository->findAllClientes(search);
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar Clientes"), descricao(e));
-    falhou = true;
   } catch (...) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar Clientes"));
+    logCaught(QStringLiteral("Erro ao buscar Clientes"));
     falhou = true;
   }
   if (!self || !buscas_.isNewest(ticket)) co_return;
@@ -66,8 +54,7 @@ QCoro::Task<void> ClienteController::findAllClientes(QString search) {
     if (!self || !buscas_.isNewest(ticket)) co_return;
   }
   if (falhou) {
-    emitState(state().copyWith({.status = ClienteStateStatus::error,
-                                .errorMessage = QStringLiteral("Erro ao buscar os Clientes")}));
+    publishError(QStringLiteral("Erro ao buscar os Clientes"));
   } else {
     emitState(state().copyWith({.status = ClienteStateStatus::loaded, .clientes = rows}));
   }
@@ -84,15 +71,12 @@ QCoro::Task<void> ClienteController::findTitulosClienteByCnpj(Row cliente) {
     if (!self) co_return;
     emitState(state().copyWith({.titulos = titulos}));
     lidos = true;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar titulos"), descricao(e));
   } catch (...) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar titulos"));
+    logCaught(QStringLiteral("Erro ao buscar titulos"));
   }
   if (!self) co_return;
   if (!lidos) {
-    emitState(state().copyWith({.status = ClienteStateStatus::error,
-                                .errorMessage = QStringLiteral("Erro ao buscar os titulos")}));
+    publishError(QStringLiteral("Erro ao buscar os titulos"));
     co_return;
   }
   validarPopUp(cliente);
@@ -104,10 +88,8 @@ void ClienteController::validarPopUp(const Row& cliente) {
   try {
     motivos =
         PendenciasCliente::motivos(cliente, state().titulos.value_or(QList<Row>{}), Clock::now());
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao validar o cliente"), descricao(e));
-    emitState(state().copyWith({.status = ClienteStateStatus::error,
-                                .errorMessage = QStringLiteral("Erro ao validar o Cliente")}));
+  } catch (...) {
+    failCaught(QStringLiteral("Erro ao validar o cliente"), QStringLiteral("Erro ao validar o Cliente"));
     return;
   }
   if (motivos.isEmpty()) {
@@ -126,16 +108,13 @@ QCoro::Task<void> ClienteController::criarPedido(Row cliente) {
   try {
     const QVariant codcli = cliente.value(QStringLiteral("CODCLI"));
     criado = co_await repository_->criarPedido(codcli);
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("error: ") + descricao(e));
   } catch (...) {
-    DiagnosticLog::line(QStringLiteral("error: falha desconhecida ao criar o pedido"));
+    logCaught(QStringLiteral("Falha ao criar o pedido"));
   }
   if (!self) co_return;
   if (criado) {
     emitState(state().copyWith({.status = ClienteStateStatus::isPedido, .pedido = *criado}));
   } else {
-    emitState(state().copyWith({.status = ClienteStateStatus::error,
-                                .errorMessage = QStringLiteral("Falha ao criar o pedido")}));
+    publishError(QStringLiteral("Falha ao criar o pedido"));
   }
 }

@@ -33,20 +33,12 @@ QString ouZero(const QVariant& valor) {
   return texto.isEmpty() ? QStringLiteral("0") : texto;
 }
 
-QString detalhe(const std::exception& e) {
-  return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 ConfiguracaoController::ConfiguracaoController(std::shared_ptr<ConfiguracaoRepository> repository,
                                                QObject* parent)
     : Controller<ConfiguracaoState>(ConfiguracaoState{}, parent),
       repository_(std::move(repository)) {}
-
-void ConfiguracaoController::falhar(const QString& mensagem) {
-  emitState(state().copyWith({.status = ConfiguracaoStatus::error, .errorMessage = mensagem}));
-}
 
 ConfiguracaoDados ConfiguracaoController::lerDados() const {
   ConfiguracaoDados d;
@@ -59,8 +51,8 @@ ConfiguracaoDados ConfiguracaoController::lerDados() const {
     d.ftpfotos = auth.ftpfotos.value_or(QString());
     d.mostrarEstoque = ligado(auth.mostrarestoque);
     d.faixaOnline = ligado(auth.faixa_online);
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao ler a sessão"), detalhe(e));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao ler a sessão"));
   }
   d.produtoTabela = Settings::produtoTabela.get();
   d.manterNegociacao = Settings::negociacao.get();
@@ -91,8 +83,8 @@ QCoro::Task<TextosBackup::Pergunta> ConfiguracaoController::perguntaMudancaUsuar
   auto repository = repository_;
   try {
     pendentes = co_await repository->contarNaoEnviados();
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Pedidos não enviados não puderam ser lidos"), detalhe(e));
+  } catch (...) {
+    logCaught(QStringLiteral("Pedidos não enviados não puderam ser lidos"));
   }
   if (self) emitState(state().copyWith({.status = ConfiguracaoStatus::loaded}));
   co_return TextosBackup::perguntaMudancaUsuario(atual, email.trimmed(), pendentes);
@@ -106,9 +98,9 @@ std::optional<QString> ConfiguracaoController::salvar(const ConfiguracaoDados& d
   AuthModel atual;
   try {
     atual = Util::AUTH();
-  } catch (const std::exception& e) {
+  } catch (...) {
     // An unreadable stored session is replaced by the fields' values.
-    DiagnosticLog::line(QStringLiteral("Erro ao ler a sessão"), detalhe(e));
+    logCaught(QStringLiteral("Erro ao ler a sessão"));
   }
   Settings::adddireto.set(dados.addDireto);
   Settings::novopedido.set(dados.novoPedido);
@@ -157,12 +149,10 @@ QCoro::Task<void> ConfiguracaoController::findConfig() {
     const QVariantMap dados = co_await repository->findConfiguracao();
     if (self) emitState(state().copyWith({.status = ConfiguracaoStatus::loaded, .dados = dados}));
     co_return;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar Dados"), detalhe(e));
   } catch (...) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar Dados"));
+    logCaught(QStringLiteral("Erro ao buscar Dados"));
   }
-  if (self) falhar(kErroDados);
+  if (self) publishError(kErroDados);
 }
 
 QCoro::Task<void> ConfiguracaoController::findFaixa() {
@@ -173,12 +163,10 @@ QCoro::Task<void> ConfiguracaoController::findFaixa() {
     const QVariantMap faixa = co_await repository->findFaixa();
     if (self) emitState(state().copyWith({.status = ConfiguracaoStatus::loaded, .faixa = faixa}));
     co_return;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(kErroFaixa, detalhe(e));
   } catch (...) {
-    DiagnosticLog::line(kErroFaixa);
+    logCaught(kErroFaixa);
   }
-  if (self) falhar(kErroFaixa);
+  if (self) publishError(kErroFaixa);
 }
 
 QCoro::Task<bool> ConfiguracaoController::mudarFaixa(QString texto) {
@@ -189,7 +177,7 @@ QCoro::Task<bool> ConfiguracaoController::mudarFaixa(QString texto) {
   if (!invalido.isEmpty()) {
     // A range text such as "1000 - 1999" would make every numbering fail until the next import.
     DiagnosticLog::line(QStringLiteral("Próximo nº de pedido recusado: não é um número"));
-    falhar(invalido);
+    publishError(invalido);
     co_return false;
   }
   auto repository = repository_;
@@ -201,12 +189,10 @@ QCoro::Task<bool> ConfiguracaoController::mudarFaixa(QString texto) {
                         faixa.value(QStringLiteral("fim")).toString());
     emitState(state().copyWith({.status = ConfiguracaoStatus::loaded, .faixa = faixa}));
     co_return true;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(kErroSalvarFaixa, detalhe(e));
   } catch (...) {
-    DiagnosticLog::line(kErroSalvarFaixa);
+    logCaught(kErroSalvarFaixa);
   }
-  if (self) falhar(kErroSalvarFaixa);
+  if (self) publishError(kErroSalvarFaixa);
   co_return false;
 }
 
@@ -232,11 +218,8 @@ QCoro::Task<FotosProduto::ResultadoBaixaFotos> ConfiguracaoController::baixarTod
     } else {
       resultado.cancelada = true;
     }
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao baixar as fotos"), detalhe(e));
-    resultado.falhou = true;
   } catch (...) {
-    DiagnosticLog::line(QStringLiteral("Erro ao baixar as fotos"));
+    logCaught(QStringLiteral("Erro ao baixar as fotos"));
     resultado.falhou = true;
   }
   if (!self) co_return resultado;
@@ -278,10 +261,8 @@ QCoro::Task<EnvioBD> ConfiguracaoController::criarBackupBD() {
     BackupBD backup(DatabaseHelper::instance(), FtpSettings::from(InstallSettings::current()));
     auto envio = backup.enviar(acompanhar(TransferenciaBackup::Sentido::envio, token));
     enviado = co_await envio;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Backup não enviado"), detalhe(e));
   } catch (...) {
-    DiagnosticLog::line(QStringLiteral("Backup não enviado"));
+    logCaught(QStringLiteral("Backup não enviado"));
   }
   if (!self) co_return enviado;
   delete token;  // also clears transferencia_
@@ -299,10 +280,8 @@ QCoro::Task<std::optional<QList<Row>>> ConfiguracaoController::pedidosNaoEnviado
   std::optional<QList<Row>> pedidos;
   try {
     pedidos = co_await DatabaseHelper::instance().pedidosNaoEnviados();
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Pedidos não enviados não puderam ser lidos"), detalhe(e));
   } catch (...) {
-    DiagnosticLog::line(QStringLiteral("Pedidos não enviados não puderam ser lidos"));
+    logCaught(QStringLiteral("Pedidos não enviados não puderam ser lidos"));
   }
   if (self) emitState(state().copyWith({.status = ConfiguracaoStatus::loaded}));
   co_return pedidos;
@@ -322,10 +301,8 @@ QCoro::Task<ConfiguracaoController::CopiaPreparada> ConfiguracaoController::prep
     auto baixando =
         backup.prepararRestauracao(acompanhar(TransferenciaBackup::Sentido::recebimento, token));
     preparo = co_await baixando;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Restauração do backup"), detalhe(e));
   } catch (...) {
-    DiagnosticLog::line(QStringLiteral("Restauração do backup"));
+    logCaught(QStringLiteral("Restauração do backup"));
   }
   if (!self) co_return preparada;  // the copy goes with `preparo`
   delete token;
@@ -364,10 +341,8 @@ QCoro::Task<ResultadoRestauracao> ConfiguracaoController::restaurarBackupBD(
     // The screen's PARAMETR row now comes from the restored file.
     if (resultado.resultado == RestauracaoBD::restaurado)
       dados = co_await repository->findConfiguracao();
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Restauração do backup"), detalhe(e));
   } catch (...) {
-    DiagnosticLog::line(QStringLiteral("Restauração do backup"));
+    logCaught(QStringLiteral("Restauração do backup"));
   }
   if (self) emitState(state().copyWith({.status = ConfiguracaoStatus::loaded, .dados = dados}));
   co_return resultado;

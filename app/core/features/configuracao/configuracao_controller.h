@@ -105,7 +105,6 @@ class ConfiguracaoController : public Controller<ConfiguracaoState> {
   static QString textoFaixaInvalido(const QString& texto);
 
  private:
-  void falhar(const QString& mensagem);
 
   void publicarTransferencia(TransferenciaBackup::Sentido sentido, qint64 feitos, qint64 total);
   AcompanhamentoBD acompanhar(TransferenciaBackup::Sentido sentido, CancelToken* token);

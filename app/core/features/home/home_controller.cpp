@@ -27,9 +27,10 @@ void HomeController::publicar(HomeStatus status) {
   emitState(state().copyWith({.status = status, .listImport = lista_}));
 }
 
-void HomeController::falhar(const QString& message) {
-  emitState(state().copyWith(
-      {.status = HomeStatus::error, .errorMessage = message, .listImport = lista_}));
+void HomeController::falharImportacao(const QString& message) {
+  // The panel keeps the tables done so far beside the banner.
+  setStateQuietly(state().copyWith({.listImport = lista_}));
+  publishError(message);
 }
 
 namespace {
@@ -55,15 +56,15 @@ QCoro::Task<void> HomeController::iniciar() {
   QPointer<HomeController> self(this);
   if (sessaoSemEmail()) {
     DiagnosticLog::line(QStringLiteral("Sessão sem e-mail: sem banco local nem importação"));
-    emitState(state().copyWith(
-        {.status = HomeStatus::error, .errorMessage = kSemEmail, .aviso = kSemEmail}));
+    setStateQuietly(state().copyWith({.aviso = kSemEmail}));
+    publishError(kSemEmail);
     co_return;
   }
   try {
     co_await DatabaseHelper::instance().database();
-  } catch (const std::exception& e) {
+  } catch (...) {
     // The menu stays; the first screen that needs the database reports the failure.
-    DiagnosticLog::line(QStringLiteral("Erro ao abrir o banco local"), QString::fromUtf8(e.what()));
+    logCaught(QStringLiteral("Erro ao abrir o banco local"));
     co_return;
   }
   if (!self) co_return;
@@ -79,8 +80,8 @@ QCoro::Task<void> HomeController::iniciar() {
   AuthModel auth;
   try {
     auth = Util::AUTH();
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao ler a sessão"), QString::fromUtf8(e.what()));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao ler a sessão"));
   }
   // This file is the representative's; their unsent orders in a file of another of their
   // e-mails (the settings' "Usuário" changed) are not in the lists, and the screen says where.
@@ -115,7 +116,7 @@ QCoro::Task<void> HomeController::findAllData() {
   QPointer<HomeController> self(this);
   if (sessaoSemEmail()) {
     // Nothing to fetch the data for: no file would take it.
-    falhar(kSemEmail);
+    falharImportacao(kSemEmail);
     emitState(state().copyWith({.finalizou = true}));
     co_return;
   }
@@ -154,16 +155,13 @@ QCoro::Task<void> HomeController::findAllData() {
     DiagnosticLog::line(e.message());
     // A failure always says something: a session without company or representative fails with
     // no message of its own.
-    if (self) falhar(e.message().isEmpty() ? QStringLiteral("Erro ao buscar dados") : e.message());
+    if (self) falharImportacao(e.message().isEmpty() ? QStringLiteral("Erro ao buscar dados") : e.message());
   } catch (const ImportacaoCanceladaException&) {
     DiagnosticLog::line(QStringLiteral("Importação interrompida; nada foi alterado"));
-    if (self) falhar(QStringLiteral("Erro ao buscar os Dados"));
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar Dados"), QString::fromUtf8(e.what()));
-    if (self) falhar(QStringLiteral("Erro ao buscar os Dados"));
+    if (self) falharImportacao(QStringLiteral("Erro ao buscar os Dados"));
   } catch (...) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar Dados"));
-    if (self) falhar(QStringLiteral("Erro ao buscar os Dados"));
+    logCaught(QStringLiteral("Erro ao buscar Dados"));
+    if (self) falharImportacao(QStringLiteral("Erro ao buscar os Dados"));
   }
   if (self) emitState(state().copyWith({.finalizou = true}));
 }

@@ -38,7 +38,7 @@ class HomeController : public Controller<HomeState> {
 
  private:
   void publicar(HomeStatus status);
-  void falhar(const QString& message);
+  void falharImportacao(const QString& message);
 
   std::shared_ptr<HomeRepository> repository_;
   QList<BaseStatusModel> lista_;

@@ -34,11 +34,9 @@ QCoro::Task<void> LoginController::login(QString usuario, QString senha) {
     if (self)
       emitState(state().copyWith(
           {.status = LoginStatus::loginError, .errorMessage = "Login ou senha inválidos"}));
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao realizar login: ") + QString::fromUtf8(e.what()));
-    if (self)
-      emitState(state().copyWith(
-          {.status = LoginStatus::error, .errorMessage = "Erro ao realizar login"}));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao realizar login"));
+    if (self) publishError(QStringLiteral("Erro ao realizar login"));
   }
 }
 
@@ -48,10 +46,8 @@ void LoginController::validarSesssao() {
     const AuthModel& auth = Util::AUTH();
     emitState(state().copyWith(
         {.status = auth.codigo.has_value() ? LoginStatus::success : LoginStatus::initial}));
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao realizar login: ") + QString::fromUtf8(e.what()));
-    emitState(
-        state().copyWith({.status = LoginStatus::error, .errorMessage = "Erro ao realizar login"}));
+  } catch (...) {
+    failCaught(QStringLiteral("Erro ao realizar login"), QStringLiteral("Erro ao realizar login"));
   }
 }
 
@@ -90,14 +86,12 @@ QCoro::Task<LoginController::Exclusao> LoginController::deletarBase(QString usua
         DiagnosticLog::line(QStringLiteral("Banco local apagado"), arquivo);
         ++apagados;
       }
-    } catch (const InvalidDatabaseNameException& e) {
-      DiagnosticLog::line(QStringLiteral("Erro ao deletar o banco local"),
-                          QString::fromUtf8(e.what()));
+    } catch (const InvalidDatabaseNameException&) {
+      logCaught(QStringLiteral("Erro ao deletar o banco local"));
       nomeInvalido = true;
-    } catch (const std::exception& e) {
+    } catch (...) {
       // The file is there but the system keeps it: in use by another program, or no permission.
-      DiagnosticLog::line(QStringLiteral("Erro ao deletar o banco local"),
-                          QString::fromUtf8(e.what()));
+      logCaught(QStringLiteral("Erro ao deletar o banco local"));
       co_return Exclusao{R::falha,
                          QStringLiteral("Não foi possível deletar o banco local: o arquivo está "
                                         "em uso ou sem permissão.")};

@@ -29,10 +29,6 @@ QString texto(const Row& row, const char* coluna) {
   return row.value(QString::fromLatin1(coluna)).toString();
 }
 
-QString motivo(const std::exception& e) {
-  return QString::fromUtf8(e.what());
-}
-
 QString mensagemQuantidadeMaxima() {
   return QStringLiteral("Quantidade máxima (%1) ultrapassada, verifique!")
       .arg(ProdutoRegras::kQuantidadeMaxima);
@@ -54,10 +50,10 @@ ProdutoController::ProdutoController(std::shared_ptr<ProdutosRepository> reposit
                                      QObject* parent)
     : Controller<ProdutoState>(ProdutoState{}, parent), repository_(std::move(repository)) {}
 
-void ProdutoController::falhar(const QString& message) {
+void ProdutoController::publishErrorWithoutReasons(const QString& message) {
   // An empty list of reasons: the screen shows the banner, not the dialog of earlier reasons.
-  emitState(state().copyWith(
-      {.status = ProdutoStatus::error, .errors = QStringList{}, .errorMessage = message}));
+  setStateQuietly(state().copyWith({.errors = QStringList{}}));
+  publishError(message);
 }
 
 // ---- The list ----
@@ -73,9 +69,9 @@ QCoro::Task<void> ProdutoController::loadProdutos(Busca busca) {
     // A newer search is on its way: its rows, not these, are the answer.
     if (!self || !buscas_.isNewest(ticket)) co_return;
     emitState(state().copyWith({.status = ProdutoStatus::loaded, .produtos = rows}));
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar os Produtos"), motivo(e));
-    if (self && buscas_.isNewest(ticket)) falhar(QStringLiteral("Erro ao buscar os Produtos"));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao buscar os Produtos"));
+    if (self && buscas_.isNewest(ticket)) publishErrorWithoutReasons(QStringLiteral("Erro ao buscar os Produtos"));
   }
 }
 
@@ -99,11 +95,11 @@ QCoro::Task<bool> ProdutoController::existeProdutoPedido(QString codigo, QString
     }
     emitState(state().copyWith({.status = ProdutoStatus::loaded}));
     co_return false;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao verificar o produto no pedido"), motivo(e));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao verificar o produto no pedido"));
   }
   // Without the answer the product is not opened: an order must not get the same product twice.
-  if (self) falhar(QStringLiteral("Erro ao verificar o produto no pedido"));
+  if (self) publishErrorWithoutReasons(QStringLiteral("Erro ao verificar o produto no pedido"));
   co_return true;
 }
 
@@ -134,8 +130,8 @@ void ProdutoController::salvarProdutoTabela(bool tabela) {
 bool ProdutoController::mostrarEstoque() const {
   try {
     return Util::AUTH().mostrarestoque.value_or(QString()) == u"1";
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao ler a sessão"), motivo(e));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao ler a sessão"));
     return false;
   }
 }
@@ -169,9 +165,9 @@ QCoro::Task<void> ProdutoController::findNegociasByProduto(Row produto) {
     emitState(state().copyWith({.status = ProdutoStatus::loading, .prazos = prazos}));
     // Beside the rest of the opening: its dialog may come after the table or the stock.
     validarPopUp(produto);
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar negociação"), motivo(e));
-    if (self) falhar(QStringLiteral("Erro ao buscar os negociação"));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao buscar negociação"));
+    if (self) publishErrorWithoutReasons(QStringLiteral("Erro ao buscar os negociação"));
   }
   if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
 }
@@ -199,9 +195,9 @@ QCoro::Task<void> ProdutoController::validarPopUp(Row produto) {
                                   .errors = errors,
                                   .errorMessage = QStringLiteral("Existem pendências")}));
     }
-  } catch (const std::exception& e) {
+  } catch (...) {
     // Started without an awaiter: nothing may escape.
-    DiagnosticLog::line(QStringLiteral("Erro ao validar o produto"), motivo(e));
+    logCaught(QStringLiteral("Erro ao validar o produto"));
     if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
   }
 }
@@ -224,8 +220,8 @@ QCoro::Task<QStringList> ProdutoController::buscarAlertasProduto(QStringList err
       errors.append(
           QStringLiteral("- Estoque com risco (Abaixo de 1 Semana) e existe pedido de compra!"));
     }
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar alertas do produto"), motivo(e));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao buscar alertas do produto"));
   }
   if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
   co_return errors;
@@ -245,9 +241,9 @@ QCoro::Task<void> ProdutoController::buscarNegociacaoPadrao(QString idPedido, bo
     if (!nome.isNull())
       emitState(state().copyWith(
           {.status = ProdutoStatus::loading, .precoSelecionado = nome.toString()}));
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar negociação"), motivo(e));
-    if (self) falhar(QStringLiteral("Erro ao buscar os negociação"));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao buscar negociação"));
+    if (self) publishErrorWithoutReasons(QStringLiteral("Erro ao buscar os negociação"));
   }
   if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
 }
@@ -276,8 +272,8 @@ QCoro::Task<void> ProdutoController::atualizarSaldoProduto(QString codigo) {
           {.status = ProdutoStatus::loading,
            .saldoEstoque = ProdutoRegras::semDecimais(*saldo) + QStringLiteral(" Un.")}));
     }
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Saldo do produto não atualizado"), motivo(e));
+  } catch (...) {
+    logCaught(QStringLiteral("Saldo do produto não atualizado"));
   }
   if (self) emitState(state().copyWith({.status = ProdutoStatus::loaded}));
 }
@@ -292,8 +288,8 @@ QCoro::Task<void> ProdutoController::requestPermission(QString nomeArquivo) {
     const QString caminho = co_await FotosProduto::checkIfPhotoExists(relativo);
     DiagnosticLog::line(QDir::toNativeSeparators(caminho));
     if (!caminho.isEmpty() && QFileInfo(caminho).isFile()) foto = caminho;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Foto do produto indisponível"), motivo(e));
+  } catch (...) {
+    logCaught(QStringLiteral("Foto do produto indisponível"));
   }
   if (!self) co_return;
   if (foto)
@@ -338,7 +334,7 @@ QCoro::Task<void> ProdutoController::adicionarProduto(ItemPedido item) {
       if (!self) co_return;
       if (alterados == 0) {
         // The item left the order meanwhile: saying "done" would hide that nothing was saved.
-        falhar(QStringLiteral("Produto não encontrado no pedido, verifique!"));
+        publishErrorWithoutReasons(QStringLiteral("Produto não encontrado no pedido, verifique!"));
         co_return;
       }
     } else {
@@ -356,9 +352,9 @@ QCoro::Task<void> ProdutoController::adicionarProduto(ItemPedido item) {
       if (!self) co_return;
     }
     emitState(state().copyWith({.status = ProdutoStatus::added}));
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao adicionar produto ao pedido"), motivo(e));
-    if (self) falhar(QStringLiteral("Erro ao adicionar o produto ao pedido"));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao adicionar produto ao pedido"));
+    if (self) publishErrorWithoutReasons(QStringLiteral("Erro ao adicionar o produto ao pedido"));
   }
 }
 
@@ -403,8 +399,8 @@ QCoro::Task<ProdutoController::ResultadoAdicao> ProdutoController::confirmarAdic
   int minimo = 0;
   try {
     minimo = co_await buscarValidacaoMininoPedido(adicao.produto, tabela);
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao buscar a quantidade mínima"), motivo(e));
+  } catch (...) {
+    logCaught(QStringLiteral("Erro ao buscar a quantidade mínima"));
     r.tipo = Tipo::erro;
     r.mensagem = QStringLiteral("Erro ao adicionar o produto ao pedido");
     co_return r;

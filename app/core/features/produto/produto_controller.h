@@ -121,7 +121,7 @@ class ProdutoController : public Controller<ProdutoState> {
 
  private:
   QCoro::Task<int> contarItens(QString codigo, QString idPedido);
-  void falhar(const QString& message);
+  void publishErrorWithoutReasons(const QString& message);
 
   std::shared_ptr<ProdutosRepository> repository_;
   LatestRequest buscas_;

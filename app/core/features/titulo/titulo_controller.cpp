@@ -4,9 +4,6 @@
 
 #include <QPointer>
 #include <chrono>
-#include <exception>
-
-#include "util/diagnostic_log.h"
 
 namespace {
 const QString kErro = QStringLiteral("Erro ao buscar os Titulos");
@@ -32,11 +29,8 @@ QCoro::Task<void> TituloController::findTitulosByCNPJ(QString search) {
     if (!self || !latest_.isNewest(ticket)) co_return;
     emitState(state().copyWith({.status = TituloStatus::loaded, .titulos = titulos}));
     co_return;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(kErro, QString::fromUtf8(e.what()));
   } catch (...) {
-    DiagnosticLog::line(kErro);
+    logCaught(kErro);
   }
-  if (self && latest_.isNewest(ticket))
-    emitState(state().copyWith({.status = TituloStatus::error, .errorMessage = kErro}));
+  if (self && latest_.isNewest(ticket)) publishError(kErro);
 }

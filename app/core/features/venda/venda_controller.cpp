@@ -1,9 +1,6 @@
 #include "features/venda/venda_controller.h"
 
 #include <QPointer>
-#include <exception>
-
-#include "util/diagnostic_log.h"
 
 namespace {
 const QString kErro = QStringLiteral("Erro ao buscar os resumos");
@@ -21,10 +18,8 @@ QCoro::Task<void> VendaController::findResumosVenda(QString search) {
     const RowTable resumo = co_await repository->findResumoVenda();
     if (self) emitState(state().copyWith({.status = VendaStatus::loaded, .resumo = resumo}));
     co_return;
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(kErro, QString::fromUtf8(e.what()));
   } catch (...) {
-    DiagnosticLog::line(kErro);
+    logCaught(kErro);
   }
-  if (self) emitState(state().copyWith({.status = VendaStatus::error, .errorMessage = kErro}));
+  if (self) publishError(kErro);
 }

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
-#include <exception>
 
 #include "framework/navigator.h"
 #include "pages/clientes/widgets/cliente_tile.h"
@@ -86,7 +85,8 @@ void ClientePage::voltar() {
 
 void ClientePage::abrirDetalhe(int linha) {
   if (linha < 0 || linha >= modelo_->rowCount()) return;
-  detalhe(modelo_->rows().row(linha));
+  guarded(detalhe(modelo_->rows().row(linha)), QStringLiteral("Erro ao abrir o detalhe do cliente"),
+          QStringLiteral("Não foi possível abrir o cliente, tente novamente."));
 }
 
 QCoro::Task<void> ClientePage::detalhe(QVariantMap cliente) {
@@ -99,14 +99,7 @@ QCoro::Task<void> ClientePage::detalhe(QVariantMap cliente) {
   const QVariant argumentos =
       QVariantMap{{QStringLiteral("cliente"), cliente}, {QStringLiteral("isPedido"), isPedido_}};
   const QString rota = QStringLiteral("/cliente/detail");
-  QVariant resultado;
-  try {
-    resultado = co_await nav->push(rota, argumentos);
-  } catch (const std::exception& e) {
-    DiagnosticLog::line(QStringLiteral("Erro ao abrir o detalhe do cliente"),
-                        QString::fromUtf8(e.what()));
-    co_return;
-  }
+  const QVariant resultado = co_await nav->push(rota, argumentos);
   if (!self) co_return;
   if (resultado.typeId() == QMetaType::QVariantMap) emit pedidoIniciado(resultado.toMap());
 }
